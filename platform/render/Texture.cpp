@@ -1,0 +1,65 @@
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+
+namespace platform {
+namespace {
+SDL_Renderer* gRenderer = nullptr;
+}
+
+void Texture::setRenderer(SDL_Renderer* r) { gRenderer = r; }
+SDL_Renderer* Texture::renderer() { return gRenderer; }
+
+std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, bool smoothing) {
+    if (!surface || !gRenderer) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(gRenderer, conv);
+    int w = conv->w, h = conv->h;
+    SDL_FreeSurface(conv);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->sdl_ = tex;
+    t->pageW_ = w;
+    t->pageH_ = h;
+    t->region_ = {0, 0, float(w), float(h)};
+    t->setSmoothing(smoothing);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect region, const Rect* frame) {
+    if (!parent) return nullptr;
+    auto t = std::shared_ptr<Texture>(new Texture());
+    // Regions of regions are expressed in the page's pixels.
+    region.x += parent->region_.x;
+    region.y += parent->region_.y;
+    t->region_ = region;
+    t->pageW_ = parent->pageW_;
+    t->pageH_ = parent->pageH_;
+    t->smoothing_ = parent->smoothing_;
+    t->name = parent->name;
+    if (frame) {
+        t->frame_ = *frame;
+        t->hasFrame_ = true;
+    }
+    t->parent_ = std::move(parent);
+    return t;
+}
+
+Texture::~Texture() {
+    if (sdl_) SDL_DestroyTexture(sdl_);
+}
+
+float Texture::width() const { return hasFrame_ ? frame_.width : region_.width; }
+float Texture::height() const { return hasFrame_ ? frame_.height : region_.height; }
+SDL_Texture* Texture::sdl() const { return parent_ ? parent_->sdl() : sdl_; }
+int Texture::pageWidth() const { return pageW_; }
+int Texture::pageHeight() const { return pageH_; }
+
+void Texture::setSmoothing(bool on) {
+    smoothing_ = on;
+    if (sdl_) SDL_SetTextureScaleMode(sdl_, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// A picture on the GPU, or a region of one (an atlas entry). Textures are shared:
+// whoever holds a shared_ptr keeps the pixels alive, and nobody frees them by hand.
+// The asset manager's textures live for the whole run.
+class Texture {
+public:
+    // Uploads a CPU surface (any format; converted to ARGB8888). Returns null when no
+    // renderer exists yet or the upload fails.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface, bool smoothing = true);
+    // A region of `parent` in its pixels. `frame`, when given, is the untrimmed size and
+    // where the region sits in it (x and y are usually zero or negative, as atlases write them).
+    static std::shared_ptr<Texture> sub(std::shared_ptr<Texture> parent, Rect region,
+                                        const Rect* frame = nullptr);
+
+    // The renderer every texture is uploaded to; set by Application.
+    static void setRenderer(SDL_Renderer* renderer);
+    static SDL_Renderer* renderer();
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Size as drawn: the frame's when there is one, else the region's.
+    float width() const;
+    float height() const;
+
+    SDL_Texture* sdl() const;      // the page this texture draws from
+    const Rect& region() const { return region_; }  // in page pixels
+    bool hasFrame() const { return hasFrame_; }
+    const Rect& frame() const { return frame_; }
+    int pageWidth() const;
+    int pageHeight() const;
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool on);
+    const Texture* root() const { return parent_ ? parent_->root() : this; }
+
+    std::string name;  // the atlas name, for traces
+
+private:
+    Texture() = default;
+    SDL_Texture* sdl_ = nullptr;  // owned only by a root texture
+    std::shared_ptr<Texture> parent_;
+    Rect region_;
+    Rect frame_;
+    bool hasFrame_ = false;
+    bool smoothing_ = true;
+    int pageW_ = 0, pageH_ = 0;
+};
+
+} // namespace platform
