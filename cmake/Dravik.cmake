@@ -1,6 +1,7 @@
 # Shared helpers for the project's CMake files.
 
-# Every immediate subfolder of DIR that has a CMakeLists.txt, recursively, is added.
+# Every folder below DIR that has a CMakeLists.txt is added (such folders must not add their own
+# subfolders).
 function(dravik_add_subfolders DIR)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${DIR}/*/CMakeLists.txt)
   list(SORT lists)
