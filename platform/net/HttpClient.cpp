@@ -90,6 +90,8 @@ public:
 
 private:
     Multi() {
+        // Make sure the hook registry is built before this object, so that it outlives it at exit.
+        FrameHooks::remove(FrameHooks::add(FramePhase::Network, [] {}));
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
     }
