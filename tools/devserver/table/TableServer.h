@@ -24,7 +24,7 @@ struct RoomConfig {
     int64_t baseStake = 100; // b: blind stake b, seen stake 2b
     std::array<int64_t, 5> raiseAmounts{200, 400, 1000, 2000, 4000};
     int botCount = 0;               // seats bots keep filled (0..4)
-    double turnTimeoutSeconds = 15; // a turn not acted on auto-packs
+    double turnTimeoutSeconds = 15; // a turn not acted on auto-packs; 0 = never
     double pauseBetweenHands = 3;   // gameOverI to the next beginGameI
     uint16_t port = 0;              // 0 = any free port
 
@@ -55,6 +55,7 @@ struct TableStats {
     int seatedPlayers = 0; // connections holding a seat
     int seatedBots = 0;
     int64_t botCoinsTotal = 0;
+    int64_t pot = 0; // coins taken in the running hand, not yet paid out
 };
 
 class TableServer {
@@ -98,7 +99,8 @@ public:
     // Writes one frame: code "@" payload "@&\n".
     bool send(int code, std::string_view payload);
 
-    // Complete lines received so far, without their LF, oldest first; takeLine removes the oldest.
+    // Every complete line received, without its LF, oldest first; takeLine hands out the oldest one
+    // not handed out yet.
     const std::vector<std::string>& lines() const;
     std::optional<std::string> takeLine();
     std::string received() const; // every byte received, as is
