@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/io/Json.h"
 
 namespace platform {
 class Texture;
@@ -14,7 +14,7 @@ class Texture;
 
 namespace com::core {
 
-using Json = nlohmann::ordered_json;
+using Json = platform::Json;
 
 // What the launcher offers the main module: its start picture, Facebook login, store billing and
 // analytics. The launcher implements it and registers itself under the name "Dravik"; the main
