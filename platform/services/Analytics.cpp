@@ -1,5 +1,6 @@
 #include "platform/services/Analytics.h"
 
+#include "platform/app/Device.h"
 #include "platform/app/Trace.h"
 
 namespace platform {
@@ -12,21 +13,23 @@ std::string dumpParams(const std::optional<nlohmann::json>& params) {
 }
 } // namespace
 
-void DesktopAnalytics::add(AnalyticsCall call) {
+bool DesktopAnalytics::add(AnalyticsCall call) {
+    if (Device::platformKind() == PlatformKind::Other) return false;
     call.inSession = inSession_;
     if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
     calls_.push_back(std::move(call));
+    return true;
 }
 
 void DesktopAnalytics::startSession(const std::string& apiKey) {
+    if (!add({AnalyticsCall::Kind::StartSession, {}, {}, {}})) return;
     key_ = apiKey;
     inSession_ = true;
-    add({AnalyticsCall::Kind::StartSession, {}, {}, {}});
     trace(apiKey.empty() ? "analytics: session started without a key" : "analytics: session started");
 }
 
 void DesktopAnalytics::endSession() {
-    add({AnalyticsCall::Kind::EndSession, {}, {}, {}});
+    if (!add({AnalyticsCall::Kind::EndSession, {}, {}, {}})) return;
     inSession_ = false;
     key_.clear();
     open_.clear();
@@ -34,17 +37,18 @@ void DesktopAnalytics::endSession() {
 }
 
 void DesktopAnalytics::logEvent(const std::string& name, const std::optional<nlohmann::json>& params) {
-    add({AnalyticsCall::Kind::Event, name, params, {}});
+    if (!add({AnalyticsCall::Kind::Event, name, params, {}})) return;
     trace("analytics: event " + name + dumpParams(params));
 }
 
 void DesktopAnalytics::startTimedEvent(const std::string& name, const std::optional<nlohmann::json>& params) {
+    if (!add({AnalyticsCall::Kind::TimedStart, name, params, {}})) return;
     open_.insert(name);
-    add({AnalyticsCall::Kind::TimedStart, name, params, {}});
     trace("analytics: timed event started " + name + dumpParams(params));
 }
 
 void DesktopAnalytics::endTimedEvent(const std::string& name) {
+    if (Device::platformKind() == PlatformKind::Other) return;
     AnalyticsCall call{AnalyticsCall::Kind::TimedEnd, name, {}, {}};
     bool wasOpen = open_.erase(name) > 0;
     call.wasOpen = wasOpen;
@@ -53,7 +57,7 @@ void DesktopAnalytics::endTimedEvent(const std::string& name) {
 }
 
 void DesktopAnalytics::logError(const std::string& errorId, const std::string& message) {
-    add({AnalyticsCall::Kind::Error, errorId, {}, message});
+    if (!add({AnalyticsCall::Kind::Error, errorId, {}, message})) return;
     trace("analytics: error " + errorId + ": " + message);
 }
 

@@ -34,7 +34,8 @@ struct AnalyticsCall {
     bool wasOpen = false;                 // TimedEnd: the timed event had been started
 };
 
-// The desktop stand-in: records every call and traces it (without the key).
+// The desktop stand-in: records every call and traces it (without the key). Like the
+// real service, it does nothing on a system that is neither iOS nor Android.
 class DesktopAnalytics : public Analytics {
 public:
     void startSession(const std::string& apiKey) override;
@@ -56,7 +57,7 @@ public:
     std::vector<std::string> eventNames() const;
 
 private:
-    void add(AnalyticsCall call);
+    bool add(AnalyticsCall call);
     std::vector<AnalyticsCall> calls_;
     std::set<std::string> open_;
     std::string key_;

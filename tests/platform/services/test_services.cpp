@@ -1,3 +1,4 @@
+#include "platform/app/Device.h"
 #include "platform/app/Trace.h"
 #include "platform/services/Services.h"
 
@@ -278,5 +279,16 @@ TEST_F(ServicesTest, AnalyticsRecordsAndTracesWithoutTheKey) {
     EXPECT_TRUE(traced("游戏启动界面"));
     EXPECT_FALSE(traced("ABCDEFGHIJ0123456789"));
     a->endSession();
+    EXPECT_FALSE(a->inSession());
+
+    // On a system that is neither iOS nor Android the service does nothing.
+    a->clearCalls();
+    Device::setPlatformKind(PlatformKind::Other);
+    a->startSession("ABCDEFGHIJ0123456789");
+    a->logEvent("游戏启动界面");
+    a->startTimedEvent("app启动");
+    a->logError("E1", "x");
+    Device::setPlatformKind(std::nullopt);
+    EXPECT_TRUE(a->calls().empty());
     EXPECT_FALSE(a->inSession());
 }
