@@ -270,6 +270,8 @@ std::vector<std::shared_ptr<Texture>> AssetManager::textures(const std::string& 
     for (auto it = s_->textures.lower_bound(prefix);
          it != s_->textures.end() && it->first.starts_with(prefix); ++it)
         out.push_back(it->second);
+    if (out.empty() && s_->reportedMissing.insert("p:" + prefix).second)
+        trace("missing texture: " + prefix + "* (no texture has this prefix)");
     return out;
 }
 

@@ -51,7 +51,8 @@ public:
     // "missing texture: NAME". Use hasTexture() to test without tracing.
     std::shared_ptr<Texture> texture(const std::string& name) const;
     bool hasTexture(const std::string& name) const;
-    // Every texture whose name begins with prefix, in plain code-unit order of the names.
+    // Every texture whose name begins with prefix, in plain code-unit order of the names
+    // (an empty result is traced once as "missing texture: PREFIX* ...").
     std::vector<std::shared_ptr<Texture>> textures(const std::string& prefix) const;
     std::vector<std::string> textureNames(const std::string& prefix = {}) const;
     // Adds a texture made elsewhere; false (and nothing changes) when the name is taken.

@@ -301,6 +301,8 @@ TEST_F(Assets, MissingLookupsAreTracedRecognisably) {
     EXPECT_EQ(am.sound("bgplay"), nullptr);
     EXPECT_TRUE(hasLine(Trace::captured(), "missing texture: login_bg"));
     EXPECT_TRUE(hasLine(Trace::captured(), "missing sound: bgplay"));
+    EXPECT_TRUE(am.textures("sync_anima_progress_").empty());
+    EXPECT_TRUE(hasLine(Trace::captured(), "missing texture: sync_anima_progress_*"));
 }
 
 TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
