@@ -334,3 +334,20 @@ TEST_F(TableTest, HandsWithBotsConserveCoinsAndHideOthersCards) {
         table.reset();
     }
 }
+
+TEST_F(TableTest, StoppingMidHandGivesTheBetsBack) {
+    start(fast());
+    TestClient& a = joined("1001");
+    TestClient& b = joined("1002");
+    ASSERT_TRUE(waitText(b, "9@1,false"));
+    b.send(7);
+    ASSERT_TRUE(waitText(a, "9@0,true"));
+    EXPECT_EQ(table->stats().pot, 300);
+    table->stop();
+    EXPECT_EQ(table->stats().pot, 0);
+    EXPECT_EQ(bank.player("1001")->coins, 20000);
+    EXPECT_EQ(bank.player("1002")->coins, 20000);
+    EXPECT_EQ(bank.history().back().reason, "Refund of an unfinished hand at table 11");
+    ASSERT_TRUE(run([&] { return a.closedByPeer && b.closedByPeer; }));
+    table->stop(); // twice is harmless
+}
