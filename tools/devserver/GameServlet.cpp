@@ -175,7 +175,7 @@ json GameServlet::call(std::string_view method, const json& datas) {
         return store_.write([&](Store::Data& d) {
             auto it = d.players.find(id);
             // The debug path adds 9000000000 to the number typed in.
-            if (it == d.players.end() && id.size() > 10 && id.rfind("9", 0) == 0) {
+            if (it == d.players.end() && id.size() >= 10 && id.rfind("9", 0) == 0) {
                 int64_t n = 0;
                 auto [ptr, ec] = std::from_chars(id.data(), id.data() + id.size(), n);
                 if (ec == std::errc() && n > 9000000000LL)

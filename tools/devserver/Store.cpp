@@ -287,14 +287,16 @@ void Store::load() {
     try {
         data_.nextPlayer = state.value("nextPlayer", int64_t{10001});
         data_.nextHistoryId = state.value("nextHistoryId", int64_t{1});
-        for (const auto& pj : state.value("players", json::array())) {
+        const json players = state.value("players", json::array());
+        const json orders = state.value("orders", json::object());
+        for (const auto& pj : players) {
             Player p = playerFromJson(pj);
             if (p.id.empty()) continue;
             if (!p.deviceId.empty()) data_.byDevice[p.deviceId] = p.id;
             if (!p.facebookId.empty()) data_.byFacebook[p.facebookId] = p.id;
             data_.players[p.id] = std::move(p);
         }
-        for (const auto& [id, oj] : state.value("orders", json::object()).items())
+        for (const auto& [id, oj] : orders.items())
             data_.orders[id] = Order{oj.value("playerId", std::string{}),
                                      oj.value("productId", std::string{}), oj.value("coins", int64_t{0})};
     } catch (const json::exception& e) {
