@@ -314,6 +314,7 @@ HttpHandle HttpClient::send(std::string method, std::string url, std::string bod
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r->opt.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->opt.caFile.c_str());
     long connectMs = r->opt.connectTimeoutMs > 0 ? r->opt.connectTimeoutMs : r->opt.timeoutMs;
     if (connectMs > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (r->opt.maxBodyBytes)

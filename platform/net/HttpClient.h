@@ -28,6 +28,9 @@ struct HttpOptions {
     std::size_t maxBodyBytes = 256u << 20;
     bool followRedirects = true;      // at most 5, http and https only
     std::vector<std::string> headers; // extra "Name: value" lines
+    // PEM file of trusted certificates instead of the system store (a development server
+    // with its own certificate). Peers are always verified.
+    std::string caFile;
 };
 
 struct HttpResponse {

@@ -180,7 +180,11 @@ TTF_Font* Fonts::get(Slot slot, int pixelSize, bool bold, bool italic) {
     return font;
 }
 
-Fonts::Slot Fonts::slotFor(const std::string& face, bool bold, char32_t cp) {
+Fonts::Slot Fonts::slotFor(const std::string& face, bool, char32_t cp) {
+    return slotFor(chain(face), cp);
+}
+
+Fonts::Slot Fonts::slotFor(const std::vector<Slot>& slots, char32_t cp) {
     auto& st = state();
     uint8_t& mask = st.coverage[cp];
     if (!(mask & 0x80)) {
@@ -191,10 +195,9 @@ Fonts::Slot Fonts::slotFor(const std::string& face, bool bold, char32_t cp) {
             if (f && TTF_GlyphIsProvided32(f, uint32_t(cp))) mask |= uint8_t(1u << s);
         }
     }
-    auto slots = chain(face);
     for (Slot s : slots)
         if (mask & (1u << s)) return s;
-    return slots.front();
+    return slots.empty() ? General : slots.front();
 }
 
 void Fonts::closeAll() {

@@ -30,6 +30,7 @@ public:
     // The slot that draws `cp` for the face: the first in its chain that has the glyph,
     // else the chain's first.
     static Slot slotFor(const std::string& face, bool bold, char32_t cp);
+    static Slot slotFor(const std::vector<Slot>& chain, char32_t cp);
 
     // An open font at a pixel size; owned by the cache (valid until the next call that may
     // open another font). Null when the file is missing or unreadable. Styles that the file

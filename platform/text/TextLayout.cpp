@@ -152,6 +152,7 @@ TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& base,
     for (int r = 0; r < int(runs.size()); ++r) {
         const TextFormat& f = runs[r].format;
         const std::string& t = runs[r].text;
+        const std::vector<Fonts::Slot> chain = Fonts::chain(f.font);
         for (size_t pos = 0; pos < t.size();) {
             char32_t cp = utf8::next(t, pos);
             if (cp == '\n') {
@@ -166,7 +167,7 @@ TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& base,
             if (follow)
                 slot = glyphs.back().slot;
             else
-                slot = Fonts::slotFor(f.font, f.bold, cp);
+                slot = Fonts::slotFor(chain, cp);
             glyphs.push_back({cp, r, slot, false});
         }
     }

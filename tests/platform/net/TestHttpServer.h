@@ -19,9 +19,23 @@ struct TestRequest {
     std::map<std::string, std::string> headers; // names in lower case
 };
 
+// A self-signed certificate for 127.0.0.1, made fresh; pem() is also written to caFile()
+// so that a client can be told to trust it.
+class TlsIdentity {
+public:
+    TlsIdentity();
+    ~TlsIdentity();
+    const std::string& caFile() const { return caFile_; }
+    void* context() const { return ctx_; } // SSL_CTX*
+
+private:
+    void* ctx_ = nullptr;
+    std::string caFile_;
+};
+
 class TestConn {
 public:
-    TestConn(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+    TestConn(int fd, void* ssl, const std::atomic<bool>& stop) : fd_(fd), ssl_(ssl), stop_(stop) {}
     bool send(std::string_view bytes);
     // Waits until the client hangs up or the server stops (a silent server).
     void waitForHangUp();
@@ -29,6 +43,7 @@ public:
 
 private:
     int fd_;
+    void* ssl_;
     const std::atomic<bool>& stop_;
 };
 
@@ -40,7 +55,8 @@ std::string httpHead(int status, std::size_t contentLength, std::string_view con
 class TestHttpServer {
 public:
     using Handler = std::function<void(const TestRequest&, TestConn&)>;
-    explicit TestHttpServer(Handler handler);
+    // With a TLS identity the server speaks https.
+    explicit TestHttpServer(Handler handler, const TlsIdentity* tls = nullptr);
     ~TestHttpServer();
 
     int port() const { return port_; }
@@ -54,6 +70,7 @@ private:
     void serve(int fd);
 
     Handler handler_;
+    const TlsIdentity* tls_ = nullptr;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

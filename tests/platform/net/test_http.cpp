@@ -247,3 +247,26 @@ TEST(HttpClient, CallbackMayStartAndCancelRequests) {
     ASSERT_TRUE(second.response);
     EXPECT_EQ(second.response->body, "/2");
 }
+
+TEST(HttpClient, HttpsVerifiesThePeer) {
+    TlsIdentity identity;
+    TestHttpServer server(
+        [](const TestRequest& r, TestConn& c) { c.send(httpReply(200, "secure " + r.body)); }, &identity);
+    std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/servlet";
+
+    // Our certificate is in no system store: refused.
+    Outcome untrusted;
+    auto h1 = HttpClient::post(url, {{"a", "1"}}, untrusted.callbacks());
+    ASSERT_TRUE(pumpUntil([&] { return untrusted.done(); }));
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->kind, HttpErrorKind::Tls) << untrusted.error->message;
+
+    // Trusted explicitly: the same request goes through.
+    Outcome trusted;
+    HttpOptions opt;
+    opt.caFile = identity.caFile();
+    auto h2 = HttpClient::post(url, {{"a", "1"}}, trusted.callbacks(), opt);
+    ASSERT_TRUE(pumpUntil([&] { return trusted.done(); }));
+    ASSERT_TRUE(trusted.response) << trusted.error->message;
+    EXPECT_EQ(trusted.response->body, "secure a=1");
+}

@@ -3,6 +3,8 @@
 #include "platform/text/TextLayout.h"
 
 #include <SDL.h>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -244,4 +246,19 @@ TEST_F(TextRendererTest, IdenticalTextSharesOneRasterWhileHeld) {
     auto g = TextRenderer::render("a\nb\nc\nd", false, f, {200, 10, false, true});
     EXPECT_GT(g.boxHeight, 10);
     EXPECT_EQ(g.texture->height(), std::ceil(g.boxHeight));
+}
+
+TEST(Fonts, AddedFoldersComeBeforeTheSystemFonts) {
+    namespace fs = std::filesystem;
+    std::string system = Fonts::file(Fonts::General, false);
+    ASSERT_FALSE(system.empty());
+    const char* build = std::getenv("DRAVIK_BUILD_DIR");
+    fs::path dir = fs::path(build ? build : fs::temp_directory_path().string()) / "test-tmp" / "fonts";
+    fs::create_directories(dir);
+    fs::copy_file(system, dir / "DejaVuSans.ttf", fs::copy_options::overwrite_existing);
+    Fonts::addFolder(dir.string());
+    EXPECT_EQ(Fonts::file(Fonts::General, false), (dir / "DejaVuSans.ttf").string());
+    // The bold cut is not in the folder: it still comes from the system.
+    EXPECT_NE(Fonts::file(Fonts::General, true).find("/usr/share/fonts"), std::string::npos);
+    EXPECT_GT(TextLayout::plain("still draws", fmt(), {200, 40}).textWidth(), 20);
 }

@@ -85,6 +85,7 @@ public:
     void stop() {
         if (stopped_) return;
         stopped_ = true;
+        refundHand();
         std::error_code ec;
         acceptor_.close(ec);
         stepTimer_.cancel();
@@ -402,7 +403,21 @@ private:
         }
         pot_ += amount;
         chips_.push_back(amount);
+        if (s.kind == Kind::Human) handBets_.emplace_back(s.id, amount);
         return true;
+    }
+
+    // A hand cut short by stop(): every player gets back what they put in.
+    void refundHand() {
+        if (pot_ == 0) return;
+        for (const auto& [id, amount] : handBets_)
+            if (!bank_.changeCoins(id, amount, "Refund of an unfinished hand at table " + config_.roomId))
+                log("refund of " + num(amount) + " to " + wire::safeField(id) + " failed");
+        for (Seat& s : seats_)
+            s.live = false;
+        handBets_.clear();
+        chips_.clear();
+        pot_ = 0;
     }
 
     // The pot to whoever won it; false when the store would not take it (then the pot is logged).
@@ -410,6 +425,7 @@ private:
         const int64_t pot = pot_;
         pot_ = 0;
         chips_.clear();
+        handBets_.clear();
         if (pot == 0) return true;
         if (kind == Kind::Bot && seat >= 0 && seats_[seat].kind == Kind::Bot) {
             seats_[seat].botCoins += pot;
@@ -523,6 +539,7 @@ private:
         }
         pot_ = 0;
         chips_.clear();
+        handBets_.clear();
         blind_ = config_.baseStake;
         seenStake_ = 2 * config_.baseStake;
         turnsInHand_ = 0;
@@ -791,10 +808,26 @@ private:
     int turnsInHand_ = 0;
     int64_t blind_ = 0, seenStake_ = 0, pot_ = 0;
     std::vector<int64_t> chips_;
+    std::vector<std::pair<std::string, int64_t>> handBets_; // the players' bets of the running hand
     LastOut lastOut_;
     int handsStarted_ = 0, handsFinished_ = 0;
     bool stopped_ = false;
 };
+
+std::vector<RoomConfig> standardRooms(int botCount) {
+    std::vector<RoomConfig> rooms;
+    int64_t base = 100;
+    for (const char* id : {"11", "12", "13", "14"}) {
+        RoomConfig c;
+        c.roomId = id;
+        c.baseStake = base;
+        c.raiseAmounts = {2 * base, 4 * base, 10 * base, 20 * base, 40 * base};
+        c.botCount = botCount;
+        rooms.push_back(std::move(c));
+        base *= 10;
+    }
+    return rooms;
+}
 
 TableServer::TableServer(asio::io_context& io, RoomConfig config, Bank& bank)
     : impl_(std::make_shared<Impl>(io, std::move(config), bank)) {

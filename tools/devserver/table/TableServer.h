@@ -48,6 +48,11 @@ struct RoomConfig {
     std::function<void(std::string_view)> log; // one line per event, for the devserver's stderr
 };
 
+// The four stake rooms "11" (basic), "12" (middle), "13" (royal) and "14" (VIP): base stakes 100,
+// 1000, 10000 and 100000 with raises of 2, 4, 10, 20 and 40 times the base (the client's chip
+// pictures scale by the same factors), each with botCount bots and port 0.
+std::vector<RoomConfig> standardRooms(int botCount);
+
 // Counters for logs and tests.
 struct TableStats {
     int handsStarted = 0;
@@ -71,8 +76,9 @@ public:
     const RoomConfig& config() const;
     TableStats stats() const;
 
-    // Closes the listener and every connection and cancels every timer. A hand in play is abandoned:
-    // the bets already taken stay taken (each was recorded in the coin history). Safe to call twice.
+    // Closes the listener and every connection and cancels every timer. A hand in play is called off
+    // and the players get their bets of it back (recorded in the coin history). Safe to call twice;
+    // the destructor calls it, so the Bank must outlive the table.
     void stop();
 
 private:
