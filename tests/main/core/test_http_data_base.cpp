@@ -62,7 +62,7 @@ protected:
     void TearDown() override {
         HttpDataBase::setTimeoutMs(HttpDataBase::DEFAULT_TIMEOUT_MS);
         HttpDataBase::setFeedback({});
-        SignCore::setKey("");
+        SignCore::clearKey();
         BaseConfig::resetForTests();
     }
 
