@@ -30,7 +30,6 @@ struct Request {
     bool tooLarge = false;
     bool finished = false; // outcome known, waiting for delivery
     bool cancelled = false;
-    CURLcode result = CURLE_OK;
     std::optional<HttpError> error;
     char errbuf[CURL_ERROR_SIZE] = {};
 
