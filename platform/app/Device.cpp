@@ -81,7 +81,7 @@ Keychain::Result Keychain::store(const std::map<std::string, std::string>& entri
         trace(std::string("keychain: cannot write: ") + std::strerror(errno));
         return Result::IoError;
     }
-    ::fchmod(fd, 0600); // against a umask that would widen nothing, but be explicit
+    ::fchmod(fd, 0600); // a umask may have taken the owner's bits away
     std::size_t done = 0;
     bool ok = true;
     while (done < text.size()) {
