@@ -343,7 +343,7 @@ void Application::step(double dt) {
     FrameHooks::run(FramePhase::Network);
     if (manual_) manual_->advance(dt);
     FrameHooks::run(FramePhase::Clock);
-    Timer::advanceAll(clock_->milliseconds());
+    Timer::advanceAll(clock_->seconds() * 1000.0);
     Juggler::main().advanceTime(dt);
     Juggler::clips().advanceTime(dt);
     FrameHooks::run(FramePhase::Timers);
