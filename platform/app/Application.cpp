@@ -349,7 +349,7 @@ void Application::step(double dt) {
     FrameHooks::run(FramePhase::Timers);
     FrameHooks::run(FramePhase::Assets);
     FrameHooks::run(FramePhase::Render);
-    render(true);
+    if (renderEachFrame_) render(true);
 }
 
 int Application::run() {

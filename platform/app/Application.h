@@ -80,6 +80,9 @@ public:
 
     // Draws both stages (without presenting when `present` is false, for read-backs).
     void render(bool present = true);
+    // step() renders unless turned off (long headless runs that need no pixels).
+    void setRenderEachFrame(bool on) { renderEachFrame_ = on; }
+    bool renderEachFrame() const { return renderEachFrame_; }
 
     // Pointer input in device pixels, as SDL delivers it. `down` tells whether the button
     // or finger is pressed; a move without it hovers. Tests call these through the harness.
@@ -126,6 +129,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     bool headless_ = false;
+    bool renderEachFrame_ = true;
 };
 
 } // namespace platform
