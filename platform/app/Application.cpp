@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/anim/Juggler.h"
+#include "platform/app/Device.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Trace.h"
@@ -65,7 +66,7 @@ Application::Application(AppConfig config) : fps_(std::max(1, config.fps)), head
         trace(std::string("Application: no renderer: ") + SDL_GetError());
         return;
     }
-    SDL_DisableScreenSaver(); // keep awake
+    Device::setKeepAwake(true);
     Texture::setRenderer(sdlRenderer_);
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     Renderer::setCurrent(renderer_.get());
@@ -102,6 +103,7 @@ void Application::updateSize() {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
     if (overlay_) overlay_->setStageSize(float(width_), float(height_));
+    Device::setScreenSize(width_, height_);
 }
 
 int Application::addSdlHandler(SdlHandler h) {

@@ -1,4 +1,5 @@
 #include "platform/anim/Juggler.h"
+#include "platform/app/Device.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Registry.h"
 #include "platform/app/Timer.h"
@@ -28,6 +29,8 @@ TEST(Application, StepRunsThePhasesInFrameOrder) {
     EXPECT_EQ(app.app().windowWidth(), 1440);
     EXPECT_FLOAT_EQ(app.stage().stageWidth(), 1440);
     EXPECT_FLOAT_EQ(app.overlay().stageWidth(), 1440);
+    EXPECT_EQ(Device::screenWidth(), 1440); // the device learns the window size
+    EXPECT_EQ(Device::screenHeight(), 900);
 }
 
 TEST(Application, LifeCycleEventsFromTheWindow) {
