@@ -28,7 +28,12 @@ Application* Application::current() {
     return gCurrent;
 }
 
-Application::Application(AppConfig config) : fps_(std::max(1, config.fps)), headless_(config.headless) {
+Application::Application(AppConfig config) : fps_(std::max(1, config.fps)) {
+    // Under the offscreen driver (CI, tests) there is no GPU: go the headless way, so no
+    // GL stack is loaded either.
+    if (const char* drv = SDL_getenv("SDL_VIDEODRIVER"); drv && SDL_strcasecmp(drv, "offscreen") == 0)
+        config.headless = true;
+    headless_ = config.headless;
     if (gCurrent) trace("Application: a second application replaces the current one");
     gCurrent = this;
     clock_ = config.clock ? config.clock : std::make_shared<SystemClock>();

@@ -24,7 +24,9 @@ struct AppConfig {
     std::string title = "Teen Patti";
     int width = 1440; // window size in device pixels
     int height = 900;
-    bool headless = false;   // SDL's offscreen driver and the software renderer
+    // SDL's offscreen driver and the software renderer; also chosen when the environment
+    // says SDL_VIDEODRIVER=offscreen.
+    bool headless = false;
     bool fullscreen = false; // desktop full screen
     int fps = 60;
     // Time source; null makes a real clock. Tests pass a ManualClock and call step().
@@ -50,6 +52,7 @@ public:
     // The running application, or null.
     static Application* current();
     bool ok() const { return renderer_ != nullptr; }
+    bool headless() const { return headless_; }
 
     int windowWidth() const { return width_; }
     int windowHeight() const { return height_; }
