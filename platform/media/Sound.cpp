@@ -17,12 +17,17 @@ namespace platform {
 
 namespace detail {
 
+// Short sounds are decoded whole (any number may play at once); long ones (music) are
+// streamed from their encoded bytes on the mixer's one music stream.
 struct SoundData {
     std::string name;
-    Mix_Chunk* chunk = nullptr; // null when loaded for the silent backend
+    Mix_Chunk* chunk = nullptr; // decoded samples
+    Mix_Music* music = nullptr; // streamed; reads from `bytes`
+    std::vector<std::uint8_t> bytes;
     double lengthMs = 0;
     ~SoundData() {
         if (chunk) Mix_FreeChunk(chunk);
+        if (music) Mix_FreeMusic(music); // before the bytes it reads from
     }
 };
 
@@ -30,6 +35,7 @@ struct ChannelState {
     std::shared_ptr<SoundData> sound;
     Mix_Chunk* part = nullptr; // a view into sound->chunk when the play starts late
     int slot = -1;             // the mixer channel while playing on the device
+    bool streamed = false;     // on the music stream
     bool silent = false;
     bool endless = false;
     bool playing = false;
@@ -54,12 +60,15 @@ using detail::SoundData;
 
 constexpr std::size_t kMaxCalls = 10000;
 constexpr int kMaxChannels = 256;
+constexpr std::size_t kDefaultStreamThreshold = 1u << 20;
 
 struct MixerState {
     SoundMixer::Backend backend = SoundMixer::Backend::Unopened;
     bool forcedSilent = false;
     bool sdlAudio = false;
     std::vector<std::shared_ptr<ChannelState>> slots; // by mixer channel
+    std::shared_ptr<ChannelState> stream;             // what plays on the music stream
+    std::size_t streamThreshold = kDefaultStreamThreshold;
     std::vector<std::shared_ptr<ChannelState>> silentPlays;
     std::vector<std::shared_ptr<ChannelState>> ended; // completions for the next frame
     std::vector<SoundCall> calls;
@@ -93,6 +102,11 @@ void closeDevice() {
     auto& m = mixer();
     if (m.backend == SoundMixer::Backend::Device) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (auto s = std::exchange(m.stream, nullptr)) {
+            s->playing = false;
+            s->onComplete = nullptr;
+        }
         for (auto& s : m.slots)
             if (s) {
                 s->playing = false;
@@ -176,6 +190,7 @@ void poll() {
                 finish(done);
             }
         }
+        if (m.stream && !Mix_PlayingMusic()) finish(std::exchange(m.stream, nullptr));
     }
     // Completions found on the previous frame (or by finishSilentPlays) go out now.
     auto ended = std::exchange(m.ended, {});
@@ -191,7 +206,10 @@ void halt(ChannelState& s) {
     if (!s.playing) return;
     s.playing = false;
     s.onComplete = nullptr;
-    if (s.slot >= 0 && m.backend == SoundMixer::Backend::Device) {
+    if (s.streamed && m.stream.get() == &s) {
+        Mix_HaltMusic();
+        m.stream = nullptr;
+    } else if (s.slot >= 0 && m.backend == SoundMixer::Backend::Device) {
         Mix_HaltChannel(s.slot);
         if (std::size_t(s.slot) < m.slots.size()) m.slots[std::size_t(s.slot)] = nullptr;
     }
@@ -207,9 +225,25 @@ void halt(ChannelState& s) {
 Sound::Sound(std::shared_ptr<detail::SoundData> data) : data_(std::move(data)) {}
 
 std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    if (bytes.size() > std::size_t(INT32_MAX)) {
+        trace("sound: too large: " + name);
+        return nullptr;
+    }
     auto data = std::make_shared<SoundData>();
     data->name = name;
-    if (open() == SoundMixer::Backend::Device) {
+    auto& m = mixer();
+    bool wav = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
+    if (open() == SoundMixer::Backend::Device && !wav && bytes.size() >= m.streamThreshold) {
+        data->bytes = bytes;
+        SDL_RWops* rw = SDL_RWFromConstMem(data->bytes.data(), int(data->bytes.size()));
+        data->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!data->music) {
+            trace("sound: cannot decode " + name + ": " + Mix_GetError());
+            return nullptr;
+        }
+        double seconds = Mix_MusicDuration(data->music);
+        data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
+    } else if (m.backend == SoundMixer::Backend::Device) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         data->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!data->chunk) {
@@ -258,6 +292,8 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
     record({SoundCall::Op::Play, data_->name, startMs, loops, s->volume, s->id});
     auto channel = std::make_shared<SoundChannel>(s);
 
+    if (backend == SoundMixer::Backend::Device && data_->music)
+        return playStreamed(s, channel, startMs, loops);
     if (backend != SoundMixer::Backend::Device || !data_->chunk) {
         s->silent = true;
         s->playing = true;
@@ -312,6 +348,35 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
     return channel;
 }
 
+std::shared_ptr<SoundChannel> Sound::playStreamed(const std::shared_ptr<detail::ChannelState>& s,
+                                                  const std::shared_ptr<SoundChannel>& channel,
+                                                  double startMs, int loops) {
+    auto& m = mixer();
+    s->streamed = true;
+    if (data_->lengthMs > 0 && startMs >= data_->lengthMs) {
+        finish(s);
+        return channel;
+    }
+    // One music stream: a new music play takes over from the one before, which just stops.
+    if (auto old = std::exchange(m.stream, nullptr)) {
+        trace("sound: " + old->sound->name + " gives the music stream to " + data_->name);
+        old->playing = false;
+        old->onComplete = nullptr;
+    }
+    Mix_HaltMusic();
+    Mix_VolumeMusic(int(std::lround(s->volume * MIX_MAX_VOLUME)));
+    // The stream counts plays, not repeats; a start position applies to the first play.
+    int plays = s->endless ? -1 : loops + 1;
+    if (Mix_FadeInMusicPos(data_->music, plays, 0, startMs / 1000.0) != 0) {
+        trace(std::string("sound: cannot play ") + data_->name + ": " + Mix_GetError());
+        finish(s);
+        return channel;
+    }
+    s->playing = true;
+    m.stream = s;
+    return channel;
+}
+
 // ---- SoundChannel
 
 SoundChannel::SoundChannel(std::shared_ptr<detail::ChannelState> state) : state_(std::move(state)) {}
@@ -323,7 +388,9 @@ double SoundChannel::volume() const {
 void SoundChannel::setVolume(double volume) {
     state_->volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     record({SoundCall::Op::Volume, state_->sound->name, 0, 0, state_->volume, state_->id});
-    if (state_->playing && state_->slot >= 0 && mixer().backend == SoundMixer::Backend::Device)
+    if (state_->playing && state_->streamed && mixer().stream == state_)
+        Mix_VolumeMusic(int(std::lround(state_->volume * MIX_MAX_VOLUME)));
+    else if (state_->playing && state_->slot >= 0 && mixer().backend == SoundMixer::Backend::Device)
         Mix_Volume(state_->slot, int(std::lround(state_->volume * MIX_MAX_VOLUME)));
 }
 
@@ -353,6 +420,7 @@ void SoundMixer::stopAll() {
     auto slots = m.slots;
     for (auto& s : slots)
         if (s) halt(*s);
+    if (auto s = m.stream) halt(*s);
     auto silent = m.silentPlays;
     for (auto& s : silent)
         halt(*s);
@@ -381,6 +449,7 @@ int SoundMixer::playingCount() {
     int n = int(m.silentPlays.size());
     for (auto& s : m.slots)
         if (s && s->playing) ++n;
+    if (m.stream && m.stream->playing) ++n;
     return n;
 }
 
@@ -392,6 +461,14 @@ void SoundMixer::finishSilentPlays() {
             std::erase(m.silentPlays, s);
             finish(s);
         }
+}
+
+void SoundMixer::setStreamThreshold(std::size_t bytes) {
+    mixer().streamThreshold = bytes;
+}
+
+bool Sound::streamed() const {
+    return data_->music != nullptr;
 }
 
 const std::vector<SoundCall>& SoundMixer::calls() {

@@ -30,6 +30,9 @@ public:
     const std::string& name() const;
     // Length in milliseconds; 0 when the silent backend could not tell.
     double lengthMs() const;
+    // Long sounds (music) are streamed rather than decoded whole; only one streamed play
+    // sounds at a time, and a new one takes over from the one before (which just stops).
+    bool streamed() const;
 
     // Plays from startMs. loops: 0 plays once, n plays n more times, a negative or
     // very large count loops until stopped. volume 0..1. Never null: a start past the
@@ -39,6 +42,9 @@ public:
     explicit Sound(std::shared_ptr<detail::SoundData> data);
 
 private:
+    std::shared_ptr<SoundChannel> playStreamed(const std::shared_ptr<detail::ChannelState>& s,
+                                               const std::shared_ptr<SoundChannel>& channel, double startMs,
+                                               int loops);
     std::shared_ptr<detail::SoundData> data_;
 };
 
@@ -93,6 +99,10 @@ public:
     // Silent backend: plays have no length, so a test ends the finite ones by hand;
     // their completions arrive on the next frame like real ones.
     static void finishSilentPlays();
+
+    // Encoded files (other than WAV) of at least this many bytes are streamed; 1 MiB by
+    // default.
+    static void setStreamThreshold(std::size_t bytes);
 
     static const std::vector<SoundCall>& calls();
     static void clearCalls();

@@ -250,3 +250,45 @@ TEST_F(DeviceSound, NoDeviceFallsBackToSilent) {
     EXPECT_TRUE(c->isPlaying());
     EXPECT_EQ(SoundMixer::calls().back().op, SoundCall::Op::Play);
 }
+
+TEST_F(DeviceSound, LongSoundsStreamOnTheMusicStream) {
+    if (std::system("command -v lame >/dev/null 2>&1") != 0) GTEST_SKIP() << "lame missing";
+    auto wavPath = dir.write("bgplay.wav", wav(0.3));
+    auto mp3Path = dir.path / "bgplay.mp3";
+    ASSERT_EQ(std::system(("lame --quiet " + wavPath.string() + " " + mp3Path.string()).c_str()), 0);
+    SoundMixer::setStreamThreshold(0);
+    auto music = Sound::load(mp3Path.string());
+    auto other = Sound::load(mp3Path.string());
+    SoundMixer::setStreamThreshold(1u << 20);
+    ASSERT_TRUE(music && other);
+    EXPECT_TRUE(music->streamed());
+    EXPECT_NEAR(music->lengthMs(), 300, 80);
+    auto effect = Sound::fromBytes(wav(0.3), "card"); // WAV is never streamed
+    ASSERT_TRUE(effect);
+    EXPECT_FALSE(effect->streamed());
+
+    int firstDone = 0, secondDone = 0;
+    auto first = music->play(0, 10000000, 0.5);
+    first->onComplete([&] { ++firstDone; });
+    auto chunk = effect->play(0, -1);
+    EXPECT_EQ(SoundMixer::playingCount(), 2);
+    first->setVolume(0.25);
+    EXPECT_DOUBLE_EQ(first->volume(), 0.25);
+
+    auto second = other->play(); // takes the stream over
+    second->onComplete([&] { ++secondDone; });
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_TRUE(chunk->isPlaying()); // decoded sounds are not affected
+    ASSERT_TRUE(frameUntil([&] { return secondDone > 0; }));
+    EXPECT_EQ(firstDone, 0);
+    EXPECT_TRUE(second->completed());
+
+    auto late = music->play(100000);
+    frame();
+    EXPECT_TRUE(late->completed());
+    auto again = music->play(0, -1);
+    SoundMixer::stopAll();
+    EXPECT_FALSE(again->isPlaying());
+    EXPECT_EQ(SoundMixer::playingCount(), 0);
+}
