@@ -15,10 +15,16 @@ Rgba mix(Rgba a, Rgba b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Rgba darker(Rgba c, double f) { return {c.r * (1 - f), c.g * (1 - f), c.b * (1 - f), c.a}; }
-Rgba lighter(Rgba c, double f) { return {c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a}; }
+Rgba darker(Rgba c, double f) {
+    return {c.r * (1 - f), c.g * (1 - f), c.b * (1 - f), c.a};
+}
+Rgba lighter(Rgba c, double f) {
+    return {c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a};
+}
 
-void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColor(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min({r, w / 2, h / 2}));
@@ -61,7 +67,9 @@ void star(cairo_t* cr, double cx, double cy, double rOut, double rIn, int points
     cairo_close_path(cr);
 }
 
-bool suitIsRed(int suit) { return suit == 2 || suit == 4; }
+bool suitIsRed(int suit) {
+    return suit == 2 || suit == 4;
+}
 
 void suitPath(cairo_t* cr, int suit, double cx, double cy, double s) {
     double h = s / 2;
@@ -100,10 +108,12 @@ void suitPath(cairo_t* cr, int suit, double cx, double cy, double s) {
     }
     default: // spade: an upside-down heart and a stem
         cairo_move_to(cr, cx, cy - h);
-        cairo_curve_to(cr, cx - 1.2 * h, cy - 0.1 * h, cx - 1.0 * h, cy + 0.85 * h, cx - 0.05 * h, cy + 0.35 * h);
+        cairo_curve_to(cr, cx - 1.2 * h, cy - 0.1 * h, cx - 1.0 * h, cy + 0.85 * h, cx - 0.05 * h,
+                       cy + 0.35 * h);
         cairo_curve_to(cr, cx - 0.1 * h, cy + 0.7 * h, cx - 0.3 * h, cy + 0.9 * h, cx - 0.45 * h, cy + h);
         cairo_line_to(cr, cx + 0.45 * h, cy + h);
-        cairo_curve_to(cr, cx + 0.3 * h, cy + 0.9 * h, cx + 0.1 * h, cy + 0.7 * h, cx + 0.05 * h, cy + 0.35 * h);
+        cairo_curve_to(cr, cx + 0.3 * h, cy + 0.9 * h, cx + 0.1 * h, cy + 0.7 * h, cx + 0.05 * h,
+                       cy + 0.35 * h);
         cairo_curve_to(cr, cx + 1.0 * h, cy + 0.85 * h, cx + 1.2 * h, cy - 0.1 * h, cx, cy - h);
         cairo_close_path(cr);
         break;
@@ -112,7 +122,8 @@ void suitPath(cairo_t* cr, int suit, double cx, double cy, double s) {
 
 namespace {
 
-PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, const TextStyle& st, double width) {
+PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, const TextStyle& st,
+                        double width) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, st.family);
@@ -131,7 +142,8 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, const
 
 } // namespace
 
-void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h, const TextStyle& st) {
+void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+              const TextStyle& st) {
     if (text.empty() || w <= 2 || h <= 2) return;
     double size = st.size;
     PangoLayout* layout = nullptr;

@@ -29,19 +29,20 @@ void suitPath(cairo_t* cr, int suit, double cx, double cy, double s);
 bool suitIsRed(int suit);
 
 struct TextStyle {
-    double size = 24;       // starting size in pixels; shrunk until the text fits
+    double size = 24; // starting size in pixels; shrunk until the text fits
     bool bold = true;
     Rgba color = hex(0xffffff);
-    Rgba outline = hex(0, 0);  // alpha 0: none
+    Rgba outline = hex(0, 0); // alpha 0: none
     double outlineWidth = 0;
-    Rgba shadow = hex(0, 0);   // alpha 0: none
-    bool gradient = false;     // gold-like vertical gradient from color to color2
+    Rgba shadow = hex(0, 0); // alpha 0: none
+    bool gradient = false;   // gold-like vertical gradient from color to color2
     Rgba color2 = hex(0xffffff);
-    int align = 0;             // -1 left, 0 centre, 1 right
+    int align = 0; // -1 left, 0 centre, 1 right
     const char* family = "DejaVu Sans";
 };
 
 // Draws text (UTF-8, "\n" breaks lines) fitted into the box, centred vertically.
-void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h, const TextStyle& st);
+void drawText(cairo_t* cr, const std::string& text, double x, double y, double w, double h,
+              const TextStyle& st);
 
 } // namespace atlasgen

@@ -74,10 +74,14 @@ Manifest readManifest(const std::string& path) {
         if (first[0] == '@') {
             std::string value;
             ls >> value;
-            if (first == "@atlas") m.atlas = value;
-            else if (first == "@folder") m.folder = value;
-            else if (first == "@kind") m.kind = value;
-            else fail("unknown directive " + first);
+            if (first == "@atlas")
+                m.atlas = value;
+            else if (first == "@folder")
+                m.folder = value;
+            else if (first == "@kind")
+                m.kind = value;
+            else
+                fail("unknown directive " + first);
             continue;
         }
         std::string size, style;

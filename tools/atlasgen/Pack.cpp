@@ -40,21 +40,25 @@ private:
     void place(const Rect& used) {
         std::vector<Rect> next;
         for (const Rect& f : free_) {
-            bool overlaps = used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h && used.y + used.h > f.y;
+            bool overlaps =
+                used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h && used.y + used.h > f.y;
             if (!overlaps) {
                 next.push_back(f);
                 continue;
             }
             if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
-            if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+            if (used.x + used.w < f.x + f.w)
+                next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
             if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
-            if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+            if (used.y + used.h < f.y + f.h)
+                next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
         }
         free_.clear();
         for (size_t i = 0; i < next.size(); ++i) {
             bool inside = false;
             for (size_t j = 0; j < next.size() && !inside; ++j)
-                if (i != j && contains(next[j], next[i]) && (!contains(next[i], next[j]) || j < i)) inside = true;
+                if (i != j && contains(next[j], next[i]) && (!contains(next[i], next[j]) || j < i))
+                    inside = true;
             if (!inside) free_.push_back(next[i]);
         }
     }
@@ -77,7 +81,8 @@ std::optional<Packing> pack(const std::vector<Rect>& sizes, int padding, int max
         for (int h = 64; h <= maxSide; h *= 2)
             if (w >= h && w <= h * 2) pages.push_back({w, h});
     std::sort(pages.begin(), pages.end(), [](auto a, auto b) {
-        return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second : a.first < b.first;
+        return a.first * a.second != b.first * b.second ? a.first * a.second < b.first * b.second
+                                                        : a.first < b.first;
     });
     for (auto [pw, ph] : pages) {
         // The page is grown by the padding so that rectangles may touch its right and bottom edges.

@@ -15,15 +15,16 @@ namespace {
 
 // The house palette: green felt, deep red, gold.
 const Rgba kFelt = hex(0x12804a), kFeltDark = hex(0x0a4a2a), kRed = hex(0x8c1422), kRedDeep = hex(0x4d0a12),
-           kRedNight = hex(0x240409), kGold = hex(0xf5c84c), kGoldDark = hex(0xa8701a), kCream = hex(0xfff3d0),
-           kInk = hex(0x2a0509);
+           kRedNight = hex(0x240409), kGold = hex(0xf5c84c), kGoldDark = hex(0xa8701a),
+           kCream = hex(0xfff3d0), kInk = hex(0x2a0509);
 
 Rgba namedColor(const std::string& n, Rgba fallback) {
     static const std::map<std::string, uint32_t> colors = {
-        {"red", 0xc82a38},  {"green", 0x2fae5a},  {"gold", 0xf0b53a}, {"blue", 0x3f7fe0},   {"fb", 0x3b5ca8},
-        {"grey", 0x7c818c}, {"purple", 0x8a4fd0}, {"orange", 0xf0862a}, {"teal", 0x1fa5a0}, {"pink", 0xe0508c},
-        {"wa", 0x25b864},   {"brown", 0x8a5a2a},  {"silver", 0xb8c0cc}, {"diamond", 0x6fd6f0}, {"black", 0x202024},
-        {"white", 0xffffff}, {"cream", 0xfff3d0}, {"dark", 0x3a0810}};
+        {"red", 0xc82a38},    {"green", 0x2fae5a},   {"gold", 0xf0b53a},   {"blue", 0x3f7fe0},
+        {"fb", 0x3b5ca8},     {"grey", 0x7c818c},    {"purple", 0x8a4fd0}, {"orange", 0xf0862a},
+        {"teal", 0x1fa5a0},   {"pink", 0xe0508c},    {"wa", 0x25b864},     {"brown", 0x8a5a2a},
+        {"silver", 0xb8c0cc}, {"diamond", 0x6fd6f0}, {"black", 0x202024},  {"white", 0xffffff},
+        {"cream", 0xfff3d0},  {"dark", 0x3a0810}};
     auto it = colors.find(n);
     return it == colors.end() ? fallback : hex(it->second);
 }
@@ -43,11 +44,14 @@ bool endsWith(const std::string& s, const std::string& suf) {
     return s.size() >= suf.size() && s.compare(s.size() - suf.size(), suf.size(), suf) == 0;
 }
 
-bool isDown(const Item& it) { return it.has("down") || endsWith(it.name, "_down"); }
+bool isDown(const Item& it) {
+    return it.has("down") || endsWith(it.name, "_down");
+}
 
 double seed(const std::string& s) {
     unsigned h = 2166136261u;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return (h % 10000) / 10000.0;
 }
 
@@ -94,8 +98,10 @@ void rimBox(cairo_t* cr, double x, double y, double w, double h, double r, Rgba 
         roundedRect(cr, x + rimW / 2, y + rimW / 2, w - rimW, h - rimW, std::max(0.0, r - rimW / 2));
         cairo_set_line_width(cr, rimW);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-        cairo_pattern_add_color_stop_rgba(p, 0, lighter(rim, 0.4).r, lighter(rim, 0.4).g, lighter(rim, 0.4).b, rim.a);
-        cairo_pattern_add_color_stop_rgba(p, 1, darker(rim, 0.3).r, darker(rim, 0.3).g, darker(rim, 0.3).b, rim.a);
+        cairo_pattern_add_color_stop_rgba(p, 0, lighter(rim, 0.4).r, lighter(rim, 0.4).g, lighter(rim, 0.4).b,
+                                          rim.a);
+        cairo_pattern_add_color_stop_rgba(p, 1, darker(rim, 0.3).r, darker(rim, 0.3).g, darker(rim, 0.3).b,
+                                          rim.a);
         cairo_set_source(cr, p);
         cairo_stroke(cr);
         cairo_pattern_destroy(p);
@@ -165,7 +171,8 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
         t.color = hex(0x9a5c10);
         drawText(cr, "₹", cx - h, cy - h, s, s, t);
     } else if (kind == "coins") {
-        for (int i = 0; i < 3; ++i) glyph(cr, "coin", cx - h * 0.35 + i * h * 0.35, cy + h * 0.25 - i * h * 0.28, s * 0.7, c);
+        for (int i = 0; i < 3; ++i)
+            glyph(cr, "coin", cx - h * 0.35 + i * h * 0.35, cy + h * 0.25 - i * h * 0.28, s * 0.7, c);
     } else if (kind == "gem") {
         cairo_move_to(cr, cx - h * 0.85, cy - h * 0.25);
         cairo_line_to(cr, cx - h * 0.45, cy - h * 0.7);
@@ -226,7 +233,8 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
         cairo_move_to(cr, cx - h * 0.55, cy - h * 0.75);
         cairo_line_to(cr, cx + h * 0.55, cy - h * 0.75);
         cairo_curve_to(cr, cx + h * 0.55, cy + h * 0.1, cx + h * 0.2, cy + h * 0.25, cx, cy + h * 0.25);
-        cairo_curve_to(cr, cx - h * 0.2, cy + h * 0.25, cx - h * 0.55, cy + h * 0.1, cx - h * 0.55, cy - h * 0.75);
+        cairo_curve_to(cr, cx - h * 0.2, cy + h * 0.25, cx - h * 0.55, cy + h * 0.1, cx - h * 0.55,
+                       cy - h * 0.75);
         cairo_fill(cr);
         cairo_arc(cr, cx - h * 0.55, cy - h * 0.4, h * 0.25, M_PI * 0.5, M_PI * 1.5);
         cairo_stroke(cr);
@@ -246,7 +254,8 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
     } else if (kind == "bell") {
         cairo_move_to(cr, cx - h * 0.7, cy + h * 0.45);
         cairo_curve_to(cr, cx - h * 0.5, cy + h * 0.2, cx - h * 0.6, cy - h * 0.75, cx, cy - h * 0.75);
-        cairo_curve_to(cr, cx + h * 0.6, cy - h * 0.75, cx + h * 0.5, cy + h * 0.2, cx + h * 0.7, cy + h * 0.45);
+        cairo_curve_to(cr, cx + h * 0.6, cy - h * 0.75, cx + h * 0.5, cy + h * 0.2, cx + h * 0.7,
+                       cy + h * 0.45);
         cairo_close_path(cr);
         cairo_fill(cr);
         circle(cr, cx, cy + h * 0.62, h * 0.16);
@@ -358,10 +367,12 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
         }
     } else if (kind == "book") {
         cairo_move_to(cr, cx, cy - h * 0.5);
-        cairo_curve_to(cr, cx - h * 0.3, cy - h * 0.7, cx - h * 0.6, cy - h * 0.7, cx - h * 0.8, cy - h * 0.55);
+        cairo_curve_to(cr, cx - h * 0.3, cy - h * 0.7, cx - h * 0.6, cy - h * 0.7, cx - h * 0.8,
+                       cy - h * 0.55);
         cairo_line_to(cr, cx - h * 0.8, cy + h * 0.6);
         cairo_curve_to(cr, cx - h * 0.6, cy + h * 0.45, cx - h * 0.3, cy + h * 0.45, cx, cy + h * 0.65);
-        cairo_curve_to(cr, cx + h * 0.3, cy + h * 0.45, cx + h * 0.6, cy + h * 0.45, cx + h * 0.8, cy + h * 0.6);
+        cairo_curve_to(cr, cx + h * 0.3, cy + h * 0.45, cx + h * 0.6, cy + h * 0.45, cx + h * 0.8,
+                       cy + h * 0.6);
         cairo_line_to(cr, cx + h * 0.8, cy - h * 0.55);
         cairo_curve_to(cr, cx + h * 0.6, cy - h * 0.7, cx + h * 0.3, cy - h * 0.7, cx, cy - h * 0.5);
         cairo_close_path(cr);
@@ -538,7 +549,8 @@ void bgFelt(cairo_t* cr, const Item& it) {
     cairo_rectangle(cr, 0, 0, w, h);
     fillRadial(cr, w / 2, h / 2, w * 0.7, hex(0x5a1420), hex(0x1a0306));
     cairo_new_path(cr);
-    for (int i = 0; i < 12; ++i) paisley(cr, (i % 6) * w / 5, (i / 6) * h, 60, hex(0xf5c84c, 0.05));
+    for (int i = 0; i < 12; ++i)
+        paisley(cr, (i % 6) * w / 5, (i / 6) * h, 60, hex(0xf5c84c, 0.05));
     double cx = w / 2, cy = h * 0.47, rx = w * 0.46, ry = h * 0.40;
     auto oval = [&](double ex, double ey) {
         cairo_save(cr);
@@ -669,9 +681,10 @@ void styleButton(cairo_t* cr, const Item& it) {
     if (it.has("round")) r = h / 2 - m;
     double yOff = down ? 2 : 0;
     Rgba top = down ? darker(c, 0.15) : lighter(c, 0.28), bottom = down ? darker(c, 0.45) : darker(c, 0.3);
-    rimBox(cr, m, m + yOff, w - 2 * m, h - 2 * m - 3, r, top, bottom, down ? hex(0xffe27a) : kGold, down ? 3.5 : 2.5,
-           !down);
-    if (!down) gloss(cr, m + 4, m + 3, w - 2 * m - 8, h - 2 * m - 10, r * 0.8);
+    rimBox(cr, m, m + yOff, w - 2 * m, h - 2 * m - 3, r, top, bottom, down ? hex(0xffe27a) : kGold,
+           down ? 3.5 : 2.5, !down);
+    if (!down)
+        gloss(cr, m + 4, m + 3, w - 2 * m - 8, h - 2 * m - 10, r * 0.8);
     else {
         roundedRect(cr, m + 3, m + yOff + 3, w - 2 * m - 6, h - 2 * m - 9, r);
         setColor(cr, hex(0xfff0a0, 0.18));
@@ -705,8 +718,10 @@ void styleTab(cairo_t* cr, const Item& it) {
     cairo_arc(cr, w - 2 - r, 2 + r, r, 1.5 * M_PI, 2 * M_PI);
     cairo_line_to(cr, w - 2, h - 1);
     cairo_close_path(cr);
-    if (down) fillVertical(cr, 0, h, hex(0xffe27a), hex(0xd08a1c));
-    else fillVertical(cr, 0, h, hex(0x7a2030), hex(0x4a0a16));
+    if (down)
+        fillVertical(cr, 0, h, hex(0xffe27a), hex(0xd08a1c));
+    else
+        fillVertical(cr, 0, h, hex(0x7a2030), hex(0x4a0a16));
     setColor(cr, down ? hex(0xfff2b0) : hex(0xf5c84c, 0.6));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -731,7 +746,8 @@ void styleIconButton(cairo_t* cr, const Item& it) {
     setColor(cr, hex(0, 0.35));
     cairo_fill(cr);
     circle(cr, cx, cy, d / 2);
-    fillRadial(cr, cx - d * 0.15, cy - d * 0.2, d * 0.7, down ? c : lighter(c, 0.3), darker(c, down ? 0.5 : 0.35));
+    fillRadial(cr, cx - d * 0.15, cy - d * 0.2, d * 0.7, down ? c : lighter(c, 0.3),
+               darker(c, down ? 0.5 : 0.35));
     cairo_new_path(cr);
     circle(cr, cx, cy, d / 2 - 1.5);
     setColor(cr, kGold);
@@ -1001,7 +1017,9 @@ void styleCard(cairo_t* cr, const Item& it) {
     drawCardFace(cr, 0, 0, it.w, it.h, suit, value);
 }
 
-void styleCardBack(cairo_t* cr, const Item& it) { drawCardBack(cr, 0, 0, it.w, it.h); }
+void styleCardBack(cairo_t* cr, const Item& it) {
+    drawCardBack(cr, 0, 0, it.w, it.h);
+}
 
 // A fanned hand: label "suit,value;suit,value;..." ("back" for a face-down card).
 void styleHand(cairo_t* cr, const Item& it) {
@@ -1010,8 +1028,10 @@ void styleHand(cairo_t* cr, const Item& it) {
     std::string c;
     while (std::getline(ss, c, ';')) {
         int s = 0, v = 0;
-        if (std::sscanf(c.c_str(), "%d,%d", &s, &v) == 2) cards.push_back({s, v});
-        else cards.push_back({0, 0});
+        if (std::sscanf(c.c_str(), "%d,%d", &s, &v) == 2)
+            cards.push_back({s, v});
+        else
+            cards.push_back({0, 0});
     }
     if (cards.empty()) cards = {{0, 0}, {0, 0}, {0, 0}};
     int n = static_cast<int>(cards.size());
@@ -1027,8 +1047,10 @@ void styleHand(cairo_t* cr, const Item& it) {
             cairo_rotate(cr, (i - (n - 1) / 2.0) * 0.18);
             cairo_translate(cr, -(x + cw / 2), -(y + ch));
         }
-        if (cards[i].first == 0) drawCardBack(cr, x, y, cw, ch);
-        else drawCardFace(cr, x, y, cw, ch, cards[i].first, cards[i].second);
+        if (cards[i].first == 0)
+            drawCardBack(cr, x, y, cw, ch);
+        else
+            drawCardFace(cr, x, y, cw, ch, cards[i].first, cards[i].second);
         cairo_restore(cr);
     }
 }
@@ -1085,12 +1107,10 @@ struct Look {
     bool beard;
 };
 
-const Look kLooks[6] = {{0x2f6fd0, 0xe8b98a, 0x2a1a10, 0xd03040, 0, false},
-                        {0xd04a8a, 0xf2c8a0, 0x3a2010, 0x2fae5a, 1, false},
-                        {0x2fae5a, 0xc08a5a, 0x141010, 0xf0b53a, 4, true},
-                        {0xf0862a, 0x8a5a3a, 0x101010, 0x3f7fe0, 5, false},
-                        {0x8a4fd0, 0xf6d2b0, 0xd8a040, 0x1fa5a0, 2, false},
-                        {0x1fa5a0, 0xa87048, 0x2a1a10, 0x8a4fd0, 3, true}};
+const Look kLooks[6] = {
+    {0x2f6fd0, 0xe8b98a, 0x2a1a10, 0xd03040, 0, false}, {0xd04a8a, 0xf2c8a0, 0x3a2010, 0x2fae5a, 1, false},
+    {0x2fae5a, 0xc08a5a, 0x141010, 0xf0b53a, 4, true},  {0xf0862a, 0x8a5a3a, 0x101010, 0x3f7fe0, 5, false},
+    {0x8a4fd0, 0xf6d2b0, 0xd8a040, 0x1fa5a0, 2, false}, {0x1fa5a0, 0xa87048, 0x2a1a10, 0x8a4fd0, 3, true}};
 
 void drawPerson(cairo_t* cr, double cx, double cy, double d, const Look& L) {
     double r = d / 2;
@@ -1161,7 +1181,8 @@ void drawPerson(cairo_t* cr, double cx, double cy, double d, const Look& L) {
         setColor(cr, hex(0xf0862a));
         cairo_fill(cr);
         cairo_move_to(cr, cx - r * 0.4, cy - r * 0.3);
-        cairo_curve_to(cr, cx - r * 0.1, cy - r * 0.6, cx + r * 0.2, cy - r * 0.5, cx + r * 0.45, cy - r * 0.35);
+        cairo_curve_to(cr, cx - r * 0.1, cy - r * 0.6, cx + r * 0.2, cy - r * 0.5, cx + r * 0.45,
+                       cy - r * 0.35);
         setColor(cr, hex(0xc85a10));
         cairo_set_line_width(cr, r * 0.05);
         cairo_stroke(cr);
@@ -1414,7 +1435,8 @@ void styleSpinner(cairo_t* cr, const Item& it) {
 void styleCountdown(cairo_t* cr, const Item& it) {
     double cx = it.w / 2, cy = it.h / 2, r = std::min(it.w, it.h) / 2 - 5;
     double left = 1.0 - static_cast<double>(it.frame) / std::max(1, it.frames - 1);
-    Rgba c = left > 0.5 ? mix(hex(0xf0d030), hex(0x30d060), (left - 0.5) * 2) : mix(hex(0xe02020), hex(0xf0d030), left * 2);
+    Rgba c = left > 0.5 ? mix(hex(0xf0d030), hex(0x30d060), (left - 0.5) * 2)
+                        : mix(hex(0xe02020), hex(0xf0d030), left * 2);
     circle(cr, cx, cy, r);
     setColor(cr, hex(0, 0.35));
     cairo_set_line_width(cr, 8);
@@ -1439,7 +1461,9 @@ void drawLogo(cairo_t* cr, double w, double h, const std::string& label) {
     drawText(cr, label.empty() ? "TEEN PATTI" : label, 0, h * 0.42, w, h * 0.56, t);
 }
 
-void styleLogo(cairo_t* cr, const Item& it) { drawLogo(cr, it.w, it.h, it.label); }
+void styleLogo(cairo_t* cr, const Item& it) {
+    drawLogo(cr, it.w, it.h, it.label);
+}
 
 // The logo's shine: a light band sweeping across the logo's shape (the logo lies 46 to the right).
 void styleShine(cairo_t* cr, const Item& it) {
@@ -1449,8 +1473,15 @@ void styleShine(cairo_t* cr, const Item& it) {
     cairo_translate(m, off, 0);
     drawLogo(m, it.w - off, it.h, it.label);
     cairo_destroy(m);
-    double t = static_cast<double>(it.frame) / std::max(1, it.frames - 1);
-    double x = -it.h + t * (it.w + 2 * it.h);
+    // Frame 0 is the resting frame the clip holds for seconds: only a faint glint. Then the band sweeps.
+    if (it.frame == 0) {
+        cairo_set_source_rgba(cr, 1, 1, 0.9, 0.06);
+        cairo_mask_surface(cr, mask, 0, 0);
+        cairo_surface_destroy(mask);
+        return;
+    }
+    double t = static_cast<double>(it.frame - 1) / std::max(1, it.frames - 2);
+    double x = off + (it.w - off) * (0.04 + 0.92 * t);
     cairo_pattern_t* p = cairo_pattern_create_linear(x - it.h * 0.5, 0, x + it.h * 0.5, it.h * 0.4);
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 0.9, 0.85);
@@ -1572,7 +1603,8 @@ void styleKnob(cairo_t* cr, const Item& it) {
 
 void styleLine(cairo_t* cr, const Item& it) {
     bool vertical = it.h > it.w;
-    cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, 0, 0, it.h) : cairo_pattern_create_linear(0, 0, it.w, 0);
+    cairo_pattern_t* p =
+        vertical ? cairo_pattern_create_linear(0, 0, 0, it.h) : cairo_pattern_create_linear(0, 0, it.w, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.96, 0.78, 0.3, 0);
     cairo_pattern_add_color_stop_rgba(p, 0.5, 0.96, 0.78, 0.3, 0.9);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.96, 0.78, 0.3, 0);
@@ -1637,7 +1669,8 @@ void styleFire(cairo_t* cr, const Item& it) {
             double x = w * (0.1 + 0.8 * i / 6.0), top = h * (1 - s * (0.55 + 0.4 * rnd.next()));
             double bw = w * 0.16 * s;
             cairo_move_to(cr, x - bw, h * 0.95);
-            cairo_curve_to(cr, x - bw, h * 0.6, x - bw * 0.2, top + h * 0.2, x + (rnd.next() - 0.5) * bw, top);
+            cairo_curve_to(cr, x - bw, h * 0.6, x - bw * 0.2, top + h * 0.2, x + (rnd.next() - 0.5) * bw,
+                           top);
             cairo_curve_to(cr, x + bw * 0.3, top + h * 0.25, x + bw, h * 0.6, x + bw, h * 0.95);
             cairo_close_path(cr);
             Rgba a = layer == 0 ? hex(0xe8301a, 0.9) : layer == 1 ? hex(0xf88a1a, 0.9) : hex(0xffe060, 0.95);
@@ -1858,11 +1891,13 @@ void styleGiftClip(cairo_t* cr, const Item& it) {
     Rand rnd(static_cast<unsigned>(seed(kind) * 997));
     int n = 14;
     for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n + rnd.next() * 0.3, dist = s * (0.1 + 0.38 * t) * (0.7 + 0.3 * rnd.next());
+        double a = 2 * M_PI * i / n + rnd.next() * 0.3,
+               dist = s * (0.1 + 0.38 * t) * (0.7 + 0.3 * rnd.next());
         double alpha = std::max(0.0, 1.0 - t * 0.9);
         Rgba c = splat ? (kind == "egg" ? hex(0xffd23a, alpha) : hex(0xe8281a, alpha)) : hex(0xffe27a, alpha);
         if (splat) {
-            circle(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist * 0.8 + s * 0.1, s * 0.04 * (1.2 - t * 0.5));
+            circle(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist * 0.8 + s * 0.1,
+                   s * 0.04 * (1.2 - t * 0.5));
         } else {
             star(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist, s * 0.05, s * 0.015, 4, a);
         }
@@ -1876,8 +1911,10 @@ void styleGiftClip(cairo_t* cr, const Item& it) {
         for (int i = 0; i <= 16; ++i) {
             double a = 2 * M_PI * i / 16, rr = s * 0.22 * g * (0.75 + 0.35 * blob.next());
             double x = cx + std::cos(a) * rr, y = cy + s * 0.08 + std::sin(a) * rr * 0.7;
-            if (i == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
         }
         cairo_close_path(cr);
         setColor(cr, kind == "egg" ? hex(0xfff6e0, 0.95) : hex(0xd8200e, 0.9));
@@ -1961,17 +1998,22 @@ void styleRoom(cairo_t* cr, const Item& it) {
 void styleIllus(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     Rgba c = colorOpt(it, hex(0x6a1424));
-    if (!it.has("bare")) rimBox(cr, 3, 3, w - 6, h - 8, std::min(20.0, h * 0.2), lighter(c, 0.1), darker(c, 0.4), kGold, 3);
+    if (!it.has("bare"))
+        rimBox(cr, 3, 3, w - 6, h - 8, std::min(20.0, h * 0.2), lighter(c, 0.1), darker(c, 0.4), kGold, 3);
     std::string icon = it.opt("icon", "star");
     std::string gift = it.opt("gift");
     bool side = w > h * 1.6;
     double is = side ? h * 0.62 : std::min(w, h) * (it.label.empty() ? 0.7 : 0.5);
     double ix = side ? h * 0.55 : w / 2, iy = side ? h / 2 : (it.label.empty() ? h / 2 : h * 0.4);
-    if (!gift.empty()) drawGift(cr, gift, ix, iy, is);
-    else if (icon == "avatar") drawPerson(cr, ix, iy, is, kLooks[static_cast<int>(it.num("n", 1)) - 1]);
-    else if (icon != "none") glyph(cr, icon, ix, iy, is, kGold);
+    if (!gift.empty())
+        drawGift(cr, gift, ix, iy, is);
+    else if (icon == "avatar")
+        drawPerson(cr, ix, iy, is, kLooks[static_cast<int>(it.num("n", 1)) - 1]);
+    else if (icon != "none")
+        glyph(cr, icon, ix, iy, is, kGold);
     if (!it.label.empty()) {
-        TextStyle t = it.has("goldtext") ? goldStyle(it.num("size", h * 0.2)) : wordStyle(it.num("size", std::min(h * 0.18, 36.0)), kCream);
+        TextStyle t = it.has("goldtext") ? goldStyle(it.num("size", h * 0.2))
+                                         : wordStyle(it.num("size", std::min(h * 0.18, 36.0)), kCream);
         if (side) {
             t.align = -1;
             drawText(cr, it.label, h * 1.05, 6, w - h * 1.05 - 12, h - 14, t);
@@ -1998,14 +2040,16 @@ void styleSeat(cairo_t* cr, const Item& it) {
     setColor(cr, kGold);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    rimBox(cr, 4, d + 8, w - 8, h - d - 14, 12, hex(0x2a0a14, 0.9), hex(0x14020a, 0.9), hex(0xf5c84c, 0.8), 2);
+    rimBox(cr, 4, d + 8, w - 8, h - d - 14, 12, hex(0x2a0a14, 0.9), hex(0x14020a, 0.9), hex(0xf5c84c, 0.8),
+           2);
     std::string name = it.label.empty() ? "Player" : it.label;
     auto nl = name.find('|');
     std::string line1 = nl == std::string::npos ? name : name.substr(0, nl);
     std::string line2 = nl == std::string::npos ? "" : name.substr(nl + 1);
     double bh = h - d - 14;
     drawText(cr, line1, 8, d + 8, w - 16, bh / 2, wordStyle(bh * 0.35));
-    if (!line2.empty()) drawText(cr, line2, 8, d + 8 + bh / 2, w - 16, bh / 2, wordStyle(bh * 0.32, hex(0xffde5a)));
+    if (!line2.empty())
+        drawText(cr, line2, 8, d + 8 + bh / 2, w - 16, bh / 2, wordStyle(bh * 0.32, hex(0xffde5a)));
 }
 
 // The chart of hand ranks: six rows, best first, each a name and an example hand.
@@ -2013,7 +2057,7 @@ void styleChart(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     rimBox(cr, 3, 3, w - 6, h - 8, 18, hex(0x14602e, 0.95), hex(0x0a3a1c, 0.95), kGold, 3);
     const char* names[] = {"Trail", "Pure Sequence", "Sequence", "Color", "Pair", "High Card"};
-    const int hands[6][6] = {{1, 1, 2, 1, 3, 1},   {2, 12, 2, 13, 2, 1}, {1, 4, 2, 5, 3, 6},
+    const int hands[6][6] = {{1, 1, 2, 1, 3, 1},  {2, 12, 2, 13, 2, 1}, {1, 4, 2, 5, 3, 6},
                              {4, 2, 4, 7, 4, 11}, {1, 9, 3, 9, 2, 4},   {1, 13, 2, 10, 3, 5}};
     double rowH = (h - 24) / 6;
     for (int r = 0; r < 6; ++r) {
@@ -2023,7 +2067,8 @@ void styleChart(cairo_t* cr, const Item& it) {
         drawText(cr, std::to_string(r + 1) + ". " + names[r], 20, y, w * 0.5 - 20, rowH, t);
         double ch = rowH * 0.86, cw = ch * 0.72;
         for (int k = 0; k < 3; ++k)
-            drawCardFace(cr, w * 0.52 + k * (cw + 6), y + (rowH - ch) / 2, cw, ch, hands[r][k * 2], hands[r][k * 2 + 1]);
+            drawCardFace(cr, w * 0.52 + k * (cw + 6), y + (rowH - ch) / 2, cw, ch, hands[r][k * 2],
+                         hands[r][k * 2 + 1]);
         if (r < 5) {
             cairo_move_to(cr, 16, y + rowH);
             cairo_line_to(cr, w - 16, y + rowH);
@@ -2065,18 +2110,55 @@ using StyleFn = std::function<void(cairo_t*, const Item&)>;
 
 const std::map<std::string, StyleFn>& styles() {
     static const std::map<std::string, StyleFn> m = {
-        {"dimmer", styleDimmer},   {"white", styleWhite},       {"solid", styleSolid},     {"hallbg", bgHall},
-        {"felt", bgFelt},          {"loginbg", bgLogin},        {"newbiebg", bgNewbie},    {"btn", styleButton},
-        {"tab", styleTab},         {"iconbtn", styleIconButton}, {"panel", stylePanel},    {"box", styleBox},
-        {"row", styleRow},         {"input", styleInput},       {"text", styleText},       {"ribbon", styleRibbon},
-        {"card", styleCard},       {"cardback", styleCardBack}, {"hand", styleHand},       {"chip", styleChip},
-        {"avatar", styleAvatar},   {"girl", styleGirl},         {"eye", styleEye},         {"spinner", styleSpinner},
-        {"countdown", styleCountdown}, {"logo", styleLogo},     {"shine", styleShine},     {"glow", styleGlow},
-        {"ring", styleRing},       {"bar", styleBar},           {"knob", styleKnob},       {"line", styleLine},
-        {"digit", styleDigit},     {"badge", styleBadge},       {"medal", styleMedal},     {"fire", styleFire},
-        {"lightning", styleLightning}, {"bubble", styleBubble}, {"caption", styleCaption}, {"arrow", styleArrow},
-        {"mark", styleMark},       {"gift", styleGift},         {"giftclip", styleGiftClip}, {"mode", styleMode},
-        {"room", styleRoom}, {"chart", styleChart},       {"illus", styleIllus},       {"seat", styleSeat}, {"seats", styleSeats},
+        {"dimmer", styleDimmer},
+        {"white", styleWhite},
+        {"solid", styleSolid},
+        {"hallbg", bgHall},
+        {"felt", bgFelt},
+        {"loginbg", bgLogin},
+        {"newbiebg", bgNewbie},
+        {"btn", styleButton},
+        {"tab", styleTab},
+        {"iconbtn", styleIconButton},
+        {"panel", stylePanel},
+        {"box", styleBox},
+        {"row", styleRow},
+        {"input", styleInput},
+        {"text", styleText},
+        {"ribbon", styleRibbon},
+        {"card", styleCard},
+        {"cardback", styleCardBack},
+        {"hand", styleHand},
+        {"chip", styleChip},
+        {"avatar", styleAvatar},
+        {"girl", styleGirl},
+        {"eye", styleEye},
+        {"spinner", styleSpinner},
+        {"countdown", styleCountdown},
+        {"logo", styleLogo},
+        {"shine", styleShine},
+        {"glow", styleGlow},
+        {"ring", styleRing},
+        {"bar", styleBar},
+        {"knob", styleKnob},
+        {"line", styleLine},
+        {"digit", styleDigit},
+        {"badge", styleBadge},
+        {"medal", styleMedal},
+        {"fire", styleFire},
+        {"lightning", styleLightning},
+        {"bubble", styleBubble},
+        {"caption", styleCaption},
+        {"arrow", styleArrow},
+        {"mark", styleMark},
+        {"gift", styleGift},
+        {"giftclip", styleGiftClip},
+        {"mode", styleMode},
+        {"room", styleRoom},
+        {"chart", styleChart},
+        {"illus", styleIllus},
+        {"seat", styleSeat},
+        {"seats", styleSeats},
     };
     return m;
 }
@@ -2094,7 +2176,8 @@ void drawItem(cairo_t* cr, const Item& it) {
 
 std::vector<std::string> styleNames() {
     std::vector<std::string> out;
-    for (const auto& [k, v] : styles()) out.push_back(k);
+    for (const auto& [k, v] : styles())
+        out.push_back(k);
     return out;
 }
 

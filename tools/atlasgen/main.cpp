@@ -36,7 +36,9 @@ struct CairoDeleter {
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using Context = std::unique_ptr<cairo_t, CairoDeleter>;
 
-Surface newSurface(int w, int h) { return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)); }
+Surface newSurface(int w, int h) {
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+}
 
 Surface render(const Item& it) {
     Surface s = newSurface(it.w, it.h);
@@ -97,11 +99,20 @@ std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char ch : s) {
         switch (ch) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += ch;
+        case '&':
+            o += "&amp;";
+            break;
+        case '<':
+            o += "&lt;";
+            break;
+        case '>':
+            o += "&gt;";
+            break;
+        case '"':
+            o += "&quot;";
+            break;
+        default:
+            o += ch;
         }
     }
     return o;
@@ -152,7 +163,8 @@ void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics
         cairo_set_source_surface(cr.get(), pics[i].get(), 0, 0);
         cairo_paint(cr.get());
         cairo_restore(cr.get());
-        drawText(cr.get(), items[i].name + "  " + std::to_string(items[i].w) + "x" + std::to_string(items[i].h), x + 2,
+        drawText(cr.get(),
+                 items[i].name + "  " + std::to_string(items[i].w) + "x" + std::to_string(items[i].h), x + 2,
                  y + cell, cell - 4, capH, cap);
     }
     if (!cards.empty()) {
@@ -192,12 +204,14 @@ int run(int argc, char** argv) {
     fs::create_directories(out);
 
     std::vector<Surface> pics;
-    for (const Item& it : m.items) pics.push_back(render(it));
+    for (const Item& it : m.items)
+        pics.push_back(render(it));
 
     if (mode == "pictures") {
         for (size_t i = 0; i < m.items.size(); ++i) {
             fs::path p = out / m.items[i].name;
-            if (p.extension() == ".jpg") writeJpeg(pics[i].get(), p);
+            if (p.extension() == ".jpg")
+                writeJpeg(pics[i].get(), p);
             else {
                 if (p.extension() != ".png") p += ".png";
                 writePng(pics[i].get(), p);
@@ -205,9 +219,11 @@ int run(int argc, char** argv) {
         }
     } else if (mode == "atlas") {
         std::vector<Rect> sizes;
-        for (const Item& it : m.items) sizes.push_back({0, 0, it.w, it.h});
+        for (const Item& it : m.items)
+            sizes.push_back({0, 0, it.w, it.h});
         auto packing = pack(sizes, 2, 2048);
-        if (!packing) throw std::runtime_error(std::string(argv[2]) + ": textures do not fit one 2048x2048 page");
+        if (!packing)
+            throw std::runtime_error(std::string(argv[2]) + ": textures do not fit one 2048x2048 page");
         Surface page = newSurface(packing->pageW, packing->pageH);
         Context cr(cairo_create(page.get()));
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
@@ -223,11 +239,12 @@ int run(int argc, char** argv) {
         tmp += ".tmp";
         {
             std::ofstream x(tmp);
-            x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" << m.atlas << ".png\">\n";
+            x << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" << m.atlas
+              << ".png\">\n";
             for (size_t i = 0; i < m.items.size(); ++i) {
                 const Rect& r = packing->rects[i];
-                x << "  <SubTexture name=\"" << xmlEscape(m.items[i].name) << "\" x=\"" << r.x << "\" y=\"" << r.y
-                  << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"/>\n";
+                x << "  <SubTexture name=\"" << xmlEscape(m.items[i].name) << "\" x=\"" << r.x << "\" y=\""
+                  << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"/>\n";
             }
             x << "</TextureAtlas>\n";
             if (!x) throw std::runtime_error("cannot write " + xml.string());

@@ -32,22 +32,27 @@ struct Noise {
     }
 };
 
-Buffer silence(double seconds) { return Buffer(static_cast<size_t>(seconds * kRate), 0.0f); }
+Buffer silence(double seconds) {
+    return Buffer(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 void addAt(Buffer& out, const Buffer& in, double at, double gain = 1.0) {
     size_t off = static_cast<size_t>(at * kRate);
     if (out.size() < off + in.size()) out.resize(off + in.size(), 0.0f);
-    for (size_t i = 0; i < in.size(); ++i) out[off + i] += static_cast<float>(in[i] * gain);
+    for (size_t i = 0; i < in.size(); ++i)
+        out[off + i] += static_cast<float>(in[i] * gain);
 }
 
 // A tone with a few partials, an attack and an exponential decay.
-Buffer tone(double freq, double seconds, double decay, std::vector<double> partials = {1.0}, double attack = 0.005) {
+Buffer tone(double freq, double seconds, double decay, std::vector<double> partials = {1.0},
+            double attack = 0.005) {
     Buffer b = silence(seconds);
     for (size_t i = 0; i < b.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
         double env = std::min(1.0, t / attack) * std::exp(-t * decay);
         double v = 0;
-        for (size_t k = 0; k < partials.size(); ++k) v += partials[k] * std::sin(kTau * freq * (k + 1) * t);
+        for (size_t k = 0; k < partials.size(); ++k)
+            v += partials[k] * std::sin(kTau * freq * (k + 1) * t);
         b[i] = static_cast<float>(v * env);
     }
     return b;
@@ -61,7 +66,8 @@ Buffer clink(double base, double seconds, double decay, uint32_t seed) {
     for (size_t i = 0; i < b.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
         double v = 0;
-        for (int k = 0; k < 5; ++k) v += std::sin(kTau * base * ratios[k] * t) * std::exp(-t * decay * (1 + k * 0.6)) / (k + 1);
+        for (int k = 0; k < 5; ++k)
+            v += std::sin(kTau * base * ratios[k] * t) * std::exp(-t * decay * (1 + k * 0.6)) / (k + 1);
         v += n.next() * 0.3 * std::exp(-t * 400);
         b[i] = static_cast<float>(v * 0.6);
     }
@@ -91,7 +97,8 @@ Buffer pluck(double freq, double seconds, uint32_t seed, double bright = 0.5) {
     size_t period = std::max<size_t>(2, static_cast<size_t>(kRate / freq));
     std::vector<double> ring(period);
     Noise n{seed};
-    for (auto& v : ring) v = n.next() * 0.8;
+    for (auto& v : ring)
+        v = n.next() * 0.8;
     size_t idx = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         double cur = ring[idx], nxt = ring[(idx + 1) % period];
@@ -112,16 +119,20 @@ Buffer drum(double f0, double f1, double seconds, double decay, double noise, ui
         double t = static_cast<double>(i) / kRate;
         double f = f1 + (f0 - f1) * std::exp(-t * 30);
         phase += kTau * f / kRate;
-        b[i] = static_cast<float>((std::sin(phase) + n.next() * noise * std::exp(-t * 60)) * std::exp(-t * decay));
+        b[i] = static_cast<float>((std::sin(phase) + n.next() * noise * std::exp(-t * 60)) *
+                                  std::exp(-t * decay));
     }
     return b;
 }
 
-double note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double note(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
 
 Buffer arpeggio(const std::vector<int>& notes, double step, double len, double decay) {
     Buffer out;
-    for (size_t i = 0; i < notes.size(); ++i) addAt(out, tone(note(notes[i]), len, decay, {1.0, 0.35, 0.15}), i * step, 0.5);
+    for (size_t i = 0; i < notes.size(); ++i)
+        addAt(out, tone(note(notes[i]), len, decay, {1.0, 0.35, 0.15}), i * step, 0.5);
     return out;
 }
 
@@ -171,34 +182,40 @@ Buffer card() {
 
 Buffer chips(int n, uint32_t seed) {
     Buffer out;
-    for (int i = 0; i < n; ++i) addAt(out, clink(2600 + i * 370, 0.25, 22, seed + i), i * 0.055, 0.8 - i * 0.1);
+    for (int i = 0; i < n; ++i)
+        addAt(out, clink(2600 + i * 370, 0.25, 22, seed + i), i * 0.055, 0.8 - i * 0.1);
     return out;
 }
 
 Buffer coinsJingle() {
     Buffer out;
-    for (int i = 0; i < 12; ++i) addAt(out, clink(3000 + (i * 733) % 1800, 0.3, 16, 40 + i), i * 0.045, 0.5);
+    for (int i = 0; i < 12; ++i)
+        addAt(out, clink(3000 + (i * 733) % 1800, 0.3, 16, 40 + i), i * 0.045, 0.5);
     return out;
 }
 
 Buffer fanfare() {
     Buffer out;
     const int notes[] = {-9, -5, -2, 3};
-    for (int i = 0; i < 4; ++i) addAt(out, tone(note(notes[i]), 0.35, 5, {1.0, 0.7, 0.5, 0.3, 0.2}, 0.02), i * 0.12, 0.35);
-    for (int k : {3, 7, 10}) addAt(out, tone(note(k), 1.0, 2.2, {1.0, 0.7, 0.5, 0.3, 0.2}, 0.03), 0.5, 0.25);
+    for (int i = 0; i < 4; ++i)
+        addAt(out, tone(note(notes[i]), 0.35, 5, {1.0, 0.7, 0.5, 0.3, 0.2}, 0.02), i * 0.12, 0.35);
+    for (int k : {3, 7, 10})
+        addAt(out, tone(note(k), 1.0, 2.2, {1.0, 0.7, 0.5, 0.3, 0.2}, 0.03), 0.5, 0.25);
     addAt(out, coinsJingle(), 0.5, 0.4);
     return out;
 }
 
 Buffer chime(std::vector<int> notes, double step) {
     Buffer out;
-    for (size_t i = 0; i < notes.size(); ++i) addAt(out, tone(note(notes[i]), 0.9, 4, {1.0, 0.0, 0.25, 0.0, 0.1}), i * step, 0.45);
+    for (size_t i = 0; i < notes.size(); ++i)
+        addAt(out, tone(note(notes[i]), 0.9, 4, {1.0, 0.0, 0.25, 0.0, 0.1}), i * step, 0.45);
     return out;
 }
 
 Buffer pkHit() {
     Buffer out = drum(120, 45, 0.9, 4, 0.5, 77);
-    for (int k : {-21, -14, -9}) addAt(out, tone(note(k), 0.6, 4, {1.0, 0.8, 0.6, 0.4, 0.3, 0.2}, 0.01), 0.02, 0.22);
+    for (int k : {-21, -14, -9})
+        addAt(out, tone(note(k), 0.6, 4, {1.0, 0.8, 0.6, 0.4, 0.3, 0.2}, 0.01), 0.02, 0.22);
     addAt(out, swish(0.4, 800, 5000, 0.02, 13), 0, 0.6);
     return out;
 }
@@ -232,9 +249,13 @@ const std::map<std::string, std::function<Buffer()>>& catalogue() {
         {"bgplay", bgplay},
         {"card", card},
         {"jiazhuchouma", [] { return chips(3, 10); }},
-        {"hhts", [] { return chime({3, 10}, 0.14); }},
+        {"hhts",
+         [] {
+             return chime({3, 10}, 0.14);
+         }},
         {"jdpk", pkHit},
-        {"liangpai", [] {
+        {"liangpai",
+         [] {
              Buffer b = swish(0.2, 2000, 7000, 0.03, 5);
              addAt(b, fanfare(), 0.15, 0.8);
              return b;
@@ -243,9 +264,18 @@ const std::map<std::string, std::function<Buffer()>>& catalogue() {
         {"dscj-win", fanfare},
         {"gift_xihongshi", splat},
         {"gift-castle", [] { return sparkle(1); }},
-        {"gift-ring", [] { return chime({15, 22, 27}, 0.1); }},
-        {"gift-rose", [] { return arpeggio({-2, 2, 5, 9, 12, 14, 17}, 0.05, 0.6, 4); }},
-        {"jiesuantishi", [] { return chime({10, 3}, 0.22); }},
+        {"gift-ring",
+         [] {
+             return chime({15, 22, 27}, 0.1);
+         }},
+        {"gift-rose",
+         [] {
+             return arpeggio({-2, 2, 5, 9, 12, 14, 17}, 0.05, 0.6, 4);
+         }},
+        {"jiesuantishi",
+         [] {
+             return chime({10, 3}, 0.22);
+         }},
         {"timeCount", tick},
         {"poker_chaal", [] { return chips(2, 20); }},
         {"poker_compare1", [] { return compare(0); }},
@@ -253,7 +283,8 @@ const std::map<std::string, std::function<Buffer()>>& catalogue() {
         {"poker_fold1", [] { return swish(0.3, 600, 2500, 0.08, 81); }},
         {"poker_fold2", [] { return swish(0.25, 900, 3500, 0.05, 82); }},
         {"poker_see1", [] { return swish(0.1, 3000, 8000, 0.01, 83); }},
-        {"poker_see2", [] {
+        {"poker_see2",
+         [] {
              Buffer b = swish(0.08, 2500, 7000, 0.01, 84);
              addAt(b, swish(0.08, 2500, 7000, 0.01, 85), 0.09, 0.8);
              return b;
@@ -264,7 +295,8 @@ const std::map<std::string, std::function<Buffer()>>& catalogue() {
 
 std::vector<short> toPcm(Buffer b) {
     float peak = 0;
-    for (float v : b) peak = std::max(peak, std::fabs(v));
+    for (float v : b)
+        peak = std::max(peak, std::fabs(v));
     float gain = peak > 0 ? 0.8f / peak : 1.0f;
     size_t fade = std::min<size_t>(b.size() / 4, kRate / 200); // 5 ms: no click at either end
     std::vector<short> pcm(b.size());
@@ -292,8 +324,8 @@ bool writeMp3(const std::vector<short>& pcm, const fs::path& path) {
         return false;
     }
     std::vector<unsigned char> mp3(pcm.size() * 5 / 4 + 7200 + 16384);
-    int n = lame_encode_buffer(gf, const_cast<short*>(pcm.data()), nullptr, static_cast<int>(pcm.size()), mp3.data(),
-                               static_cast<int>(mp3.size()));
+    int n = lame_encode_buffer(gf, const_cast<short*>(pcm.data()), nullptr, static_cast<int>(pcm.size()),
+                               mp3.data(), static_cast<int>(mp3.size()));
     if (n < 0) {
         lame_close(gf);
         return false;
@@ -316,7 +348,8 @@ bool writeMp3(const std::vector<short>& pcm, const fs::path& path) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--list") {
-        for (const auto& [name, fn] : catalogue()) std::cout << name << "\n";
+        for (const auto& [name, fn] : catalogue())
+            std::cout << name << "\n";
         return 0;
     }
     if (argc < 3) {
