@@ -151,7 +151,8 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
     for (;;) {
         layout = makeLayout(cr, text, size, st, w);
         pango_layout_get_pixel_extents(layout, &ink, &logical);
-        bool fits = logical.height <= h && logical.width <= w && !pango_layout_is_wrapped(layout);
+        bool fits =
+            logical.height <= h && logical.width <= w && (st.wrap || !pango_layout_is_wrapped(layout));
         if (fits || size <= 6) break;
         g_object_unref(layout);
         size *= 0.92;

@@ -37,7 +37,8 @@ struct TextStyle {
     Rgba shadow = hex(0, 0); // alpha 0: none
     bool gradient = false;   // gold-like vertical gradient from color to color2
     Rgba color2 = hex(0xffffff);
-    int align = 0; // -1 left, 0 centre, 1 right
+    int align = 0;     // -1 left, 0 centre, 1 right
+    bool wrap = false; // may break lines between words to fit the width
     const char* family = "DejaVu Sans";
 };
 

@@ -418,6 +418,14 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
             cairo_restore(cr);
         }
     } else if (kind == "tiger") {
+        for (int sx = -1; sx <= 1; sx += 2) {
+            circle(cr, cx + sx * h * 0.55, cy - h * 0.55, h * 0.25);
+            setColor(cr, hex(0xf0922a));
+            cairo_fill(cr);
+            circle(cr, cx + sx * h * 0.55, cy - h * 0.55, h * 0.12);
+            setColor(cr, hex(0xfff0e0));
+            cairo_fill(cr);
+        }
         circle(cr, cx, cy, h * 0.75);
         setColor(cr, hex(0xf0922a));
         cairo_fill(cr);
@@ -812,6 +820,7 @@ void stylePanel(cairo_t* cr, const Item& it) {
         for (auto& ch : msg)
             if (ch == '_') ch = ' ';
         TextStyle t = wordStyle(30, kCream);
+        t.wrap = true;
         drawText(cr, msg, 50, 8 + bar + 24, icon.empty() ? w - 100 : w * 0.56 - 50, (h - bar) * 0.4, t);
     }
 }
@@ -1269,6 +1278,15 @@ void drawGirl(cairo_t* cr, double w, double h, double fx, double fy, bool smile)
         setColor(cr, hex(0xfff2a8));
         cairo_fill(cr);
     }
+    // hair falling over the shoulders
+    for (int sd = -1; sd <= 1; sd += 2) {
+        cairo_move_to(cr, fx + sd * 50, fy + 10);
+        cairo_curve_to(cr, fx + sd * 80, fy + 90, fx + sd * 70, by + 60, fx + sd * 95, by + 140);
+        cairo_curve_to(cr, fx + sd * 60, by + 120, fx + sd * 40, by + 40, fx + sd * 30, fy + 60);
+        cairo_close_path(cr);
+        setColor(cr, hair);
+        cairo_fill(cr);
+    }
     // necklace
     cairo_arc(cr, fx, by - 5, 34, 0.15 * M_PI, 0.85 * M_PI);
     setColor(cr, kGold);
@@ -1627,7 +1645,8 @@ void styleBadge(cairo_t* cr, const Item& it) {
     setColor(cr, hex(0xffffff));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    if (!it.label.empty()) drawText(cr, it.label, 2, 1, it.w - 4, it.h - 2, wordStyle(it.h * 0.55));
+    if (!it.label.empty())
+        drawText(cr, it.label, it.h * 0.3, 1, it.w - it.h * 0.6, it.h - 2, wordStyle(it.h * 0.55));
 }
 
 // A medal or token disc with a word or letter (dealer mark, rank medals, date badge).
@@ -2005,6 +2024,10 @@ void styleIllus(cairo_t* cr, const Item& it) {
     bool side = w > h * 1.6;
     double is = side ? h * 0.62 : std::min(w, h) * (it.label.empty() ? 0.7 : 0.5);
     double ix = side ? h * 0.55 : w / 2, iy = side ? h / 2 : (it.label.empty() ? h / 2 : h * 0.4);
+    if (it.has("icontop")) {
+        is = h * 0.36;
+        iy = 8 + is / 2;
+    }
     if (!gift.empty())
         drawGift(cr, gift, ix, iy, is);
     else if (icon == "avatar")

@@ -2,6 +2,7 @@
 //
 //   atlasgen atlas <manifest> <outdir> [--sheet <png>]     <outdir>/<atlas>.png and <atlas>.xml
 //   atlasgen pictures <manifest> <outdir> [--sheet <png>]  one file per texture (.png, or .jpg if named so)
+//   atlasgen compose <texturesdir> <layout> <out.png>      a mock screen: lines of "name x y [scale]"
 //
 // --sheet also writes a contact sheet: every texture on a checkerboard with its name, and the card
 // faces at the table's scales, for looking the artwork over.
@@ -19,7 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -190,7 +194,62 @@ void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics
     writePng(s.get(), path);
 }
 
+// A mock screen from generated atlases: every line of the layout is "name x y [scale]".
+int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path& out) {
+    struct Sub {
+        cairo_surface_t* page;
+        int x, y, w, h;
+    };
+    std::map<std::string, cairo_surface_t*> pages;
+    std::map<std::string, Sub> subs;
+    std::regex sub(R"re(<SubTexture name="([^"]+)" x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)")re");
+    for (const auto& e : fs::recursive_directory_iterator(texturesDir)) {
+        if (e.path().extension() != ".xml") continue;
+        fs::path png = e.path();
+        png.replace_extension(".png");
+        cairo_surface_t* page = cairo_image_surface_create_from_png(png.c_str());
+        pages[png.string()] = page;
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), sub), end; it != end; ++it)
+            subs[(*it)[1]] = {page, std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
+                              std::stoi((*it)[5])};
+    }
+    Surface s = newSurface(1440, 900);
+    Context cr(cairo_create(s.get()));
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_paint(cr.get());
+    std::ifstream in(layout);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string name;
+        double x = 0, y = 0, sc = 1;
+        if (!(ls >> name >> x >> y) || name[0] == '#') continue;
+        ls >> sc;
+        auto it = subs.find(name);
+        if (it == subs.end()) {
+            std::cerr << "compose: no texture " << name << "\n";
+            continue;
+        }
+        const Sub& u = it->second;
+        cairo_save(cr.get());
+        cairo_translate(cr.get(), x, y);
+        cairo_scale(cr.get(), sc, sc);
+        cairo_rectangle(cr.get(), 0, 0, u.w, u.h);
+        cairo_clip(cr.get());
+        cairo_set_source_surface(cr.get(), u.page, -u.x, -u.y);
+        cairo_paint(cr.get());
+        cairo_restore(cr.get());
+    }
+    writePng(s.get(), out);
+    for (auto& [k, p] : pages)
+        cairo_surface_destroy(p);
+    return 0;
+}
+
 int run(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "compose") return compose(argv[2], argv[3], argv[4]);
     if (argc < 4) {
         std::cerr << "usage: atlasgen atlas|pictures <manifest> <outdir> [--sheet <png>]\n";
         return 2;
