@@ -639,7 +639,8 @@ void bgLogin(cairo_t* cr, const Item& it) {
     setColor(cr, kGold);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    for (int i = 0; i < 6; ++i) {
+    // The start picture keeps the strip clear for the loading bar (y 740 to 790).
+    for (int i = 0; i < 6 && !it.has("logo"); ++i) {
         double x = 80 + i * 230 + rnd.next() * 60, y = h * 0.86 + rnd.next() * 30;
         glyph(cr, "chip", x, y, 70, kRed);
     }
