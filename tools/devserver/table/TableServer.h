@@ -24,7 +24,7 @@ struct RoomConfig {
     int64_t baseStake = 100; // b: blind stake b, seen stake 2b
     std::array<int64_t, 5> raiseAmounts{200, 400, 1000, 2000, 4000};
     int botCount = 0;               // seats bots keep filled (0..4)
-    double turnTimeoutSeconds = 15; // a turn not acted on auto-packs
+    double turnTimeoutSeconds = 15; // a turn not acted on auto-packs; 0 = never
     double pauseBetweenHands = 3;   // gameOverI to the next beginGameI
     uint16_t port = 0;              // 0 = any free port
 
@@ -48,6 +48,11 @@ struct RoomConfig {
     std::function<void(std::string_view)> log; // one line per event, for the devserver's stderr
 };
 
+// The four stake rooms "11" (basic), "12" (middle), "13" (royal) and "14" (VIP): base stakes 100,
+// 1000, 10000 and 100000 with raises of 2, 4, 10, 20 and 40 times the base (the client's chip
+// pictures scale by the same factors), each with botCount bots and port 0.
+std::vector<RoomConfig> standardRooms(int botCount);
+
 // Counters for logs and tests.
 struct TableStats {
     int handsStarted = 0;
@@ -55,6 +60,7 @@ struct TableStats {
     int seatedPlayers = 0; // connections holding a seat
     int seatedBots = 0;
     int64_t botCoinsTotal = 0;
+    int64_t pot = 0; // coins taken in the running hand, not yet paid out
 };
 
 class TableServer {
@@ -70,8 +76,9 @@ public:
     const RoomConfig& config() const;
     TableStats stats() const;
 
-    // Closes the listener and every connection and cancels every timer. A hand in play is abandoned:
-    // the bets already taken stay taken (each was recorded in the coin history). Safe to call twice.
+    // Closes the listener and every connection and cancels every timer. A hand in play is called off
+    // and the players get their bets of it back (recorded in the coin history). Safe to call twice;
+    // the destructor calls it, so the Bank must outlive the table.
     void stop();
 
 private:
@@ -98,7 +105,8 @@ public:
     // Writes one frame: code "@" payload "@&\n".
     bool send(int code, std::string_view payload);
 
-    // Complete lines received so far, without their LF, oldest first; takeLine removes the oldest.
+    // Every complete line received, without its LF, oldest first; takeLine hands out the oldest one
+    // not handed out yet.
     const std::vector<std::string>& lines() const;
     std::optional<std::string> takeLine();
     std::string received() const; // every byte received, as is
