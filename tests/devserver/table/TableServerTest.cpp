@@ -165,6 +165,30 @@ TEST_F(TableTest, ThreeTimeOutsInARowForceTheExit) {
     EXPECT_EQ(bank.totalCoins() + table->stats().botCoinsTotal, total);
 }
 
+TEST_F(TableTest, ActingBetweenTimeOutsStartsTheCountAgain) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.turnTimeoutSeconds = 15;
+    cfg.botThinkMin = 0.1;
+    cfg.botThinkMax = 0.2;
+    cfg.deck = [] { return std::vector<Card>{{1, 13}, {1, 2}, {2, 13}, {2, 5}, {3, 13}, {3, 9}}; };
+    start(cfg);
+    TestClient& p = joined("1001");
+    // Time out twice, chaal on the third turn, then time out for good.
+    size_t cursor = 0;
+    int turns = 0, folds = 0;
+    ASSERT_TRUE(run([&] {
+        for (; cursor < p.msgs.size(); ++cursor) {
+            const std::string t = p.msgs[cursor].text();
+            if (t.rfind("9@1,", 0) == 0 && ++turns == 3) p.send(7);
+            if (t == "16@1") ++folds;
+            if (p.msgs[cursor].code == 19) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(folds, 5); // two, a chaal, then three more in a row
+}
+
 TEST_F(TableTest, RefusedJoins) {
     auto cfg = fast();
     cfg.botCount = 4;
