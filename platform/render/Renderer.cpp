@@ -1,0 +1,186 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/render/Texture.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+Renderer* gCurrent = nullptr;
+
+SDL_BlendMode toSdl(BlendMode m, SDL_BlendMode inherited) {
+    switch (m) {
+    case BlendMode::Auto:
+        return inherited;
+    case BlendMode::Normal:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    }
+    return inherited;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* r) : sdl_(r) {}
+Renderer::~Renderer() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::current() {
+    return gCurrent;
+}
+void Renderer::setCurrent(Renderer* r) {
+    gCurrent = r;
+}
+
+void Renderer::beginFrame() {
+    now_ = {};
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::endFrame() {
+    flush();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    last_ = now_;
+}
+
+void Renderer::setTarget(SDL_Texture* target) {
+    flush();
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    batch_.clipped = false;
+}
+
+void Renderer::renderTree(DisplayObject& root, const Matrix& toDevice) {
+    State saved = state_;
+    Matrix savedRoot = rootToDevice_;
+    state_ = State{};
+    state_.matrix = toDevice;
+    // Masks inside the list are placed through the global space of `root`'s tree.
+    rootToDevice_ =
+        root.parent() ? toDevice * root.parent()->getTransformationMatrix(nullptr).inverted() : toDevice;
+    drawObject(root);
+    state_ = saved;
+    rootToDevice_ = savedRoot;
+}
+
+bool Renderer::maskClip(DisplayObject& obj, SDL_Rect& out) const {
+    DisplayObject& m = *obj.mask_;
+    Matrix toDevice = m.parent() ? rootToDevice_ * m.getTransformationMatrix(nullptr)
+                                 : state_.matrix * m.transformationMatrix();
+    Rect r = toDevice.transformRect(m.getBounds(&m));
+    // Pixels whose centres lie inside the rectangle.
+    int l = int(std::lround(r.x)), t = int(std::lround(r.y));
+    int rr = int(std::lround(r.right())), b = int(std::lround(r.bottom()));
+    SDL_Rect c{l, t, std::max(0, rr - l), std::max(0, b - t)};
+    if (state_.clipped) {
+        SDL_Rect i;
+        if (!SDL_IntersectRect(&c, &state_.clip, &i)) i = {c.x, c.y, 0, 0};
+        c = i;
+    }
+    out = c;
+    return c.w > 0 && c.h > 0;
+}
+
+void Renderer::drawObject(DisplayObject& obj) {
+    if (!obj.visible_ || obj.alpha_ <= 0 || obj.maskee_ || obj.scaleX_ == 0 || obj.scaleY_ == 0) return;
+    State saved = state_;
+    state_.matrix = state_.matrix * obj.transformationMatrix();
+    state_.alpha *= obj.alpha_;
+    state_.blend = toSdl(obj.blendMode_, state_.blend);
+    if (obj.mask_) {
+        SDL_Rect c;
+        // Placement of a free mask is relative to the masked object.
+        bool visible = maskClip(obj, c);
+        if (!visible) {
+            state_ = saved;
+            return;
+        }
+        state_.clipped = true;
+        state_.clip = c;
+    }
+    obj.render(*this);
+    state_ = saved;
+}
+
+bool Renderer::sameBatch(const Batch& b) const {
+    return b.page == batch_.page && b.blend == batch_.blend && b.smoothing == batch_.smoothing &&
+           b.clipped == batch_.clipped && (!b.clipped || sameRect(b.clip, batch_.clip));
+}
+
+void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst, const Rect& src,
+                        uint32_t rgb, float alpha, bool smoothing) {
+    float a = state_.alpha * alpha;
+    if (a <= 0 || dst.width == 0 || dst.height == 0) return;
+    Batch b{page, state_.blend, page ? smoothing : true, state_.clipped, state_.clip};
+    if (!verts_.empty() && !sameBatch(b)) flush();
+    batch_ = b;
+
+    const Matrix& m = state_.matrix;
+    SDL_Color col{Uint8((rgb >> 16) & 0xff), Uint8((rgb >> 8) & 0xff), Uint8(rgb & 0xff),
+                  Uint8(std::lround(std::clamp(a, 0.0f, 1.0f) * 255))};
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    if (page && pageW > 0 && pageH > 0) {
+        u0 = src.x / pageW;
+        v0 = src.y / pageH;
+        u1 = src.right() / pageW;
+        v1 = src.bottom() / pageH;
+    }
+    int base = int(verts_.size());
+    auto vert = [&](float x, float y, float u, float v) {
+        Point p = m.apply({x, y});
+        verts_.push_back(SDL_Vertex{{p.x, p.y}, col, {u, v}});
+    };
+    vert(dst.x, dst.y, u0, v0);
+    vert(dst.right(), dst.y, u1, v0);
+    vert(dst.x, dst.bottom(), u0, v1);
+    vert(dst.right(), dst.bottom(), u1, v1);
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    now_.quads++;
+}
+
+void Renderer::drawTexture(const Texture& tex, const Rect& dst, uint32_t rgb, float alpha, bool smoothing) {
+    SDL_Texture* page = tex.sdl();
+    if (!page) return;
+    const Rect& reg = tex.region();
+    Rect d = dst;
+    if (tex.hasFrame() && tex.frame().width > 0 && tex.frame().height > 0) {
+        // The region sits inside its untrimmed frame; scale the offsets with dst.
+        const Rect& f = tex.frame();
+        float sx = dst.width / f.width, sy = dst.height / f.height;
+        d = {dst.x - f.x * sx, dst.y - f.y * sy, reg.width * sx, reg.height * sy};
+    }
+    drawQuad(page, tex.pageWidth(), tex.pageHeight(), d, reg, rgb, alpha, smoothing);
+}
+
+void Renderer::flush() {
+    if (verts_.empty()) return;
+    if (batch_.clipped)
+        SDL_RenderSetClipRect(sdl_, &batch_.clip);
+    else
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    if (batch_.page) {
+        SDL_SetTextureBlendMode(batch_.page, batch_.blend);
+        SDL_SetTextureScaleMode(batch_.page, batch_.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
+    }
+    SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
+                       int(indices_.size()));
+    now_.drawCalls++;
+    verts_.clear();
+    indices_.clear();
+}
+
+} // namespace platform
