@@ -452,7 +452,8 @@ TextRenderer::Result TextRenderer::render(const std::string& text, bool html, co
     std::string key = cacheKey(text, html, format, box);
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) {
-        if (auto tex = it->second.texture.lock()) {
+        // A texture emptied by a renderer change is made again.
+        if (auto tex = it->second.texture.lock(); tex && tex->sdl()) {
             Result r = it->second.metrics;
             r.texture = std::move(tex);
             return r;

@@ -252,3 +252,16 @@ TEST(TextInput, EditableFocusAndPrompt) {
     typeText("x");
     app.frame();
 }
+
+TEST(TextField, DrawsAgainUnderANewRenderer) {
+    auto tf = make<TextField>(300, 60, "Survivor", white());
+    {
+        TestApp first;
+        first.stage().addChild(tf);
+        first.frame();
+        tf->removeFromParent();
+    }
+    TestApp second;
+    second.stage().addChild(tf);
+    EXPECT_GT(inkIn(second, 0, 0, 300, 60), 20);
+}
