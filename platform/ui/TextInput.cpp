@@ -28,6 +28,10 @@ TextInput::TextInput(float width, float height) {
     editor_.setFormat(defaultEditor());
     prompt_.setFormat(defaultPrompt());
     setBox(width, height);
+    listenForTaps();
+}
+
+void TextInput::listenForTaps() {
     touchListener_ = addEventListener(Event::TOUCH, [this](Event& e) {
         auto& te = static_cast<TouchEvent&>(e);
         if (editable_ && te.getTouch(this, TouchPhase::Ended)) setFocus(true);
@@ -230,6 +234,8 @@ void TextInput::dispose() {
     editor_.release();
     prompt_.release();
     DisplayObject::dispose();
+    // The control's own tap handling survives, so a disposed input can be used again.
+    listenForTaps();
 }
 
 } // namespace platform

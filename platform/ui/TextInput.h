@@ -74,6 +74,7 @@ protected:
 
 private:
     void changed();
+    void listenForTaps();
     void setBox(float w, float h);
     bool pointOutside(float deviceX, float deviceY) const;
 

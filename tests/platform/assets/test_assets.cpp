@@ -339,15 +339,18 @@ TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
 
 TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
     writePng(dir_ / "avatar.png", 20, 20, 0xFF0000FF);
+    writePng(dir_ / "my pic.png", 20, 20, 0xFF0000FF);
     writeFile(dir_ / "orphan.xml", atlasXml("nowhere.png", sub("o", 0, 0, 1, 1)));
     AssetManager am;
     am.enqueue(path("avatar.png"));
     am.enqueue(path("orphan.xml"));
+    am.enqueue("file://" + (dir_ / "my%20pic.png").string());
     Recorder r;
     am.loadQueue(r.fn());
     frames(5);
     EXPECT_EQ(r.ones(), 1);
     EXPECT_TRUE(am.hasTexture("avatar"));
+    EXPECT_TRUE(am.hasTexture("my pic"));
     EXPECT_FALSE(am.hasTexture("o"));
     EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("orphan.xml")));
 }

@@ -242,9 +242,13 @@ TEST(TextInput, EditableFocusAndPrompt) {
     EXPECT_EQ(a->text(), "ab ");
     EXPECT_EQ(changes, 1);
 
-    // Disposing or dropping the focused input clears the focus.
+    // Disposing or dropping the focused input clears the focus; a disposed input can be used again.
     b->removeFromParent(true);
     EXPECT_FALSE(TextInput::focused());
+    app.stage().addChild(b);
+    app.tap(200, 125);
+    EXPECT_TRUE(b->hasFocus());
+    b->removeFromParent(true);
     a->setFocus();
     a.reset();
     app.stage().removeChildren();
