@@ -32,8 +32,8 @@ struct RoomConfig {
     // test can run whole hands in a few milliseconds of wall time.
     double dealSeconds = 1.5; // beginGameI to the first showOperationI
     double pkSeconds = 4;     // biPaiI to the next message about the table
-    double botThinkMin = 0.8; // a bot's random thinking time on its turn
-    double botThinkMax = 2.5;
+    double botThinkMin = 0.6; // a bot's random thinking time on its turn
+    double botThinkMax = 1.6;
     double forcedExitGrace = 1; // timeoutAutoExitDeskI to the connection being dropped
     double timeScale = 1;
 
@@ -45,7 +45,7 @@ struct RoomConfig {
     // invalid card, falls back to a shuffled deck.
     std::function<std::vector<Card>()> deck;
 
-    std::function<void(std::string_view)> log; // one line per event, for the devserver's stderr
+    std::function<void(std::string_view)> log; // one line per event (without the room id)
 };
 
 // The four stake rooms "11" (basic), "12" (middle), "13" (royal) and "14" (VIP): base stakes 100,
