@@ -605,6 +605,10 @@ private:
         cancelTurnTimer();
         cancelStep();
         turnSeat_ = -1;
+        // The client collects the chips one by one (0.03 s apart) after 0.5 s, then waits 1 s and
+        // folds the winner in 0.4 s; the next deal must not start before that has run.
+        const double collect = 0.5 + 0.3 + 0.03 * double(std::max<size_t>(chips_.size(), 1) - 1) + 1 + 0.4;
+        const double pause = std::max(config_.pauseBetweenHands, collect + 0.5);
         int w = -1;
         for (int i = 0; i < kSeats; ++i)
             if (seats_[i].live) w = i;
@@ -628,7 +632,7 @@ private:
         }
         ++handsFinished_;
         phase_ = Phase::Over;
-        after(stepTimer_, stepGen_, config_.pauseBetweenHands, [](Impl& t) {
+        after(stepTimer_, stepGen_, pause, [](Impl& t) {
             t.phase_ = Phase::Waiting;
             t.tryStart();
         });
