@@ -169,9 +169,15 @@ TEST(Render, RenderTextureHoldsADrawnContainer) {
     b->setX(20);
     row->addChild(a);
     row->addChild(b);
-    auto tex = RenderTexture::fromObject(*row, 40, 10);
+    auto hiddenPart = make<Quad>(20, 10, 0x00ff00); // clipped away by the row's own mask
+    hiddenPart->setX(40);
+    row->addChild(hiddenPart);
+    auto window = make<Quad>(40, 10);
+    row->addChild(window);
+    row->setMask(window);
+    auto tex = RenderTexture::fromObject(*row, 60, 10);
     ASSERT_TRUE(tex);
-    EXPECT_FLOAT_EQ(tex->width(), 40);
+    EXPECT_FLOAT_EQ(tex->width(), 60);
     row->dispose(); // the texture is the caller's, independent of the row
     auto img = imageAt(app.stage(), tex, 0, 0);
     img->setScale(4);
@@ -179,6 +185,7 @@ TEST(Render, RenderTextureHoldsADrawnContainer) {
     EXPECT_PIXEL(app, 10, 10, kRed);
     EXPECT_PIXEL(app, 150, 30, kBlue);
     EXPECT_PIXEL(app, 170, 30, kBlack);
+    EXPECT_PIXEL(app, 230, 30, kBlack);
 }
 
 TEST(Bitmap, CircleClipIsAntiAliasedTranslatedAndTransparentOutside) {
