@@ -329,14 +329,12 @@ void DevServer::start() {
         [&m](const HttpRequest& r, HttpResponder respond) { m.handleAssets(r, std::move(respond)); });
     if (m.options.tables) {
 #if DEVSERVER_HAS_TABLES
-        for (size_t i = 0; i < m.servlet.rooms.size() && i < 4; ++i) {
+        std::vector<RoomConfig> configs = standardRooms(m.options.bots);
+        for (size_t i = 0; i < configs.size() && i < m.servlet.rooms.size(); ++i) {
             RoomInfo& room = m.servlet.rooms[i];
-            RoomConfig c;
-            c.roomId = room.id;
-            c.baseStake = room.baseStake;
-            c.raiseAmounts = {room.baseStake * 2, room.baseStake * 4, room.baseStake * 10,
-                              room.baseStake * 20, room.baseStake * 40};
-            c.botCount = m.options.bots;
+            RoomConfig& c = configs[i];
+            room.id = c.roomId;
+            room.baseStake = c.baseStake;
             c.turnTimeoutSeconds = m.options.turnTimeoutSeconds;
             c.timeScale = m.options.tableTimeScale;
             c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
@@ -344,7 +342,7 @@ void DevServer::start() {
             c.log = [&m, id = room.id](std::string_view line) {
                 m.log("table " + id + ": " + std::string(line));
             };
-            m.tables.push_back(std::make_unique<TableServer>(m.io, std::move(c), m.store));
+            m.tables.push_back(std::make_unique<TableServer>(m.io, c, m.store));
             room.port = m.tables.back()->port();
             m.tablePorts[i] = room.port;
         }

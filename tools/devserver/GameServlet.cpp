@@ -75,11 +75,12 @@ std::string fieldText(const json& datas, const char* name) {
 }
 
 std::vector<RoomInfo> defaultRooms() {
+    // Base stakes as the table servers' standard rooms; the minimum is ten times the base stake.
     return {
-        {"11", "Basic", -1, 200000, 100, "127.0.0.1", 0},
-        {"12", "Middle", 20000, 1000000, 500, "127.0.0.1", 0},
-        {"13", "Royal", 100000, -1, 2000, "127.0.0.1", 0},
-        {"14", "VIP", 500000, -1, 10000, "127.0.0.1", 0},
+        {"11", "Basic", 1000, -1, 100, "127.0.0.1", 0},
+        {"12", "Middle", 10000, -1, 1000, "127.0.0.1", 0},
+        {"13", "Royal", 100000, -1, 10000, "127.0.0.1", 0},
+        {"14", "VIP", 1000000, -1, 100000, "127.0.0.1", 0},
     };
 }
 

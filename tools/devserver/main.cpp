@@ -15,7 +15,7 @@ void usage() {
     std::cerr
         << "usage: teenpatti-devserver --install DIR [--http-port N] [--asset-port N] [--table-port N]\n"
            "                           [--bots K] [--update-version V] [--state FILE]\n"
-           "                           [--turn-timeout SECONDS] [--fault METHOD=SPEC]...\n"
+           "                           [--turn-timeout SECONDS (0 = none)] [--fault METHOD=SPEC]...\n"
            "  a port of 0 means any free one; the four tables take consecutive ports from --table-port\n"
            "  SPEC: refuse[:TEXT] | delay:MS | notjson | empty | drop, optionally *N for the next N "
            "requests;\n"
@@ -86,15 +86,18 @@ int main(int argc, char** argv) {
             options.stateFile = value();
         } else if (arg == "--turn-timeout") {
             std::string v = value();
+            double seconds = -1;
             try {
-                options.turnTimeoutSeconds = std::stod(v);
+                size_t used = 0;
+                seconds = std::stod(v, &used);
+                if (used != v.size()) seconds = -1;
             } catch (const std::exception&) {
-                options.turnTimeoutSeconds = -1;
             }
-            if (!(options.turnTimeoutSeconds > 0)) {
-                std::cerr << "teenpatti-devserver: --turn-timeout takes a positive number of seconds\n";
+            if (!(seconds >= 0)) {
+                std::cerr << "teenpatti-devserver: --turn-timeout takes seconds (0 = no time-out)\n";
                 return 2;
             }
+            options.turnTimeoutSeconds = seconds;
         } else if (arg == "--fault") {
             std::string v = value();
             size_t eq = v.find('=');
