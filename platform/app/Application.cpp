@@ -256,7 +256,6 @@ void Application::pointerDown(int id, float x, float y) {
     at->touch.tapCount = 1;
     at->touch.setTarget(target);
     Touch copy = at->touch;
-    auto stage = at->stage.lock();
     if (previousHover && previousHover != target && alive(previousHover, previousHover->stage())) {
         // Tell the old hover target the pointer has left it.
         TouchEvent leave({copy});
