@@ -6,6 +6,7 @@
 #include "platform/render/Texture.h"
 #include "platform/testing/TestApp.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -238,4 +239,15 @@ TEST(Bitmap, DecodesPngBytesAndBecomesASmoothedTexture) {
     auto t = d->toTexture();
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->smoothing());
+
+    // JPEG too (lossy: compare loosely).
+    auto jpg = std::filesystem::temp_directory_path() / "dravik_bitmap_test.jpg";
+    auto big = Bitmap::create(32, 16, 0xff2080c0);
+    ASSERT_EQ(IMG_SaveJPG(big->surface(), jpg.string().c_str(), 95), 0);
+    auto fromJpg = Bitmap::load(jpg.string());
+    std::filesystem::remove(jpg);
+    ASSERT_TRUE(fromJpg);
+    EXPECT_EQ(fromJpg->width(), 32);
+    EXPECT_EQ(fromJpg->height(), 16);
+    EXPECT_TRUE(near(fromJpg->pixel(8, 8), 0xff2080c0, 8));
 }
