@@ -816,6 +816,17 @@ void stylePanel(cairo_t* cr, const Item& it) {
     if (!it.label.empty()) drawText(cr, it.label, 40, 8, w - 80, bar, goldStyle(bar * 0.55));
     std::string icon = it.opt("icon");
     if (!icon.empty()) glyph(cr, icon, w * 0.76, 8 + bar + (h - bar) * 0.36, (h - bar) * 0.42, kGold);
+    std::string foot = it.opt("foot");
+    if (!foot.empty()) {
+        for (auto& ch : foot)
+            if (ch == '_') ch = ' ';
+        for (int k = 1; k <= 4; ++k) {
+            suitPath(cr, k, w / 2 + (k - 2.5) * 46, h - 96, 28);
+            setColor(cr, suitIsRed(k) ? hex(0xe8404a) : hex(0xfff3d0));
+            cairo_fill(cr);
+        }
+        drawText(cr, foot, 40, h - 76, w - 80, 40, wordStyle(24, hex(0xf0d8b0)));
+    }
     std::string msg = it.opt("msg");
     if (!msg.empty()) {
         for (auto& ch : msg)
