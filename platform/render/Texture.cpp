@@ -2,30 +2,55 @@
 
 #include <SDL.h>
 
+#include <unordered_set>
+
 namespace platform {
 namespace {
 SDL_Renderer* gRenderer = nullptr;
+
+// Root textures that own a GPU page, so that the pages can be released with the renderer.
+std::unordered_set<Texture*>& pages() {
+    static std::unordered_set<Texture*> s;
+    return s;
+}
+} // namespace
+
+void Texture::setRenderer(SDL_Renderer* r) {
+    if (r == gRenderer) return;
+    for (Texture* t : pages()) {
+        if (t->sdl_ && gRenderer) SDL_DestroyTexture(t->sdl_);
+        t->sdl_ = nullptr;
+    }
+    pages().clear();
+    gRenderer = r;
+}
+SDL_Renderer* Texture::renderer() {
+    return gRenderer;
 }
 
-void Texture::setRenderer(SDL_Renderer* r) { gRenderer = r; }
-SDL_Renderer* Texture::renderer() { return gRenderer; }
-
-std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, bool smoothing) {
-    if (!surface || !gRenderer) return nullptr;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!conv) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(gRenderer, conv);
-    int w = conv->w, h = conv->h;
-    SDL_FreeSurface(conv);
+std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing) {
     if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
     auto t = std::shared_ptr<Texture>(new Texture());
     t->sdl_ = tex;
     t->pageW_ = w;
     t->pageH_ = h;
     t->region_ = {0, 0, float(w), float(h)};
     t->setSmoothing(smoothing);
+    pages().insert(t.get());
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, bool smoothing) {
+    if (!surface || !gRenderer) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(gRenderer, conv);
+    SDL_FreeSurface(conv);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return adopt(tex, smoothing);
 }
 
 std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect region, const Rect* frame) {
@@ -48,14 +73,27 @@ std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect regi
 }
 
 Texture::~Texture() {
-    if (sdl_) SDL_DestroyTexture(sdl_);
+    if (sdl_) {
+        pages().erase(this);
+        if (gRenderer) SDL_DestroyTexture(sdl_);
+    }
 }
 
-float Texture::width() const { return hasFrame_ ? frame_.width : region_.width; }
-float Texture::height() const { return hasFrame_ ? frame_.height : region_.height; }
-SDL_Texture* Texture::sdl() const { return parent_ ? parent_->sdl() : sdl_; }
-int Texture::pageWidth() const { return pageW_; }
-int Texture::pageHeight() const { return pageH_; }
+float Texture::width() const {
+    return hasFrame_ ? frame_.width : region_.width;
+}
+float Texture::height() const {
+    return hasFrame_ ? frame_.height : region_.height;
+}
+SDL_Texture* Texture::sdl() const {
+    return parent_ ? parent_->sdl() : sdl_;
+}
+int Texture::pageWidth() const {
+    return pageW_;
+}
+int Texture::pageHeight() const {
+    return pageH_;
+}
 
 void Texture::setSmoothing(bool on) {
     smoothing_ = on;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/Geometry.h"
+
 #include <memory>
 #include <string>
 
@@ -8,11 +10,6 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform {
-
-struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Rect&) const = default;
-};
 
 // A picture on the GPU, or a region of one (an atlas entry). Textures are shared:
 // whoever holds a shared_ptr keeps the pixels alive, and nobody frees them by hand.
@@ -27,7 +24,12 @@ public:
     static std::shared_ptr<Texture> sub(std::shared_ptr<Texture> parent, Rect region,
                                         const Rect* frame = nullptr);
 
-    // The renderer every texture is uploaded to; set by Application.
+    // Takes ownership of an SDL texture made on the current renderer (render targets).
+    static std::shared_ptr<Texture> adopt(SDL_Texture* texture, bool smoothing = true);
+
+    // The renderer every texture is uploaded to; set by Application. Changing it (or
+    // setting null before the renderer is destroyed) releases every GPU page still held,
+    // so textures that outlive the renderer become empty instead of dangling.
     static void setRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* renderer();
 
@@ -39,8 +41,8 @@ public:
     float width() const;
     float height() const;
 
-    SDL_Texture* sdl() const;      // the page this texture draws from
-    const Rect& region() const { return region_; }  // in page pixels
+    SDL_Texture* sdl() const;                      // the page this texture draws from; null once released
+    const Rect& region() const { return region_; } // in page pixels
     bool hasFrame() const { return hasFrame_; }
     const Rect& frame() const { return frame_; }
     int pageWidth() const;
@@ -49,11 +51,11 @@ public:
     void setSmoothing(bool on);
     const Texture* root() const { return parent_ ? parent_->root() : this; }
 
-    std::string name;  // the atlas name, for traces
+    std::string name; // the atlas name, for traces
 
 private:
     Texture() = default;
-    SDL_Texture* sdl_ = nullptr;  // owned only by a root texture
+    SDL_Texture* sdl_ = nullptr; // owned only by a root texture
     std::shared_ptr<Texture> parent_;
     Rect region_;
     Rect frame_;

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/anim/Easing.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class DisplayObject;
+class Juggler;
+
+// Anything a juggler advances (tweens, delayed calls, clips).
+class Animatable {
+public:
+    virtual ~Animatable() = default;
+    virtual void advanceTime(double seconds) = 0;
+    // A finished animatable is dropped by its juggler.
+    virtual bool isFinished() const { return false; }
+};
+
+// The numeric properties a tween can animate.
+enum class TweenProperty { X, Y, ScaleX, ScaleY, Alpha, Width, Height, Rotation, PivotX, PivotY };
+
+// Animates properties of one display object over `seconds`. Values are read when the
+// tween starts (after its delay). Callbacks run on the frame thread; onComplete after
+// the final values are set. The target is held weakly: once it is gone or disposed the
+// tween stops and calls nothing.
+class Tween : public Animatable {
+public:
+    Tween(std::shared_ptr<DisplayObject> target, double seconds, Easing easing = Easing::EaseOut);
+
+    Tween& to(TweenProperty p, float value);
+    Tween& moveTo(float x, float y) { return to(TweenProperty::X, x).to(TweenProperty::Y, y); }
+    Tween& scaleTo(float s) { return to(TweenProperty::ScaleX, s).to(TweenProperty::ScaleY, s); }
+    Tween& fadeTo(float a) { return to(TweenProperty::Alpha, a); }
+    // Any other number, keyed by `name` for replacement.
+    Tween& to(std::string name, std::function<float()> get, std::function<void(float)> set, float value);
+    Tween& delay(double seconds);
+    Tween& easing(Easing e);
+    Tween& onStart(std::function<void()> fn);
+    Tween& onUpdate(std::function<void()> fn);
+    Tween& onComplete(std::function<void()> fn);
+
+    DisplayObject* target() const { return targetKey_; }
+    double totalTime() const { return total_; }
+    double currentTime() const { return time_; }
+    bool started() const { return started_; }
+    // Stops without calling anything; values stay where they are.
+    void kill() { killed_ = true; }
+
+    void advanceTime(double seconds) override;
+    bool isFinished() const override { return killed_ || done_; }
+
+private:
+    friend class Juggler;
+    struct Prop {
+        std::string key;
+        std::function<float()> get;
+        std::function<void(float)> set;
+        float start = 0, end = 0;
+    };
+    // Drops properties another tween of the same target now animates.
+    void dropProperties(const std::vector<std::string>& keys);
+
+    std::weak_ptr<DisplayObject> target_;
+    DisplayObject* targetKey_;
+    double total_, delay_ = 0, time_ = 0;
+    Easing easing_;
+    std::vector<Prop> props_;
+    std::function<void()> onStart_, onUpdate_, onComplete_;
+    bool started_ = false, done_ = false, killed_ = false;
+    Juggler* owner_ = nullptr;
+};
+
+// A function called once after a delay; cancel() before then and it never runs.
+class DelayedCall : public Animatable {
+public:
+    DelayedCall(std::function<void()> fn, double seconds) : fn_(std::move(fn)), delay_(seconds) {}
+    void cancel() { cancelled_ = true; }
+    bool pending() const { return !cancelled_ && !done_; }
+
+    void advanceTime(double seconds) override;
+    bool isFinished() const override { return !pending(); }
+
+private:
+    std::function<void()> fn_;
+    double delay_, time_ = 0;
+    bool cancelled_ = false, done_ = false;
+};
+
+// Runs animatables on a clock. Two process-wide jugglers exist: main() for tweens and
+// delayed calls, clips() the shared clock of frame clips; Application advances both
+// every frame. Animatables added during an advance start with the next one.
+class Juggler {
+public:
+    Juggler();
+    ~Juggler();
+    Juggler(const Juggler&) = delete;
+    Juggler& operator=(const Juggler&) = delete;
+
+    static Juggler& main();
+    static Juggler& clips();
+
+    void add(std::shared_ptr<Animatable> a);
+    void remove(const Animatable* a);
+    bool contains(const Animatable* a) const;
+
+    // Makes, adds and returns a tween (default easing: quadratic ease-out). When it
+    // starts, it takes its properties over from any running tween of the same target.
+    std::shared_ptr<Tween> tween(std::shared_ptr<DisplayObject> target, double seconds,
+                                 Easing easing = Easing::EaseOut);
+    std::shared_ptr<DelayedCall> delayCall(std::function<void()> fn, double seconds);
+
+    // Stops every tween of `target`, also those still waiting out their delay; calls nothing.
+    void killTweens(const DisplayObject* target);
+    bool containsTweens(const DisplayObject* target) const;
+    // Drops everything.
+    void purge();
+
+    // A paused juggler ignores advanceTime.
+    void setPaused(bool p) { paused_ = p; }
+    bool paused() const { return paused_; }
+    void advanceTime(double seconds);
+    double elapsedTime() const { return elapsed_; }
+    size_t size() const { return objects_.size(); }
+
+    // On every juggler alive (disposal uses these).
+    static void killTweensEverywhere(const DisplayObject* target);
+    static void removeEverywhere(const Animatable* a);
+
+private:
+    friend class Tween;
+    void tweenStarted(Tween& t);
+    std::vector<std::shared_ptr<Animatable>> objects_;
+    bool paused_ = false;
+    double elapsed_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,342 @@
+#include "platform/assets/AssetManager.h"
+
+#include "platform/app/Trace.h"
+#include "platform/media/Sound.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Work done per frame before the rest of the frame gets its turn (at least one file).
+constexpr auto kFrameBudget = std::chrono::milliseconds(8);
+
+enum class Kind { Picture, Description, Sound, Unknown };
+
+Kind kindOf(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return Kind::Picture;
+    if (ext == ".xml") return Kind::Description;
+    if (ext == ".mp3" || ext == ".ogg" || ext == ".wav") return Kind::Sound;
+    return Kind::Unknown;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+} // namespace
+
+struct AssetManager::State {
+    struct Picture {
+        std::string name;
+        std::shared_ptr<Texture> texture;
+        bool used = false;
+    };
+    struct Description {
+        std::string name, path, xml;
+    };
+    struct Batch {
+        std::vector<std::string> files;
+        size_t next = 0;
+        Progress progress;
+        unsigned createdRun = 0;
+        std::vector<Picture> pictures;
+        std::vector<Description> descriptions;
+        std::vector<std::pair<std::string, std::shared_ptr<Sound>>> sounds;
+    };
+
+    std::string base;
+    std::vector<std::string> queue;
+    std::vector<std::shared_ptr<Batch>> batches;
+    std::map<std::string, std::shared_ptr<Texture>> textures;
+    std::map<std::string, std::shared_ptr<Sound>> sounds;
+    std::set<std::string> atlases; // names of the atlases and single pictures loaded
+    mutable std::set<std::string> reportedMissing;
+    unsigned run = 0;
+    bool disposed = false;
+
+    std::string resolve(const std::string& p) const {
+        std::string path = p;
+        if (path.rfind("file://", 0) == 0) path.erase(0, 7);
+        if (path.empty() || fs::path(path).is_absolute() || base.empty()) return path;
+        return (fs::path(base) / path).string();
+    }
+
+    static void fail(const std::string& path, const std::string& why) {
+        trace("asset failed: " + path + " (" + why + ")");
+    }
+
+    void loadOne(Batch& b, const std::string& path) {
+        if (path.find("://") != std::string::npos) return fail(path, "not a local file");
+        std::string name = assetName(path);
+        switch (kindOf(path)) {
+        case Kind::Picture: {
+            if (atlases.count(name))
+                return trace("asset skipped: " + path + " (" + name + " is already loaded)");
+            if (!Texture::renderer()) return fail(path, "no renderer");
+            SDL_Surface* surf = IMG_Load(path.c_str());
+            if (!surf) return fail(path, IMG_GetError());
+            auto tex = Texture::fromSurface(surf, true);
+            SDL_FreeSurface(surf);
+            if (!tex) return fail(path, std::string("upload: ") + SDL_GetError());
+            tex->name = name;
+            b.pictures.push_back({name, std::move(tex)});
+            return;
+        }
+        case Kind::Description: {
+            if (atlases.count(name))
+                return trace("asset skipped: " + path + " (" + name + " is already loaded)");
+            std::string xml;
+            if (!readFile(path, xml)) return fail(path, "cannot read");
+            b.descriptions.push_back({name, path, std::move(xml)});
+            return;
+        }
+        case Kind::Sound: {
+            if (sounds.count(name))
+                return trace("asset skipped: " + path + " (" + name + " is already loaded)");
+            auto snd = Sound::load(path);
+            if (!snd) return fail(path, "cannot decode");
+            b.sounds.emplace_back(name, std::move(snd));
+            return;
+        }
+        case Kind::Unknown:
+            return fail(path, "unknown kind of file");
+        }
+    }
+
+    bool addTexture(const std::string& name, std::shared_ptr<Texture> t, const std::string& from) {
+        if (!t) return false;
+        auto [it, inserted] = textures.emplace(name, std::move(t));
+        if (!inserted) trace("duplicate texture: " + name + " in " + from + " (kept the first)");
+        return inserted;
+    }
+
+    // A batch's files are all read: pair pictures with descriptions and publish the names.
+    void finish(Batch& b) {
+        for (auto& d : b.descriptions) {
+            auto pick = [&](const std::string& n) -> Picture* {
+                for (auto& p : b.pictures)
+                    if (p.name == n && !p.used) return &p;
+                return nullptr;
+            };
+            Picture* pic = pick(d.name);
+            if (!pic) pic = pick(assetName(TextureAtlas::imagePath(d.xml)));
+            if (!pic) {
+                fail(d.path, "no picture for this atlas");
+                continue;
+            }
+            TextureAtlas atlas(pic->texture, d.xml, d.path);
+            if (!atlas.ok()) {
+                fail(d.path, "unreadable description");
+                continue;
+            }
+            pic->used = true;
+            atlases.insert(d.name);
+            atlases.insert(pic->name);
+            for (auto& [n, t] : atlas.entries())
+                addTexture(n, t, d.path);
+        }
+        for (auto& p : b.pictures) {
+            if (p.used) continue;
+            atlases.insert(p.name);
+            addTexture(p.name, p.texture, p.name);
+        }
+        for (auto& [n, snd] : b.sounds) {
+            if (!sounds.emplace(n, snd).second) trace("duplicate sound: " + n + " (kept the first)");
+        }
+        b.pictures.clear();
+        b.descriptions.clear();
+        b.sounds.clear();
+    }
+
+    // Reports progress; returns false when the manager went away or was disposed meanwhile.
+    static bool report(const std::shared_ptr<State>& self, Batch& b, double ratio) {
+        if (b.progress) {
+            auto cb = b.progress; // the callback may drop the batch
+            cb(ratio);
+        }
+        return !self->disposed;
+    }
+
+    static void step(const std::shared_ptr<State>& self) {
+        auto& s = *self;
+        unsigned thisRun = ++s.run;
+        // Batches made during this run (by a progress callback) wait for the next frame.
+        std::vector<std::shared_ptr<Batch>> now;
+        for (auto& b : s.batches)
+            if (b->createdRun < thisRun) now.push_back(b);
+        auto deadline = std::chrono::steady_clock::now() + kFrameBudget;
+        bool any = true;
+        while (any && !now.empty()) {
+            any = false;
+            for (auto& bp : now) {
+                Batch& b = *bp;
+                if (b.next > b.files.size()) continue; // already reported 1
+                if (b.next < b.files.size()) s.loadOne(b, b.files[b.next]);
+                ++b.next;
+                any = true;
+                if (b.next >= b.files.size()) {
+                    b.next = b.files.size() + 1;
+                    s.finish(b);
+                    std::erase(s.batches, bp);
+                    if (!report(self, b, 1.0)) return;
+                } else if (!report(self, b, double(b.next) / double(b.files.size()))) {
+                    return;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) return;
+            }
+        }
+    }
+};
+
+AssetManager::AssetManager(std::string baseFolder) : s_(std::make_shared<State>()) {
+    s_->base = std::move(baseFolder);
+}
+
+AssetManager::~AssetManager() {
+    s_->disposed = true; // a hook run in progress holds the state and stops
+}
+
+const std::string& AssetManager::baseFolder() const {
+    return s_->base;
+}
+void AssetManager::setBaseFolder(std::string folder) {
+    s_->base = std::move(folder);
+}
+
+void AssetManager::enqueue(const std::string& path) {
+    if (s_->disposed) return;
+    s_->queue.push_back(s_->resolve(path));
+}
+
+size_t AssetManager::numQueued() const {
+    return s_->queue.size();
+}
+
+void AssetManager::loadQueue(Progress progress) {
+    if (s_->disposed) return;
+    auto b = std::make_shared<State::Batch>();
+    b->files = std::exchange(s_->queue, {});
+    b->progress = std::move(progress);
+    b->createdRun = s_->run;
+    s_->batches.push_back(std::move(b));
+    ensureHook();
+}
+
+bool AssetManager::isLoading() const {
+    return !s_->batches.empty();
+}
+
+void AssetManager::ensureHook() {
+    if (hooked_) return;
+    hooked_ = true;
+    std::weak_ptr<State> w = s_;
+    hook_ = FrameHookHandle(FramePhase::Assets, [w] {
+        if (auto s = w.lock(); s && !s->disposed) State::step(s);
+    });
+}
+
+std::shared_ptr<Texture> AssetManager::texture(const std::string& name) const {
+    auto it = s_->textures.find(name);
+    if (it != s_->textures.end()) return it->second;
+    if (s_->reportedMissing.insert("t:" + name).second) trace("missing texture: " + name);
+    return nullptr;
+}
+
+bool AssetManager::hasTexture(const std::string& name) const {
+    return s_->textures.count(name) > 0;
+}
+
+std::vector<std::shared_ptr<Texture>> AssetManager::textures(const std::string& prefix) const {
+    std::vector<std::shared_ptr<Texture>> out;
+    for (auto it = s_->textures.lower_bound(prefix);
+         it != s_->textures.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->second);
+    if (out.empty() && s_->reportedMissing.insert("p:" + prefix).second)
+        trace("missing texture: " + prefix + "* (no texture has this prefix)");
+    return out;
+}
+
+std::vector<std::string> AssetManager::textureNames(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (auto it = s_->textures.lower_bound(prefix);
+         it != s_->textures.end() && it->first.starts_with(prefix); ++it)
+        out.push_back(it->first);
+    return out;
+}
+
+bool AssetManager::addTexture(const std::string& name, std::shared_ptr<Texture> texture) {
+    if (s_->disposed) return false;
+    return s_->addTexture(name, std::move(texture), "addTexture");
+}
+
+std::shared_ptr<Sound> AssetManager::sound(const std::string& name) const {
+    auto it = s_->sounds.find(name);
+    if (it != s_->sounds.end()) return it->second;
+    if (s_->reportedMissing.insert("s:" + name).second) trace("missing sound: " + name);
+    return nullptr;
+}
+
+bool AssetManager::hasSound(const std::string& name) const {
+    return s_->sounds.count(name) > 0;
+}
+
+bool AssetManager::addSound(const std::string& name, std::shared_ptr<Sound> sound) {
+    if (s_->disposed || !sound) return false;
+    if (!s_->sounds.emplace(name, std::move(sound)).second) {
+        trace("duplicate sound: " + name + " (kept the first)");
+        return false;
+    }
+    return true;
+}
+
+void AssetManager::dispose() {
+    auto& s = *s_;
+    s.batches.clear();
+    s.queue.clear();
+    s.textures.clear();
+    s.sounds.clear();
+    s.atlases.clear();
+    s.disposed = true;
+    hook_.reset();
+    hooked_ = false;
+}
+
+bool AssetManager::fileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string AssetManager::firstExisting(const std::string& storageRoot, const std::string& installRoot,
+                                        const std::string& relative) {
+    for (const std::string* root : {&storageRoot, &installRoot}) {
+        if (root->empty()) continue;
+        std::string p = (fs::path(*root) / relative).string();
+        if (fileExists(p)) return p;
+    }
+    return {};
+}
+
+std::string AssetManager::assetName(const std::string& path) {
+    return fs::path(path).stem().string();
+}
+
+} // namespace platform

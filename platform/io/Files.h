@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The app's two folders and plain file operations. The application sets both folders at
+// start (tests use temporary ones). Nothing here throws; failures are false or nullopt.
+class Files {
+public:
+    using Path = std::filesystem::path;
+
+    // The read-only install folder (packaged files) and the writable storage folder.
+    // Writing, removing or making folders inside the install folder (outside storage) is
+    // refused.
+    static void setInstallDir(Path dir);
+    static void setStorageDir(Path dir);
+    static const Path& installDir();
+    static const Path& storageDir();
+
+    // A relative path ("assets/Dravik_main/config.xml") inside one of the two folders, or
+    // nullopt when it would leave it (see joinInside).
+    static std::optional<Path> installPath(std::string_view relative);
+    static std::optional<Path> storagePath(std::string_view relative);
+    // The storage copy of a file when it exists, else the install copy when that exists.
+    static std::optional<Path> locate(std::string_view relative);
+
+    // root + relative, refused (nullopt) when relative is absolute, has a drive letter, a
+    // backslash, a NUL or a ".." segment, or when an existing symbolic link inside it
+    // leads out of root. Empty and "." segments are skipped; "" gives root itself.
+    static std::optional<Path> joinInside(const Path& root, std::string_view relative);
+
+    static bool exists(const Path& p);
+    static bool isFile(const Path& p);
+    static bool isDir(const Path& p);
+
+    // The whole file; nullopt when missing, unreadable, not a regular file or larger
+    // than maxBytes.
+    static std::optional<std::string> readAll(const Path& p,
+                                              std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+    // Replaces the file as a whole: writes a temporary file beside it, syncs it, then
+    // renames it over the old one, so a crash leaves either the old or the new file.
+    // Missing parent folders are made. `mode` is the permission of a new file.
+    static bool write(const Path& p, std::string_view data, unsigned mode = 0644);
+
+    static bool makeDirs(const Path& dir);                 // true when it exists afterwards
+    static bool remove(const Path& p);                     // a file or an empty folder; true when gone
+    static bool removeAll(const Path& p);                  // a folder and everything in it
+    static std::vector<std::string> list(const Path& dir); // entry names, sorted
+
+    // Tests: runs after the temporary file is complete and before the rename; returning
+    // false abandons the write there (as a crash would).
+    using WriteHook = std::function<bool(const Path& temp, const Path& target)>;
+    static void setWriteHook(WriteHook hook);
+};
+
+} // namespace platform

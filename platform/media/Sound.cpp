@@ -1,0 +1,481 @@
+#include "platform/media/Sound.h"
+
+#include "platform/app/FrameHooks.h"
+#include "platform/app/Trace.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace platform {
+
+namespace detail {
+
+// Short sounds are decoded whole (any number may play at once); long ones (music) are
+// streamed from their encoded bytes on the mixer's one music stream.
+struct SoundData {
+    std::string name;
+    Mix_Chunk* chunk = nullptr; // decoded samples
+    Mix_Music* music = nullptr; // streamed; reads from `bytes`
+    std::vector<std::uint8_t> bytes;
+    double lengthMs = 0;
+    ~SoundData() {
+        if (chunk) Mix_FreeChunk(chunk);
+        if (music) Mix_FreeMusic(music); // before the bytes it reads from
+    }
+};
+
+struct ChannelState {
+    std::shared_ptr<SoundData> sound;
+    Mix_Chunk* part = nullptr; // a view into sound->chunk when the play starts late
+    int slot = -1;             // the mixer channel while playing on the device
+    bool streamed = false;     // on the music stream
+    bool silent = false;
+    bool endless = false;
+    bool playing = false;
+    bool completed = false;
+    bool fired = false;
+    double volume = 1.0;
+    int id = 0;
+    std::function<void()> onComplete;
+    ~ChannelState() { releasePart(); }
+    void releasePart() {
+        if (part) Mix_FreeChunk(part); // the view does not own the samples
+        part = nullptr;
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::ChannelState;
+using detail::SoundData;
+
+constexpr std::size_t kMaxCalls = 10000;
+constexpr int kMaxChannels = 256;
+constexpr std::size_t kDefaultStreamThreshold = 1u << 20;
+
+struct MixerState {
+    SoundMixer::Backend backend = SoundMixer::Backend::Unopened;
+    bool forcedSilent = false;
+    bool sdlAudio = false;
+    std::vector<std::shared_ptr<ChannelState>> slots; // by mixer channel
+    std::shared_ptr<ChannelState> stream;             // what plays on the music stream
+    std::size_t streamThreshold = kDefaultStreamThreshold;
+    std::vector<std::shared_ptr<ChannelState>> silentPlays;
+    std::vector<std::shared_ptr<ChannelState>> ended; // completions for the next frame
+    std::vector<SoundCall> calls;
+    int nextId = 1;
+};
+
+MixerState& mixer() {
+    static MixerState m;
+    return m;
+}
+
+void record(SoundCall call) {
+    auto& calls = mixer().calls;
+    if (calls.size() >= kMaxCalls) calls.erase(calls.begin(), calls.begin() + kMaxCalls / 2);
+    calls.push_back(std::move(call));
+}
+
+void poll();
+
+void ensureHook() {
+    // Registered once for the run and never removed: the hook table may be gone before
+    // this state at exit.
+    static bool registered = false;
+    if (!registered) {
+        FrameHooks::add(FramePhase::Assets, [] { poll(); });
+        registered = true;
+    }
+}
+
+void closeDevice() {
+    auto& m = mixer();
+    if (m.backend == SoundMixer::Backend::Device) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (auto s = std::exchange(m.stream, nullptr)) {
+            s->playing = false;
+            s->onComplete = nullptr;
+        }
+        for (auto& s : m.slots)
+            if (s) {
+                s->playing = false;
+                s->slot = -1;
+                s->releasePart();
+                s->onComplete = nullptr;
+            }
+        m.slots.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (m.sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m.sdlAudio = false;
+    m.backend = SoundMixer::Backend::Unopened;
+}
+
+SoundMixer::Backend open() {
+    auto& m = mixer();
+    if (m.backend != SoundMixer::Backend::Unopened) return m.backend;
+    ensureHook();
+    if (m.forcedSilent) return m.backend = SoundMixer::Backend::Silent;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        trace(std::string("sound: no audio (") + SDL_GetError() + "), playing silently");
+        return m.backend = SoundMixer::Backend::Silent;
+    }
+    m.sdlAudio = true;
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        trace(std::string("sound: no audio device (") + Mix_GetError() + "), playing silently");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m.sdlAudio = false;
+        return m.backend = SoundMixer::Backend::Silent;
+    }
+    m.slots.assign(static_cast<std::size_t>(Mix_AllocateChannels(16)), nullptr);
+    return m.backend = SoundMixer::Backend::Device;
+}
+
+double chunkLengthMs(const Mix_Chunk* chunk) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
+    double frameBytes = double(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    return chunk->alen / frameBytes * 1000.0 / freq;
+}
+
+// Without a device nothing decodes, so at least refuse what is plainly not a sound.
+bool looksLikeSound(const std::vector<std::uint8_t>& b) {
+    auto starts = [&](const char* magic, std::size_t at = 0) {
+        std::size_t n = std::strlen(magic);
+        return b.size() >= at + n && std::memcmp(b.data() + at, magic, n) == 0;
+    };
+    if (starts("RIFF") && starts("WAVE", 8)) return true;
+    if (starts("OggS") || starts("ID3")) return true;
+    return b.size() >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0; // an MPEG audio frame
+}
+
+std::string baseName(const std::string& path) {
+    auto slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = file.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+void finish(const std::shared_ptr<ChannelState>& s) {
+    s->playing = false;
+    s->completed = true;
+    s->releasePart();
+    mixer().ended.push_back(s);
+}
+
+void poll() {
+    auto& m = mixer();
+    if (m.backend == SoundMixer::Backend::Device) {
+        for (std::size_t i = 0; i < m.slots.size(); ++i) {
+            auto& s = m.slots[i];
+            if (s && !Mix_Playing(int(i))) {
+                auto done = std::move(s);
+                s = nullptr;
+                done->slot = -1;
+                finish(done);
+            }
+        }
+        if (m.stream && !Mix_PlayingMusic()) finish(std::exchange(m.stream, nullptr));
+    }
+    // Completions found on the previous frame (or by finishSilentPlays) go out now.
+    auto ended = std::exchange(m.ended, {});
+    for (auto& s : ended) {
+        record({SoundCall::Op::Complete, s->sound->name, 0, 0, s->volume, s->id});
+        s->fired = true;
+        if (auto fn = std::exchange(s->onComplete, nullptr)) fn();
+    }
+}
+
+void halt(ChannelState& s) {
+    auto& m = mixer();
+    if (!s.playing) return;
+    s.playing = false;
+    s.onComplete = nullptr;
+    if (s.streamed && m.stream.get() == &s) {
+        Mix_HaltMusic();
+        m.stream = nullptr;
+    } else if (s.slot >= 0 && m.backend == SoundMixer::Backend::Device) {
+        Mix_HaltChannel(s.slot);
+        if (std::size_t(s.slot) < m.slots.size()) m.slots[std::size_t(s.slot)] = nullptr;
+    }
+    s.slot = -1;
+    s.releasePart();
+    std::erase_if(m.silentPlays, [&](const auto& p) { return p.get() == &s; });
+}
+
+} // namespace
+
+// ---- Sound
+
+Sound::Sound(std::shared_ptr<detail::SoundData> data) : data_(std::move(data)) {}
+
+std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    if (bytes.size() > std::size_t(INT32_MAX)) {
+        trace("sound: too large: " + name);
+        return nullptr;
+    }
+    auto data = std::make_shared<SoundData>();
+    data->name = name;
+    auto& m = mixer();
+    bool wav = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
+    if (open() == SoundMixer::Backend::Device && !wav && bytes.size() >= m.streamThreshold) {
+        data->bytes = bytes;
+        SDL_RWops* rw = SDL_RWFromConstMem(data->bytes.data(), int(data->bytes.size()));
+        data->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!data->music) {
+            trace("sound: cannot decode " + name + ": " + Mix_GetError());
+            return nullptr;
+        }
+        double seconds = Mix_MusicDuration(data->music);
+        data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
+    } else if (m.backend == SoundMixer::Backend::Device) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        data->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!data->chunk) {
+            trace("sound: cannot decode " + name + ": " + Mix_GetError());
+            return nullptr;
+        }
+        data->lengthMs = chunkLengthMs(data->chunk);
+    } else if (!looksLikeSound(bytes)) {
+        trace("sound: not a sound file: " + name);
+        return nullptr;
+    }
+    record({SoundCall::Op::Load, name});
+    return std::make_shared<Sound>(std::move(data));
+}
+
+std::shared_ptr<Sound> Sound::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        trace("sound: cannot open " + path);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        trace("sound: empty file " + path);
+        return nullptr;
+    }
+    return fromBytes(bytes, baseName(path));
+}
+
+const std::string& Sound::name() const {
+    return data_->name;
+}
+double Sound::lengthMs() const {
+    return data_->lengthMs;
+}
+
+std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volume) {
+    auto& m = mixer();
+    auto backend = open();
+    auto s = std::make_shared<ChannelState>();
+    s->sound = data_;
+    s->volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    s->endless = loops < 0 || loops > 100000;
+    s->id = m.nextId++;
+    if (!std::isfinite(startMs) || startMs < 0) startMs = 0;
+    record({SoundCall::Op::Play, data_->name, startMs, loops, s->volume, s->id});
+    auto channel = std::make_shared<SoundChannel>(s);
+
+    if (backend == SoundMixer::Backend::Device && data_->music)
+        return playStreamed(s, channel, startMs, loops);
+    if (backend != SoundMixer::Backend::Device || !data_->chunk) {
+        s->silent = true;
+        s->playing = true;
+        m.silentPlays.push_back(s);
+        return channel;
+    }
+
+    Mix_Chunk* chunk = data_->chunk;
+    if (startMs > 0) {
+        int freq = 0, chans = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &chans);
+        Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(format) / 8 * chans);
+        double frames = std::floor(startMs * freq / 1000.0);
+        Uint32 frameCount = frameBytes ? chunk->alen / frameBytes : 0;
+        if (frames >= double(frameCount)) {
+            // Starting at or past the end: nothing to hear, the play is over at once.
+            finish(s);
+            return channel;
+        }
+        Uint32 offset = Uint32(frames) * frameBytes;
+        s->part = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+        if (!s->part) {
+            trace(std::string("sound: cannot start ") + data_->name + " late: " + Mix_GetError());
+            finish(s);
+            return channel;
+        }
+        chunk = s->part;
+    }
+
+    int slot = Mix_PlayChannel(-1, chunk, s->endless ? -1 : loops);
+    if (slot < 0 && int(m.slots.size()) < kMaxChannels) {
+        m.slots.resize(std::size_t(Mix_AllocateChannels(int(m.slots.size()) * 2)), nullptr);
+        slot = Mix_PlayChannel(-1, chunk, s->endless ? -1 : loops);
+    }
+    if (slot < 0) {
+        trace(std::string("sound: cannot play ") + data_->name + ": " + Mix_GetError());
+        finish(s);
+        return channel;
+    }
+    Mix_Volume(slot, int(std::lround(s->volume * MIX_MAX_VOLUME)));
+    // A channel that ended since the last poll may be taken again at once: its old play
+    // is complete.
+    if (std::size_t(slot) >= m.slots.size()) m.slots.resize(std::size_t(slot) + 1, nullptr);
+    if (auto old = std::exchange(m.slots[std::size_t(slot)], nullptr)) {
+        old->slot = -1;
+        finish(old);
+    }
+    s->slot = slot;
+    s->playing = true;
+    m.slots[std::size_t(slot)] = s;
+    return channel;
+}
+
+std::shared_ptr<SoundChannel> Sound::playStreamed(const std::shared_ptr<detail::ChannelState>& s,
+                                                  const std::shared_ptr<SoundChannel>& channel,
+                                                  double startMs, int loops) {
+    auto& m = mixer();
+    s->streamed = true;
+    if (data_->lengthMs > 0 && startMs >= data_->lengthMs) {
+        finish(s);
+        return channel;
+    }
+    // One music stream: a new music play takes over from the one before, which just stops.
+    if (auto old = std::exchange(m.stream, nullptr)) {
+        trace("sound: " + old->sound->name + " gives the music stream to " + data_->name);
+        old->playing = false;
+        old->onComplete = nullptr;
+    }
+    Mix_HaltMusic();
+    Mix_VolumeMusic(int(std::lround(s->volume * MIX_MAX_VOLUME)));
+    // The stream counts plays, not repeats; a start position applies to the first play.
+    int plays = s->endless ? -1 : loops + 1;
+    if (Mix_FadeInMusicPos(data_->music, plays, 0, startMs / 1000.0) != 0) {
+        trace(std::string("sound: cannot play ") + data_->name + ": " + Mix_GetError());
+        finish(s);
+        return channel;
+    }
+    s->playing = true;
+    m.stream = s;
+    return channel;
+}
+
+// ---- SoundChannel
+
+SoundChannel::SoundChannel(std::shared_ptr<detail::ChannelState> state) : state_(std::move(state)) {}
+
+double SoundChannel::volume() const {
+    return state_->volume;
+}
+
+void SoundChannel::setVolume(double volume) {
+    state_->volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    record({SoundCall::Op::Volume, state_->sound->name, 0, 0, state_->volume, state_->id});
+    if (state_->playing && state_->streamed && mixer().stream == state_)
+        Mix_VolumeMusic(int(std::lround(state_->volume * MIX_MAX_VOLUME)));
+    else if (state_->playing && state_->slot >= 0 && mixer().backend == SoundMixer::Backend::Device)
+        Mix_Volume(state_->slot, int(std::lround(state_->volume * MIX_MAX_VOLUME)));
+}
+
+void SoundChannel::stop() {
+    record({SoundCall::Op::Stop, state_->sound->name, 0, 0, state_->volume, state_->id});
+    halt(*state_);
+}
+
+bool SoundChannel::isPlaying() const {
+    return state_->playing;
+}
+bool SoundChannel::completed() const {
+    return state_->completed;
+}
+void SoundChannel::onComplete(std::function<void()> fn) {
+    if (!state_->fired) state_->onComplete = std::move(fn);
+}
+const std::string& SoundChannel::soundName() const {
+    return state_->sound->name;
+}
+
+// ---- SoundMixer
+
+void SoundMixer::stopAll() {
+    auto& m = mixer();
+    record({SoundCall::Op::StopAll, {}});
+    auto slots = m.slots;
+    for (auto& s : slots)
+        if (s) halt(*s);
+    if (auto s = m.stream) halt(*s);
+    auto silent = m.silentPlays;
+    for (auto& s : silent)
+        halt(*s);
+}
+
+SoundMixer::Backend SoundMixer::backend() {
+    return mixer().backend;
+}
+
+void SoundMixer::forceSilent(bool silent) {
+    auto& m = mixer();
+    if (m.forcedSilent == silent) return;
+    stopAll();
+    closeDevice();
+    m.forcedSilent = silent;
+}
+
+void SoundMixer::shutdown() {
+    stopAll();
+    closeDevice();
+    mixer().ended.clear();
+}
+
+int SoundMixer::playingCount() {
+    auto& m = mixer();
+    int n = int(m.silentPlays.size());
+    for (auto& s : m.slots)
+        if (s && s->playing) ++n;
+    if (m.stream && m.stream->playing) ++n;
+    return n;
+}
+
+void SoundMixer::finishSilentPlays() {
+    auto& m = mixer();
+    auto plays = m.silentPlays;
+    for (auto& s : plays)
+        if (!s->endless) {
+            std::erase(m.silentPlays, s);
+            finish(s);
+        }
+}
+
+void SoundMixer::setStreamThreshold(std::size_t bytes) {
+    mixer().streamThreshold = bytes;
+}
+
+bool Sound::streamed() const {
+    return data_->music != nullptr;
+}
+
+const std::vector<SoundCall>& SoundMixer::calls() {
+    return mixer().calls;
+}
+void SoundMixer::clearCalls() {
+    mixer().calls.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/net/PictureLoader.h"
+
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+namespace {
+
+struct Header {
+    const char* type; // for IMG_LoadTyped_RW
+    std::uint32_t width = 0, height = 0;
+};
+
+std::uint32_t be16(std::string_view s, std::size_t i) {
+    return (std::uint32_t(std::uint8_t(s[i])) << 8) | std::uint8_t(s[i + 1]);
+}
+std::uint32_t be32(std::string_view s, std::size_t i) {
+    return (be16(s, i) << 16) | be16(s, i + 2);
+}
+std::uint32_t le16(std::string_view s, std::size_t i) {
+    return std::uint32_t(std::uint8_t(s[i])) | (std::uint32_t(std::uint8_t(s[i + 1])) << 8);
+}
+std::uint32_t le24(std::string_view s, std::size_t i) {
+    return le16(s, i) | (std::uint32_t(std::uint8_t(s[i + 2])) << 16);
+}
+std::uint32_t le32(std::string_view s, std::size_t i) {
+    return le16(s, i) | (le16(s, i + 2) << 16);
+}
+
+// The format and the size a picture declares, from its first bytes only.
+std::optional<Header> sniff(std::string_view s) {
+    if (s.size() >= 24 && s.substr(0, 8) == "\x89PNG\r\n\x1a\n" && s.substr(12, 4) == "IHDR")
+        return Header{"PNG", be32(s, 16), be32(s, 20)};
+    if (s.size() >= 10 && (s.substr(0, 6) == "GIF87a" || s.substr(0, 6) == "GIF89a"))
+        return Header{"GIF", le16(s, 6), le16(s, 8)};
+    if (s.size() >= 26 && s.substr(0, 2) == "BM") {
+        auto h = static_cast<std::int32_t>(le32(s, 22));
+        return Header{"BMP", le32(s, 18),
+                      static_cast<std::uint32_t>(h < 0 ? -static_cast<std::int64_t>(h) : h)};
+    }
+    if (s.size() >= 30 && s.substr(0, 4) == "RIFF" && s.substr(8, 4) == "WEBP") {
+        auto chunk = s.substr(12, 4);
+        if (chunk == "VP8X") return Header{"WEBP", le24(s, 24) + 1, le24(s, 27) + 1};
+        if (chunk == "VP8L" && s.size() >= 25) {
+            std::uint32_t bits = le32(s, 21);
+            return Header{"WEBP", (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+        }
+        if (chunk == "VP8 ") return Header{"WEBP", le16(s, 26) & 0x3FFF, le16(s, 28) & 0x3FFF};
+        return std::nullopt;
+    }
+    if (s.size() >= 4 && std::uint8_t(s[0]) == 0xFF && std::uint8_t(s[1]) == 0xD8) {
+        // Walk the markers to the first start-of-frame.
+        std::size_t i = 2;
+        while (i + 4 <= s.size()) {
+            if (std::uint8_t(s[i]) != 0xFF) return std::nullopt;
+            std::uint8_t m = std::uint8_t(s[i + 1]);
+            if (m == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (m == 0xD8 || (m >= 0xD0 && m <= 0xD7) || m == 0x01) {
+                i += 2;
+                continue;
+            }
+            std::uint32_t len = be16(s, i + 2);
+            bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+            if (sof) {
+                if (i + 9 > s.size()) return std::nullopt;
+                return Header{"JPG", be16(s, i + 7), be16(s, i + 5)};
+            }
+            if (len < 2) return std::nullopt;
+            i += 2 + len;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SurfacePtr PictureLoader::decode(std::string_view bytes, const PictureOptions& opt, LoadError* error) {
+    auto fail = [&](LoadErrorKind kind, std::string why) {
+        if (error) *error = LoadError{kind, std::move(why)};
+        return SurfacePtr();
+    };
+    if (bytes.size() > opt.maxBytes) return fail(LoadErrorKind::TooLarge, "picture larger than the limit");
+    auto head = sniff(bytes);
+    if (!head) return fail(LoadErrorKind::Decode, "not a PNG, JPEG, GIF, BMP or WebP picture");
+    if (head->width == 0 || head->height == 0) return fail(LoadErrorKind::Decode, "picture without pixels");
+    if (head->width > static_cast<std::uint32_t>(opt.maxWidth) ||
+        head->height > static_cast<std::uint32_t>(opt.maxHeight))
+        return fail(LoadErrorKind::TooLarge, "picture of " + std::to_string(head->width) + "x" +
+                                                 std::to_string(head->height) + " is larger than allowed");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return fail(LoadErrorKind::Decode, SDL_GetError());
+    SurfacePtr raw(IMG_LoadTyped_RW(rw, 1, head->type));
+    if (!raw) return fail(LoadErrorKind::Decode, std::string("cannot decode the picture: ") + IMG_GetError());
+    if (raw->w > opt.maxWidth || raw->h > opt.maxHeight)
+        return fail(LoadErrorKind::TooLarge, "picture larger than allowed");
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return fail(LoadErrorKind::Decode, SDL_GetError());
+    return argb;
+}
+
+void PictureLoader::load(std::string url, PictureCallbacks cb, PictureOptions opt) {
+    auto callbacks = std::make_shared<PictureCallbacks>(std::move(cb));
+    auto error = [callbacks](const LoadError& e) {
+        if (callbacks->onError) callbacks->onError(e);
+    };
+    std::string scheme = UrlLoader::schemeOf(url);
+    if (scheme != "http" && scheme != "https") {
+        loader_.cancel();
+        std::string what = scheme.empty() ? std::string("a local path") : "scheme \"" + scheme + "\"";
+        later_.start([error, what] {
+            error(LoadError{LoadErrorKind::Security, "pictures load from http or https only, not " + what});
+        });
+        return;
+    }
+    later_.cancel();
+    UrlLoaderOptions lo;
+    lo.timeoutMs = opt.timeoutMs;
+    lo.maxBytes = opt.maxBytes;
+    loader_.load(std::move(url),
+                 {[callbacks, error, opt](std::string bytes) {
+                      LoadError e{LoadErrorKind::Decode, ""};
+                      SurfacePtr s = decode(bytes, opt, &e);
+                      if (!s) return error(e);
+                      if (callbacks->onComplete) callbacks->onComplete(std::move(s));
+                  },
+                  error},
+                 lo);
+}
+
+} // namespace platform

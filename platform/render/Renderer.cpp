@@ -1,0 +1,235 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/display/DisplayObject.h"
+#include "platform/display/Sprite.h"
+#include "platform/render/Texture.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+Renderer* gCurrent = nullptr;
+
+SDL_BlendMode toSdl(BlendMode m, SDL_BlendMode inherited) {
+    switch (m) {
+    case BlendMode::Auto:
+        return inherited;
+    case BlendMode::Normal:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Add:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    }
+    return inherited;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* r) : sdl_(r) {
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+Renderer::~Renderer() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::current() {
+    return gCurrent;
+}
+void Renderer::setCurrent(Renderer* r) {
+    gCurrent = r;
+}
+
+void Renderer::beginFrame() {
+    now_ = {};
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::endFrame() {
+    flush();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    last_ = now_;
+}
+
+void Renderer::setTarget(SDL_Texture* target) {
+    flush();
+    SDL_SetRenderTarget(sdl_, target);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    batch_.clipped = false;
+}
+
+void Renderer::renderTree(DisplayObject& root, const Matrix& toDevice) {
+    State saved = state_;
+    Matrix savedRoot = rootToDevice_;
+    state_ = State{};
+    state_.matrix = toDevice;
+    // Masks inside the list are placed through the global space of `root`'s tree.
+    rootToDevice_ =
+        root.parent() ? toDevice * root.parent()->getTransformationMatrix(nullptr).inverted() : toDevice;
+    drawObject(root);
+    state_ = saved;
+    rootToDevice_ = savedRoot;
+}
+
+bool Renderer::maskClip(DisplayObject& obj, SDL_Rect& out) const {
+    DisplayObject& m = *obj.mask_;
+    Matrix toDevice = m.parent() ? rootToDevice_ * m.getTransformationMatrix(nullptr)
+                                 : state_.matrix * m.transformationMatrix();
+    Rect r = toDevice.transformRect(m.getBounds(&m));
+    // Pixels whose centres lie inside the rectangle.
+    int l = int(std::lround(r.x)), t = int(std::lround(r.y));
+    int rr = int(std::lround(r.right())), b = int(std::lround(r.bottom()));
+    SDL_Rect c{l, t, std::max(0, rr - l), std::max(0, b - t)};
+    if (state_.clipped) {
+        SDL_Rect i;
+        if (!SDL_IntersectRect(&c, &state_.clip, &i)) i = {c.x, c.y, 0, 0};
+        c = i;
+    }
+    out = c;
+    return c.w > 0 && c.h > 0;
+}
+
+void Renderer::drawObject(DisplayObject& obj) {
+    if (!obj.visible_ || obj.alpha_ <= 0 || obj.maskee_ || obj.scaleX_ == 0 || obj.scaleY_ == 0) return;
+    State saved = state_;
+    state_.matrix = state_.matrix * obj.transformationMatrix();
+    state_.alpha *= obj.alpha_;
+    state_.blend = toSdl(obj.blendMode_, state_.blend);
+    if (obj.mask_) {
+        SDL_Rect c;
+        // Placement of a free mask is relative to the masked object.
+        bool visible = maskClip(obj, c);
+        if (!visible) {
+            state_ = saved;
+            return;
+        }
+        state_.clipped = true;
+        state_.clip = c;
+    }
+    obj.render(*this);
+    state_ = saved;
+}
+
+bool Renderer::sameBatch(const Batch& b) const {
+    return b.page == batch_.page && b.blend == batch_.blend && b.smoothing == batch_.smoothing &&
+           b.clipped == batch_.clipped && (!b.clipped || sameRect(b.clip, batch_.clip));
+}
+
+void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst, const Rect& src,
+                        uint32_t rgb, float alpha, bool smoothing) {
+    float a = state_.alpha * alpha;
+    if (a <= 0 || dst.width == 0 || dst.height == 0) return;
+    Batch b{page, state_.blend, page ? smoothing : true, state_.clipped, state_.clip};
+    if (!verts_.empty() && !sameBatch(b)) flush();
+    batch_ = b;
+
+    const Matrix& m = state_.matrix;
+    SDL_Color col{Uint8((rgb >> 16) & 0xff), Uint8((rgb >> 8) & 0xff), Uint8(rgb & 0xff),
+                  Uint8(std::lround(std::clamp(a, 0.0f, 1.0f) * 255))};
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    if (page && pageW > 0 && pageH > 0) {
+        u0 = src.x / pageW;
+        v0 = src.y / pageH;
+        u1 = src.right() / pageW;
+        v1 = src.bottom() / pageH;
+    }
+    int base = int(verts_.size());
+    auto vert = [&](float x, float y, float u, float v) {
+        Point p = m.apply({x, y});
+        verts_.push_back(SDL_Vertex{{p.x, p.y}, col, {u, v}});
+    };
+    vert(dst.x, dst.y, u0, v0);
+    vert(dst.right(), dst.y, u1, v0);
+    vert(dst.x, dst.bottom(), u0, v1);
+    vert(dst.right(), dst.bottom(), u1, v1);
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+    now_.quads++;
+}
+
+void Renderer::drawTexture(const Texture& tex, const Rect& dst, uint32_t rgb, float alpha, bool smoothing) {
+    SDL_Texture* page = tex.sdl();
+    if (!page) return;
+    const Rect& reg = tex.region();
+    Rect d = dst;
+    if (tex.hasFrame() && tex.frame().width > 0 && tex.frame().height > 0) {
+        // The region sits inside its untrimmed frame; scale the offsets with dst.
+        const Rect& f = tex.frame();
+        float sx = dst.width / f.width, sy = dst.height / f.height;
+        d = {dst.x - f.x * sx, dst.y - f.y * sy, reg.width * sx, reg.height * sy};
+    }
+    drawQuad(page, tex.pageWidth(), tex.pageHeight(), d, reg, rgb, alpha, smoothing);
+}
+
+void Renderer::flush() {
+    if (verts_.empty()) return;
+    if (batch_.clipped)
+        SDL_RenderSetClipRect(sdl_, &batch_.clip);
+    else
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    if (batch_.page) {
+        SDL_SetTextureBlendMode(batch_.page, batch_.blend);
+        SDL_SetTextureScaleMode(batch_.page, batch_.smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    } else {
+        SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
+    }
+    SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
+                       int(indices_.size()));
+    now_.drawCalls++;
+    verts_.clear();
+    indices_.clear();
+}
+
+void Renderer::flushSoftware() {
+    // The software renderer rasterises triangles pixel by pixel but has a fast scaled
+    // blitter; axis-aligned quads go through the blitter, one copy each. The batch
+    // still counts as one draw call: that is what a GPU renderer would issue.
+    int pw = 0, ph = 0;
+    SDL_QueryTexture(batch_.page, nullptr, nullptr, &pw, &ph);
+    for (size_t i = 0; i + 3 < verts_.size(); i += 4) {
+        const SDL_Vertex* v = &verts_[i];
+        bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
+                       v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
+        if (!aligned) {
+            static const int quad[6] = {0, 1, 2, 1, 3, 2};
+            SDL_RenderGeometry(sdl_, batch_.page, v, 4, quad, 6);
+            continue;
+        }
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = v[3].position.x, y1 = v[3].position.y;
+        float u0 = v[0].tex_coord.x, t0 = v[0].tex_coord.y, u1 = v[3].tex_coord.x, t1 = v[3].tex_coord.y;
+        int flip = SDL_FLIP_NONE;
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(u0, u1);
+        }
+        if (y1 < y0) {
+            std::swap(y0, y1);
+            std::swap(t0, t1);
+        }
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (t1 < t0) {
+            std::swap(t0, t1);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        SDL_Rect src{int(std::lround(u0 * pw)), int(std::lround(t0 * ph)), int(std::lround((u1 - u0) * pw)),
+                     int(std::lround((t1 - t0) * ph))};
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+        SDL_SetTextureColorMod(batch_.page, v[0].color.r, v[0].color.g, v[0].color.b);
+        SDL_SetTextureAlphaMod(batch_.page, v[0].color.a);
+        SDL_RenderCopyExF(sdl_, batch_.page, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    SDL_SetTextureColorMod(batch_.page, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batch_.page, 255);
+}
+
+} // namespace platform

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/services/AnswerQueue.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StoreProduct {
+    std::string productId, title, description, price, currency;
+    nlohmann::ordered_json toJson() const;
+};
+
+// The store's record of a purchase, as the game server verifies it.
+struct PurchaseRecord {
+    std::string billingType;
+    std::string orderId;
+    std::string developerPayload;
+    std::string productId;
+    int purchaseState = 0;         // 0: purchased
+    std::int64_t purchaseTime = 0; // milliseconds since 1970
+    std::string purchaseToken;     // never trace it
+    nlohmann::ordered_json toJson() const;
+};
+
+struct BillingInitResult {
+    int status = 0; // 0: failure
+    std::string message;
+};
+
+struct PurchaseResult {
+    int status = 0;
+    std::optional<PurchaseRecord> record;
+    std::string message;
+};
+
+struct ConsumeResult {
+    bool success = false;
+    std::string message;
+};
+
+// The store billing service. Every answer comes on a later frame, exactly once.
+class StoreBilling {
+public:
+    static constexpr int kConsumable = 1;
+    // The store's own texts, which callers compare with exactly.
+    static constexpr const char* kAlreadyOwnedMessage =
+        "This item is already purchased, you should let user use this item.";
+    static constexpr const char* kNotFoundMessage = "This item not found on Google or Apple servers.";
+
+    virtual ~StoreBilling() = default;
+    virtual void setDebug(bool on) = 0;
+    virtual void init(const std::string& appId, const std::vector<std::string>& googlePlayIds,
+                      const std::vector<std::string>& appStoreIds,
+                      std::function<void(const BillingInitResult&)> done) = 0;
+    // The products the last successful initialisation found.
+    virtual std::vector<StoreProduct> products() const = 0;
+    virtual void purchase(const std::string& productId, int type, const std::string& payload,
+                          std::function<void(const PurchaseResult&)> done) = 0;
+    virtual void forceConsume(const std::string& productId,
+                              std::function<void(const ConsumeResult&)> done) = 0;
+    virtual void dispose() = 0;
+};
+
+struct BillingCall {
+    enum class Op { SetDebug, Init, Purchase, ForceConsume, Dispose };
+    Op op;
+    std::string productId;        // Purchase, ForceConsume
+    std::vector<std::string> ids; // Init: the ids of whichever store was named
+    std::string text;             // Init: app id; Purchase: payload
+    int type = 0;
+};
+
+// The desktop stand-in: a store with a catalogue, a set of owned (unconsumed) items and
+// scripted outcomes. Unscripted: an initialisation succeeds, a purchase of a known
+// product succeeds, an unknown product is not found, an owned one is already purchased,
+// and a force-consume of an owned item succeeds.
+class DesktopStoreBilling : public StoreBilling {
+public:
+    enum class Outcome { Success, Cancel, Error, AlreadyOwned, NotFound };
+
+    void setDebug(bool on) override;
+    void init(const std::string& appId, const std::vector<std::string>& googlePlayIds,
+              const std::vector<std::string>& appStoreIds,
+              std::function<void(const BillingInitResult&)> done) override;
+    std::vector<StoreProduct> products() const override { return products_; }
+    void purchase(const std::string& productId, int type, const std::string& payload,
+                  std::function<void(const PurchaseResult&)> done) override;
+    void forceConsume(const std::string& productId, std::function<void(const ConsumeResult&)> done) override;
+    void dispose() override;
+
+    // The store's catalogue; when empty, every id asked for is a product.
+    void setCatalogue(std::vector<StoreProduct> products) { catalogue_ = std::move(products); }
+    void setOwned(const std::string& productId, bool owned);
+    bool owned(const std::string& productId) const { return owned_.count(productId) > 0; }
+
+    // Scripts, used in order, one per call.
+    void scriptInitFailure(std::string message) { inits_.push_back({0, std::move(message)}); }
+    void scriptInitSuccess() { inits_.push_back({1, "Billing is ready."}); }
+    void scriptPurchase(Outcome outcome) { purchases_.push_back(outcome); }
+    void scriptConsume(bool success) { consumes_.push_back(success); }
+
+    static constexpr const char* kCancelMessage = "User canceled.";
+    static constexpr const char* kErrorMessage = "Payment was declined.";
+
+    bool initialised() const { return initialised_; }
+    bool debug() const { return debug_; }
+    AnswerQueue& answers() { return answers_; }
+    const std::vector<BillingCall>& calls() const { return calls_; }
+
+private:
+    std::optional<StoreProduct> find(const std::string& productId) const;
+    PurchaseRecord makeRecord(const std::string& productId, const std::string& payload) const;
+    AnswerQueue answers_;
+    std::vector<StoreProduct> catalogue_;
+    std::vector<StoreProduct> products_;
+    std::set<std::string> owned_;
+    std::deque<BillingInitResult> inits_;
+    std::deque<Outcome> purchases_;
+    std::deque<bool> consumes_;
+    std::vector<BillingCall> calls_;
+    std::string store_; // "google" or "apple", from the ids given at init
+    bool initialised_ = false;
+    bool debug_ = true;
+};
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/app/Application.h"
+#include "platform/render/Renderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class DisplayObject;
+class Stage;
+
+namespace testing {
+
+// A headless application on a manual clock for UI tests. Frames are 1/60 s; touches are
+// given in design units (the game stage's coordinates) and go through the same path as
+// SDL's, so the overlay still takes them first.
+//
+//   platform::testing::TestApp app;               // 1440 x 900 window
+//   app.stage().addChild(button);
+//   app.tap("okButton");                          // by name, depth-first from the stages
+//   app.step(0.4);                                // 24 frames
+//   ASSERT_TRUE(app.runUntil([&] { return done; }, 5));
+//   app.screenshot("alert.png");                  // $DRAVIK_BUILD_DIR/screenshots/alert.png
+class TestApp {
+public:
+    explicit TestApp(int width = 1440, int height = 900);
+    ~TestApp();
+
+    Application& app() { return *app_; }
+    Stage& stage();
+    Stage& overlay();
+    ManualClock& clock() { return *clock_; }
+
+    static constexpr double kFrame = 1.0 / 60.0;
+    // Advances whole frames covering `seconds` (at least one frame when seconds > 0).
+    void step(double seconds = kFrame);
+    void frame() { step(kFrame); }
+    // Steps frames until `cond` holds (checked before each frame) or `seconds` pass.
+    bool runUntil(const std::function<bool()>& cond, double seconds);
+
+    // Pointer input at design coordinates (game stage units).
+    void touchDown(float x, float y, int id = 0);
+    void touchMove(float x, float y, int id = 0);
+    void touchUp(float x, float y, int id = 0);
+    void hover(float x, float y);
+    void tap(float x, float y);
+    // Down at `from`, moves spread over `seconds` (one per frame), up at `to`.
+    void drag(Point from, Point to, double seconds = 0.2);
+    // The same on the centre of an object found by name; false when none is found or it
+    // is not on a stage.
+    bool tap(const std::string& name);
+    bool hover(const std::string& name);
+
+    // Depth-first search by name over the overlay, then the game stage.
+    std::shared_ptr<DisplayObject> find(const std::string& name);
+    static std::shared_ptr<DisplayObject> find(DisplayObject& root, const std::string& name);
+    // An object's centre in design coordinates.
+    Point centreOf(const DisplayObject& obj);
+
+    // Draw counters of the last frame rendered.
+    const Renderer::Stats& stats() { return app_->renderer().lastFrame(); }
+    // Renders a frame and reads the window back as 0xAARRGGBB pixels (device pixels).
+    std::vector<uint32_t> readPixels();
+    uint32_t pixel(int x, int y); // from the last readPixels()
+    // Renders and writes the window as a PNG under $DRAVIK_BUILD_DIR/screenshots (or
+    // the given absolute path). Returns the path written, empty on failure.
+    std::string screenshot(const std::string& name);
+
+    // Trace lines captured since the app started.
+    const std::vector<std::string>& trace() const;
+
+private:
+    Point toDevice(float x, float y) const;
+    std::shared_ptr<ManualClock> clock_;
+    std::unique_ptr<Application> app_;
+    std::vector<uint32_t> pixels_;
+};
+
+} // namespace testing
+} // namespace platform

@@ -1,0 +1,173 @@
+#include "com/core/util/JsonValue.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace com::core::util {
+
+namespace {
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A decimal number text (optional sign, digits with an optional fraction, optional exponent).
+bool parseDecimal(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    bool negative = false;
+    if (s.front() == '+' || s.front() == '-') {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.')) return false;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ptr != s.data() + s.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large or too small: keep the sign of the magnitude.
+        bool tiny = s.find_first_of("123456789") == std::string_view::npos ||
+                    s.find("e-") != std::string_view::npos || s.find("E-") != std::string_view::npos;
+        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+const Json* findMember(const Json& obj, std::string_view key) {
+    if (!obj.is_object()) return nullptr;
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+} // namespace
+
+std::string numberText(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";
+    if (std::trunc(value) == value && std::fabs(value) < 1e21) {
+        char buf[32];
+        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+        return std::string(buf, ptr);
+    }
+    char buf[64];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, ptr);
+}
+
+std::string toText(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::string:
+        return value.get_ref<const std::string&>();
+    case Json::value_t::number_integer:
+        return std::to_string(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        return std::to_string(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+        return numberText(value.get<double>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return {};
+    default:
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
+std::string memberText(const Json& obj, std::string_view key) {
+    const Json* v = findMember(obj, key);
+    return v ? toText(*v) : std::string();
+}
+
+std::int64_t truncToInt64(double value) {
+    if (std::isnan(value)) return 0;
+    // 2^63 is exactly representable; anything at or beyond it clamps.
+    constexpr double limit = 9223372036854775808.0;
+    if (value >= limit) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -limit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+std::int64_t toInt64(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+        auto u = value.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                   ? std::numeric_limits<std::int64_t>::max()
+                   : static_cast<std::int64_t>(u);
+    }
+    case Json::value_t::number_float:
+        return truncToInt64(value.get<double>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string: {
+        std::string_view s = trim(value.get_ref<const std::string&>());
+        // Whole digit texts beyond double precision are read exactly.
+        std::int64_t exact = 0;
+        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), exact);
+        if (ec == std::errc() && ptr == s.data() + s.size() && !s.empty()) return exact;
+        double d = 0;
+        return parseDecimal(s, d) ? truncToInt64(d) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+std::int32_t toInt32(const Json& value) {
+    std::int64_t v = toInt64(value);
+    if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+std::int64_t memberInt64(const Json& obj, std::string_view key) {
+    const Json* v = findMember(obj, key);
+    return v ? toInt64(*v) : 0;
+}
+
+std::int32_t memberInt32(const Json& obj, std::string_view key) {
+    const Json* v = findMember(obj, key);
+    return v ? toInt32(*v) : 0;
+}
+
+bool statusPasses(const Json& status) {
+    switch (status.type()) {
+    case Json::value_t::number_integer:
+        return status.get<std::int64_t>() == 0;
+    case Json::value_t::number_unsigned:
+        return status.get<std::uint64_t>() == 0;
+    case Json::value_t::number_float:
+        return status.get<double>() == 0.0;
+    case Json::value_t::boolean:
+        return !status.get<bool>();
+    case Json::value_t::string: {
+        std::string_view s = trim(status.get_ref<const std::string&>());
+        if (s.empty()) return true;
+        double d = 1;
+        return parseDecimal(s, d) && d == 0.0;
+    }
+    default:
+        return false;
+    }
+}
+
+bool replyPasses(const Json& reply) {
+    const Json* s = findMember(reply, "status");
+    return s && statusPasses(*s);
+}
+
+} // namespace com::core::util

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "com/core/LauncherServices.h"
+
+namespace com::core::util {
+
+// Tolerant reading of server values: replies give numbers as numbers or as texts, and some
+// members may be missing.
+
+// A number as decimal text: whole values without a fraction ("11"), others in their shortest
+// exact form ("11.7").
+std::string numberText(double value);
+
+// A value as text: a text as it stands, a number as decimal text, true/false, none ("") for null
+// or missing, and anything else as compact JSON.
+std::string toText(const Json& value);
+// The member `key` of an object as text; "" when absent or when `obj` is no object.
+std::string memberText(const Json& obj, std::string_view key);
+
+// A value as a whole number: 0 for missing, null, or a text that is no number; a digit text reads
+// as its number; a real is cut to its whole part; out-of-range values are clamped.
+std::int64_t toInt64(const Json& value);
+std::int32_t toInt32(const Json& value);
+std::int64_t memberInt64(const Json& obj, std::string_view key);
+std::int32_t memberInt32(const Json& obj, std::string_view key);
+
+// A real cut to a whole number, clamped to the 64-bit range (NaN gives 0).
+std::int64_t truncToInt64(double value);
+
+// The reply envelope's status test: the number 0, false, and a text that (surrounding white space
+// ignored) is empty or a decimal number equal to zero pass; everything else fails, arrays and
+// objects included.
+bool statusPasses(const Json& status);
+// statusPasses of the member "status" of a reply (a missing one fails).
+bool replyPasses(const Json& reply);
+
+} // namespace com::core::util

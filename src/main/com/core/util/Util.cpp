@@ -1,0 +1,131 @@
+#include "com/core/util/Util.h"
+
+#include <cmath>
+#include <vector>
+
+#include "com/core/util/JsonValue.h"
+
+namespace com::core::util {
+
+namespace {
+// Byte length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
+std::size_t sequenceLength(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    std::size_t n;
+    std::uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, cp = c & 0x07;
+    else
+        return 0;
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+    return n;
+}
+
+struct Char {
+    std::size_t offset, bytes, units;
+};
+
+// The text as characters; an invalid byte stands for itself, one unit wide.
+std::vector<Char> characters(std::string_view s) {
+    std::vector<Char> out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = sequenceLength(s, i);
+        if (n == 0) n = 1;
+        out.push_back({i, n, n == 4 ? 2u : 1u});
+        i += n;
+    }
+    return out;
+}
+} // namespace
+
+std::string Util::transStrAddBreakStr(std::string_view text, std::string_view separator, std::uint32_t step) {
+    if (step == 0 || text.empty()) return std::string(text);
+    std::string sign;
+    if (text.front() == '-' || text.front() == '+') {
+        sign = text.front();
+        text.remove_prefix(1);
+    }
+    auto chars = characters(text);
+    if (chars.size() <= step) return sign + std::string(text);
+    std::string out = sign;
+    std::size_t first = chars.size() % step;
+    if (first == 0) first = step;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i >= first && (i - first) % step == 0) out += separator;
+        out.append(text.substr(chars[i].offset, chars[i].bytes));
+    }
+    return out;
+}
+
+std::string Util::cuteStrByLength(std::string_view text, std::uint32_t length) {
+    auto chars = characters(text);
+    std::size_t units = 0;
+    for (const auto& c : chars)
+        units += c.units;
+    if (units <= length) return std::string(text);
+    std::size_t taken = 0, end = 0;
+    for (const auto& c : chars) {
+        if (taken + c.units > length) break;
+        taken += c.units;
+        end = c.offset + c.bytes;
+    }
+    return std::string(text.substr(0, end)) + "\u2026";
+}
+
+std::string Util::cuteNum(std::int64_t amount) {
+    if (amount < 100000) return std::to_string(amount);
+    if (amount < 10000000) return std::to_string(amount / 100000) + "\nLakh";
+    return std::to_string(amount / 10000000) + "\nCrore";
+}
+
+std::string Util::cuteNum(double amount) {
+    return cuteNum(truncToInt64(amount));
+}
+
+std::string Util::transNumToWan(double num, bool isCut) {
+    if (num > 10000) {
+        double wan = num / 10000;
+        return numberText(isCut ? std::trunc(wan) : wan) + "万";
+    }
+    return numberText(num);
+}
+
+std::map<std::string, std::string> Util::parseQueryString(std::string_view url) {
+    std::map<std::string, std::string> out;
+    auto q = url.find('?');
+    if (q == std::string_view::npos) return out;
+    std::string_view rest = url.substr(q + 1);
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+        if (pair.empty()) continue;
+        auto eq = pair.find('=');
+        if (eq == std::string_view::npos)
+            out[std::string(pair)] = "";
+        else
+            out[std::string(pair.substr(0, eq))] = std::string(pair.substr(eq + 1));
+    }
+    return out;
+}
+
+std::size_t Util::utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (const auto& c : characters(text))
+        units += c.units;
+    return units;
+}
+
+} // namespace com::core::util

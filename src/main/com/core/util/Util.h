@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace com::core::util {
+
+// Shared text and amount formatting for the lobby, the table and the popups. Texts are UTF-8.
+class Util {
+public:
+    // Inserts `separator` between groups of `step` characters counted from the right, keeping a
+    // leading "-" or "+" in front: "1234567" -> "1,234,567", "-1234" -> "-1,234". Any character
+    // is grouped, digits or not. A step of 0 leaves the text as it is.
+    static std::string transStrAddBreakStr(std::string_view text, std::string_view separator = ",",
+                                           std::uint32_t step = 3);
+
+    // The text itself when it has at most `length` characters, else its first `length` characters
+    // and "…". Characters are counted as 16-bit text units (a character outside the basic plane
+    // counts 2); the cut never falls inside a character.
+    static std::string cuteStrByLength(std::string_view text, std::uint32_t length = 10);
+
+    // A chip amount: below 100000 its digits; below 10000000 the whole lakhs, a line break and
+    // "Lakh"; beyond that the whole crores, a line break and "Crore". 64-bit: nothing wraps.
+    static std::string cuteNum(std::int64_t amount);
+    // A real amount is cut to a whole number first (NaN counts as 0).
+    static std::string cuteNum(double amount);
+
+    // Above 10000: whole units of ten thousand and "万" (with the fraction when `isCut` is false);
+    // smaller amounts as they are.
+    static std::string transNumToWan(double num, bool isCut = true);
+
+    // The pairs after "?" of a URL: split on "&", each pair on its first "=" (no "=": empty value).
+    // A later pair of the same name wins. Nothing is decoded.
+    static std::map<std::string, std::string> parseQueryString(std::string_view url);
+
+    // Number of 16-bit text units of a UTF-8 text (an invalid byte counts as one).
+    static std::size_t utf16Length(std::string_view text);
+};
+
+} // namespace com::core::util

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "TestClient.h"
+#include "devserver/table/MemoryBank.h"
+#include "devserver/table/TableServer.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tabletest {
+
+class TableTest : public ::testing::Test {
+protected:
+    asio::io_context io;
+    devserver::MemoryBank bank;
+    std::unique_ptr<devserver::TableServer> table;
+    std::vector<std::unique_ptr<TestClient>> clients;
+
+    void SetUp() override {
+        bank.add({"1001", "Carol", "3", 20000, 0, 0, ""});
+        bank.add({"1002", "Bob", "1", 20000, 0, 0, ""});
+        bank.add({"1003", "Dev", "http://pics/a.png?x=1&y=2", 20000, 0, 0, ""});
+        bank.add({"1004", "Broke", "2", 50, 0, 0, ""});
+        bank.add({"1005", "Rich", "4", 10000000, 0, 0, ""});
+        bank.add({"1006", "Eve", "5", 20000, 0, 0, ""});
+    }
+    void TearDown() override {
+        clients.clear();
+        table.reset();
+    }
+
+    // Every pause a thousand times shorter; turns never time out unless a test says so.
+    static devserver::RoomConfig fast() {
+        devserver::RoomConfig c;
+        c.timeScale = 0.001;
+        c.turnTimeoutSeconds = 10000;
+        c.seed = 7;
+        return c;
+    }
+    void start(devserver::RoomConfig c) {
+        table = std::make_unique<devserver::TableServer>(io, std::move(c), bank);
+    }
+    TestClient& connect() {
+        clients.push_back(std::make_unique<TestClient>(io, table->port()));
+        return *clients.back();
+    }
+    template <typename P> bool run(P&& pred) { return runUntil(io, std::forward<P>(pred)); }
+    // Connects, joins and waits for the joiner's own seat.
+    TestClient& joined(std::string_view id) {
+        TestClient& c = connect();
+        c.join(id);
+        EXPECT_TRUE(run([&] { return c.has(7); })) << "no seat for " << id;
+        return c;
+    }
+    // Waits for the message with this exact text at or after `from`.
+    bool waitText(TestClient& c, const std::string& text, size_t from = 0) {
+        return run([&] {
+            for (size_t i = from; i < c.msgs.size(); ++i)
+                if (c.msgs[i].text() == text) return true;
+            return false;
+        });
+    }
+};
+
+} // namespace tabletest

@@ -1,0 +1,365 @@
+#include "platform/app/FrameHooks.h"
+#include "platform/app/Trace.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/media/Sound.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+void writePng(const fs::path& p, int w, int h, uint32_t argb) {
+    fs::create_directories(p.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+// A short silent 8-bit mono WAV.
+void writeWav(const fs::path& p) {
+    const uint32_t n = 800, rate = 8000;
+    std::string d;
+    auto u32 = [&](uint32_t v) { d.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { d.append(reinterpret_cast<const char*>(&v), 2); };
+    d += "RIFF";
+    u32(36 + n);
+    d += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+    d += "data";
+    u32(n);
+    d.append(n, char(128));
+    writeFile(p, d);
+}
+
+std::string atlasXml(const std::string& image, const std::string& entries) {
+    return "<TextureAtlas imagePath=\"" + image + "\">" + entries + "</TextureAtlas>";
+}
+
+std::string sub(const std::string& name, int x, int y, int w, int h, const std::string& extra = "") {
+    return "<SubTexture name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" " + extra + "/>";
+}
+
+struct Recorder {
+    std::vector<double> ratios;
+    AssetManager::Progress fn() {
+        return [this](double r) { ratios.push_back(r); };
+    }
+    int ones() const { return int(std::count(ratios.begin(), ratios.end(), 1.0)); }
+};
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i)
+        FrameHooks::run(FramePhase::Assets);
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](auto& l) { return l.find(part) != std::string::npos; });
+}
+
+} // namespace
+
+class Assets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window_ = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        ASSERT_TRUE(window_);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_TRUE(renderer_);
+        Texture::setRenderer(renderer_);
+        const char* build = std::getenv("DRAVIK_BUILD_DIR");
+        dir_ = fs::path(build ? build : fs::temp_directory_path().string()) / "test-tmp" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Trace::startCapture();
+    }
+    void TearDown() override {
+        Trace::stopCapture();
+        Texture::setRenderer(nullptr);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    // An atlas "name" of 256x128 with the given entries.
+    void atlas(const std::string& name, const std::string& entries, uint32_t color = 0xFFFF0000) {
+        writePng(dir_ / (name + ".png"), 256, 128, color);
+        writeFile(dir_ / (name + ".xml"), atlasXml(name + ".png", entries));
+    }
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    fs::path dir_;
+};
+
+TEST_F(Assets, EmptyQueueReportsOneExactlyOnceOnALaterFrame) {
+    AssetManager am;
+    Recorder r;
+    am.loadQueue(r.fn());
+    EXPECT_TRUE(r.ratios.empty()); // never inside loadQueue
+    EXPECT_TRUE(am.isLoading());
+    frames(5);
+    EXPECT_EQ(r.ratios, std::vector<double>{1.0});
+    EXPECT_FALSE(am.isLoading());
+}
+
+TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
+    atlas("core1", sub("warm_bg", 0, 0, 40, 40));
+    AssetManager am;
+    am.enqueue(path("missing.png"));
+    am.enqueue(path("core1.png"));
+    am.enqueue(path("core1.xml"));
+    am.enqueue(path("garbage.xml"));
+    writeFile(dir_ / "garbage.xml", "<not<xml");
+    am.enqueue(path("readme.txt"));
+    am.enqueue("http://127.0.0.1:1/remote.png");
+    Recorder r;
+    am.loadQueue(r.fn());
+    EXPECT_TRUE(r.ratios.empty());
+    for (int i = 0; i < 50 && r.ones() == 0; ++i)
+        frames(1);
+    frames(3);
+    EXPECT_EQ(r.ones(), 1);
+    EXPECT_EQ(r.ratios.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(r.ratios.begin(), r.ratios.end()));
+    EXPECT_GE(r.ratios.front(), 0.0);
+    EXPECT_TRUE(am.hasTexture("warm_bg"));
+    auto& lines = Trace::captured();
+    EXPECT_TRUE(hasLine(lines, "asset failed: " + path("missing.png")));
+    EXPECT_TRUE(hasLine(lines, "asset failed: " + path("readme.txt")));
+    EXPECT_TRUE(hasLine(lines, "asset failed: http://127.0.0.1:1/remote.png"));
+    EXPECT_TRUE(hasLine(lines, "asset failed: " + path("garbage.xml")));
+}
+
+TEST_F(Assets, SubTexturesWithAndWithoutFrames) {
+    atlas("hall1", sub("plain", 10, 20, 30, 40) +
+                       sub("trimmed", 50, 0, 20, 10,
+                           "frameX=\"-2\" frameY=\"-3\" frameWidth=\"24\" "
+                           "frameHeight=\"16\"") +
+                       sub("outside", 250, 0, 20, 10) + sub("", 0, 0, 5, 5) + sub("zero", 0, 0, 0, 5));
+    AssetManager am(dir_.string());
+    am.enqueue("hall1.png"); // relative to the base folder
+    am.enqueue("file://" + path("hall1.xml"));
+    Recorder r;
+    am.loadQueue(r.fn());
+    frames(10);
+    ASSERT_EQ(r.ones(), 1);
+    auto plain = am.texture("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->region(), (Rect{10, 20, 30, 40}));
+    EXPECT_FALSE(plain->hasFrame());
+    EXPECT_EQ(plain->width(), 30);
+    EXPECT_EQ(plain->pageWidth(), 256);
+    auto trimmed = am.texture("trimmed");
+    ASSERT_TRUE(trimmed);
+    EXPECT_TRUE(trimmed->hasFrame());
+    EXPECT_EQ(trimmed->frame(), (Rect{-2, -3, 24, 16}));
+    EXPECT_EQ(trimmed->region(), (Rect{50, 0, 20, 10}));
+    EXPECT_EQ(trimmed->width(), 24);
+    EXPECT_EQ(trimmed->height(), 16);
+    EXPECT_EQ(trimmed->root(), plain->root());
+    EXPECT_EQ(am.textureNames(), (std::vector<std::string>{"plain", "trimmed"}));
+    EXPECT_TRUE(hasLine(Trace::captured(), "skipped bad entry \"outside\""));
+    // The page itself is not a texture of its own.
+    EXPECT_FALSE(am.hasTexture("hall1"));
+}
+
+TEST_F(Assets, TexturesByPrefixInCodeUnitOrder) {
+    atlas("core1", sub("sync_anima_progress_10", 0, 0, 8, 8) + sub("sync_anima_progress_2", 8, 0, 8, 8) +
+                       sub("sync_anima_progress_01", 16, 0, 8, 8) +
+                       sub("sync_anima_progress_B", 24, 0, 8, 8) + sub("sync_anima_progress_a", 32, 0, 8, 8) +
+                       sub("sync_anima", 40, 0, 8, 8) + sub("warm_bg", 48, 0, 8, 8));
+    AssetManager am;
+    am.enqueue(path("core1.xml")); // description first: pairing does not depend on order
+    am.enqueue(path("core1.png"));
+    Recorder r;
+    am.loadQueue(r.fn());
+    frames(10);
+    ASSERT_EQ(r.ones(), 1);
+    EXPECT_EQ(
+        am.textureNames("sync_anima_progress_"),
+        (std::vector<std::string>{"sync_anima_progress_01", "sync_anima_progress_10", "sync_anima_progress_2",
+                                  "sync_anima_progress_B", "sync_anima_progress_a"}));
+    auto tex = am.textures("sync_anima_progress_");
+    ASSERT_EQ(tex.size(), 5u);
+    EXPECT_EQ(tex[0]->region().x, 16);
+    EXPECT_EQ(tex[1]->region().x, 0);
+    EXPECT_TRUE(am.textures("nothing_").empty());
+    EXPECT_EQ(am.textures("").size(), 7u);
+}
+
+TEST_F(Assets, OverlappingBatchesEachReportOneOnce) {
+    atlas("desk1", sub("game_bg", 0, 0, 16, 16));
+    atlas("desk2", sub("chip", 0, 0, 16, 16));
+    writeWav(dir_ / "audio" / "bgplay.wav");
+    writePng(dir_ / "single.png", 10, 12, 0xFF00FF00);
+    AssetManager am;
+    am.enqueue(path("desk1.png"));
+    am.enqueue(path("desk1.xml"));
+    Recorder a, b, c;
+    am.loadQueue(a.fn());
+    am.enqueue(path("audio/bgplay.wav"));
+    am.enqueue(path("single.png"));
+    am.loadQueue(b.fn());
+    frames(1);
+    // A batch started from another batch's progress starts on a later frame.
+    bool started = false;
+    int cFramesSeen = -1;
+    int frame = 1;
+    for (; frame < 40 && (a.ones() == 0 || b.ones() == 0 || c.ones() == 0); ++frame) {
+        if (a.ones() == 1 && !started) {
+            started = true;
+            am.enqueue(path("desk2.png"));
+            am.enqueue(path("desk2.xml"));
+            am.loadQueue(c.fn());
+            EXPECT_TRUE(c.ratios.empty());
+            cFramesSeen = frame;
+        }
+        frames(1);
+    }
+    frames(3);
+    EXPECT_EQ(a.ones(), 1);
+    EXPECT_EQ(b.ones(), 1);
+    EXPECT_EQ(c.ones(), 1);
+    EXPECT_GT(cFramesSeen, 0);
+    EXPECT_TRUE(am.hasTexture("game_bg"));
+    EXPECT_TRUE(am.hasTexture("chip"));
+    auto single = am.texture("single");
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->height(), 12);
+    ASSERT_TRUE(am.sound("bgplay"));
+    EXPECT_EQ(am.sound("bgplay")->name(), "bgplay");
+}
+
+TEST_F(Assets, ProgressStartingABatchDoesNotReportItInTheSameFrame) {
+    AssetManager am;
+    Recorder inner;
+    int outerCalls = 0;
+    am.loadQueue([&](double r) {
+        ++outerCalls;
+        if (r == 1.0) am.loadQueue(inner.fn());
+    });
+    frames(1);
+    EXPECT_EQ(outerCalls, 1);
+    EXPECT_TRUE(inner.ratios.empty());
+    frames(1);
+    EXPECT_EQ(inner.ratios, std::vector<double>{1.0});
+}
+
+TEST_F(Assets, ANameAlreadyLoadedKeepsTheFirst) {
+    atlas("a1", sub("dup", 0, 0, 10, 10) + sub("onlyA", 10, 0, 10, 10));
+    atlas("a2", sub("dup", 20, 20, 30, 30) + sub("onlyB", 10, 0, 10, 10));
+    writeWav(dir_ / "x" / "beep.wav");
+    writeWav(dir_ / "y" / "beep.wav");
+    AssetManager am;
+    for (auto f : {"a1.png", "a1.xml", "a2.png", "a2.xml", "x/beep.wav", "y/beep.wav"})
+        am.enqueue(path(f));
+    Recorder r;
+    am.loadQueue(r.fn());
+    frames(20);
+    ASSERT_EQ(r.ones(), 1);
+    EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
+    EXPECT_TRUE(am.hasTexture("onlyA") && am.hasTexture("onlyB"));
+    EXPECT_TRUE(hasLine(Trace::captured(), "duplicate texture: dup"));
+    auto first = am.sound("beep");
+    ASSERT_TRUE(first);
+    // Loading an atlas again skips it and still reports 1.
+    am.enqueue(path("a1.png"));
+    am.enqueue(path("a1.xml"));
+    Recorder again;
+    am.loadQueue(again.fn());
+    frames(5);
+    EXPECT_EQ(again.ones(), 1);
+    EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
+    EXPECT_FALSE(am.addTexture("dup", am.texture("onlyA")));
+    EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
+}
+
+TEST_F(Assets, MissingLookupsAreTracedRecognisably) {
+    AssetManager am;
+    EXPECT_FALSE(am.hasTexture("login_bg"));
+    EXPECT_FALSE(hasLine(Trace::captured(), "login_bg"));
+    EXPECT_EQ(am.texture("login_bg"), nullptr);
+    EXPECT_EQ(am.sound("bgplay"), nullptr);
+    EXPECT_TRUE(hasLine(Trace::captured(), "missing texture: login_bg"));
+    EXPECT_TRUE(hasLine(Trace::captured(), "missing sound: bgplay"));
+    EXPECT_TRUE(am.textures("sync_anima_progress_").empty());
+    EXPECT_TRUE(hasLine(Trace::captured(), "missing texture: sync_anima_progress_*"));
+}
+
+TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
+    atlas("p", sub("t", 0, 0, 4, 4));
+    {
+        auto am = std::make_unique<AssetManager>();
+        am->enqueue(path("p.png"));
+        am->enqueue(path("p.xml"));
+        Recorder other;
+        int calls = 0;
+        am->loadQueue([&](double) {
+            ++calls;
+            am.reset();
+        });
+        am->loadQueue(other.fn());
+        frames(5);
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(other.ratios.empty());
+    }
+    {
+        AssetManager am;
+        am.enqueue(path("p.png"));
+        am.enqueue(path("p.xml"));
+        int calls = 0;
+        am.loadQueue([&](double) {
+            ++calls;
+            am.dispose();
+        });
+        frames(5);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(am.hasTexture("t"));
+    }
+}
+
+TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
+    writePng(dir_ / "avatar.png", 20, 20, 0xFF0000FF);
+    writeFile(dir_ / "orphan.xml", atlasXml("nowhere.png", sub("o", 0, 0, 1, 1)));
+    AssetManager am;
+    am.enqueue(path("avatar.png"));
+    am.enqueue(path("orphan.xml"));
+    Recorder r;
+    am.loadQueue(r.fn());
+    frames(5);
+    EXPECT_EQ(r.ones(), 1);
+    EXPECT_TRUE(am.hasTexture("avatar"));
+    EXPECT_FALSE(am.hasTexture("o"));
+    EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("orphan.xml")));
+}
+
+TEST_F(Assets, StorageFolderFirst) {
+    const std::string rel = "assets/textures/core/core1.png";
+    fs::path storage = dir_ / "storage", install = dir_ / "install";
+    writePng(install / rel, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), rel), (install / rel).string());
+    writePng(storage / rel, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), rel), (storage / rel).string());
+    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), "assets/none.png"), "");
+    EXPECT_FALSE(AssetManager::fileExists((storage / "assets").string())); // folders are not files
+    EXPECT_EQ(AssetManager::assetName("/a/b/bgplay.mp3"), "bgplay");
+}

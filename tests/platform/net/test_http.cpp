@@ -1,0 +1,272 @@
+#include "TestHttpServer.h"
+#include "platform/app/FrameHooks.h"
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <optional>
+
+using namespace platform;
+using namespace testnet;
+
+namespace {
+
+// Runs the Network phase as the frame loop would, until cond() or a generous limit.
+template <class F> bool pumpUntil(F cond, int maxMs = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (std::chrono::steady_clock::now() < end) {
+        FrameHooks::run(FramePhase::Network);
+        if (cond()) return true;
+        HttpClient::wait(5);
+    }
+    return cond();
+}
+
+struct Outcome {
+    std::optional<HttpResponse> response;
+    std::optional<HttpError> error;
+    std::vector<std::string> chunks;
+    int calls = 0;
+    bool done() const { return response || error; }
+    HttpCallbacks callbacks() {
+        return {[this](std::string_view c) { chunks.emplace_back(c); },
+                [this](const HttpResponse& r) {
+                    response = r;
+                    ++calls;
+                },
+                [this](const HttpError& e) {
+                    error = e;
+                    ++calls;
+                }};
+    }
+};
+
+// A one-shot gate between the test thread and a server handler.
+struct Gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool open = false;
+    void release() {
+        std::lock_guard<std::mutex> l(mu);
+        open = true;
+        cv.notify_all();
+    }
+    bool waitFor(int ms) {
+        std::unique_lock<std::mutex> l(mu);
+        return cv.wait_for(l, std::chrono::milliseconds(ms), [&] { return open; });
+    }
+};
+
+} // namespace
+
+TEST(HttpForm, PercentEncodesUtf8AndKeepsFieldOrder) {
+    EXPECT_EQ(httpFormEncode({{"b", "2"}, {"a", "x y&z=+"}, {"é", "राज"}}),
+              "b=2&a=x%20y%26z%3D%2B&%C3%A9=%E0%A4%B0%E0%A4%BE%E0%A4%9C");
+    EXPECT_EQ(httpPercentEncode("AZaz09-._~"), "AZaz09-._~");
+    EXPECT_EQ(httpPercentEncode("{\"k\":\"/\"}\n"), "%7B%22k%22%3A%22%2F%22%7D%0A");
+    EXPECT_EQ(httpFormEncode({}), "");
+}
+
+TEST(HttpClient, FormPostArrivesInOrderWithNonAsciiValues) {
+    TestHttpServer server(
+        [](const TestRequest& r, TestConn& c) { c.send(httpReply(200, "reply:" + r.body)); });
+    HttpForm form{{"methodName", "getUpdate"},
+                  {"datas", "{\"nickName\":\"Ravi राज 😀\"}"},
+                  {"sign", "0123ABCD"},
+                  {"cache", "1700000000000"}};
+    Outcome out;
+    auto h = HttpClient::post(server.url("/vantaro/TeenpattiClientServlet"), form, out.callbacks());
+    EXPECT_EQ(out.calls, 0) << "never called inside post()";
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }));
+    ASSERT_TRUE(out.response) << out.error->message;
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].method, "POST");
+    EXPECT_EQ(reqs[0].target, "/vantaro/TeenpattiClientServlet");
+    EXPECT_EQ(reqs[0].headers["content-type"], "application/x-www-form-urlencoded");
+    const std::string expected =
+        "methodName=getUpdate&datas=%7B%22nickName%22%3A%22Ravi%20"
+        "%E0%A4%B0%E0%A4%BE%E0%A4%9C%20%F0%9F%98%80%22%7D&sign=0123ABCD&cache=1700000000000";
+    EXPECT_EQ(reqs[0].body, expected);
+    EXPECT_EQ(out.response->status, 200);
+    EXPECT_EQ(out.response->body, "reply:" + expected);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(h.active());
+}
+
+TEST(HttpClient, ErrorStatusIsHandedOverWithItsBody) {
+    TestHttpServer server([](const TestRequest& r, TestConn& c) {
+        c.send(httpReply(500, "<html>Internal Server Error</html>", "text/html"));
+    });
+    Outcome out;
+    auto h = HttpClient::get(server.url("/x"), out.callbacks());
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }));
+    ASSERT_TRUE(out.response);
+    EXPECT_FALSE(out.error);
+    EXPECT_EQ(out.response->status, 500);
+    EXPECT_EQ(out.response->body, "<html>Internal Server Error</html>");
+    EXPECT_EQ(server.requests().at(0).method, "GET");
+}
+
+TEST(HttpClient, SilentServerTimesOut) {
+    TestHttpServer server([](const TestRequest&, TestConn& c) { c.waitForHangUp(); });
+    Outcome out;
+    HttpOptions opt;
+    opt.timeoutMs = 300;
+    auto h = HttpClient::get(server.url("/silent"), out.callbacks(), opt);
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }));
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->kind, HttpErrorKind::Timeout);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+}
+
+TEST(HttpClient, SilenceAfterPartOfTheBodyTimesOutToo) {
+    TestHttpServer server([](const TestRequest&, TestConn& c) {
+        c.send(httpHead(200, 1000) + "only a part");
+        c.waitForHangUp();
+    });
+    Outcome out;
+    HttpOptions opt;
+    opt.timeoutMs = 300;
+    auto h = HttpClient::get(server.url("/stall"), out.callbacks(), opt);
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }));
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->kind, HttpErrorKind::Timeout);
+    ASSERT_FALSE(out.chunks.empty());
+    EXPECT_EQ(out.chunks[0], "only a part");
+}
+
+TEST(HttpClient, LargeBodyArrivesInChunksLongerThanTheSilenceTimeOut) {
+    // 2 MiB in 40 pieces, 40 ms apart: about 1.6 s in all, never 800 ms of silence.
+    std::string body;
+    for (int i = 0; i < (2 << 20); ++i)
+        body.push_back(static_cast<char>('a' + (i * 7) % 26));
+    TestHttpServer server([&](const TestRequest&, TestConn& c) {
+        c.send(httpHead(200, body.size(), "application/zip"));
+        const std::size_t piece = body.size() / 40;
+        for (std::size_t off = 0; off < body.size() && !c.stopping(); off += piece) {
+            c.send(std::string_view(body).substr(off, piece));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40)); // a slow link
+        }
+    });
+    Outcome out;
+    HttpOptions opt;
+    opt.timeoutMs = 800;
+    auto start = std::chrono::steady_clock::now();
+    auto h = HttpClient::post(server.url("/Dravik_main.zip"), {{"cache", "1"}}, out.callbacks(), opt);
+    ASSERT_TRUE(pumpUntil([&] { return out.done(); }, 60000));
+    ASSERT_TRUE(out.response) << out.error->message;
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+    EXPECT_GT(out.chunks.size(), 1u);
+    std::string joined;
+    for (auto& c : out.chunks)
+        joined += c;
+    EXPECT_EQ(joined, body);
+    EXPECT_EQ(out.response->body, body);
+}
+
+TEST(HttpClient, CancelledOrDroppedRequestNeverCallsBack) {
+    Gate gate;
+    TestHttpServer server([&](const TestRequest&, TestConn& c) {
+        gate.waitFor(10000);
+        c.send(httpReply(200, "too late"));
+    });
+    Outcome a, b;
+    auto ha = HttpClient::get(server.url("/a"), a.callbacks());
+    std::optional<HttpHandle> hb = HttpClient::get(server.url("/b"), b.callbacks());
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 2; }));
+    ha.cancel();
+    hb.reset(); // destroying the handle cancels as well
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+    gate.release();
+    ASSERT_TRUE(pumpUntil([&] { return server.served() == 2; }));
+    for (int i = 0; i < 20; ++i)
+        FrameHooks::run(FramePhase::Network);
+    EXPECT_EQ(a.calls + b.calls, 0);
+    EXPECT_TRUE(a.chunks.empty() && b.chunks.empty());
+}
+
+TEST(HttpClient, TwoRequestsInFlightEachGetTheirOwnBody) {
+    Gate bServed;
+    TestHttpServer server([&](const TestRequest& r, TestConn& c) {
+        if (r.target == "/a") bServed.waitFor(10000); // answer /a only after /b
+        c.send(httpReply(200, "body of " + r.target));
+        if (r.target == "/b") bServed.release();
+    });
+    Outcome a, b;
+    auto ha = HttpClient::get(server.url("/a"), a.callbacks());
+    auto hb = HttpClient::get(server.url("/b"), b.callbacks());
+    EXPECT_EQ(HttpClient::inFlight(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return a.done() && b.done(); }));
+    ASSERT_TRUE(a.response && b.response);
+    EXPECT_EQ(a.response->body, "body of /a");
+    EXPECT_EQ(b.response->body, "body of /b");
+}
+
+TEST(HttpClient, TransportFailuresAreErrorsOnALaterFrame) {
+    // A port nobody listens on: bind, read the port, close.
+    int port;
+    {
+        TestHttpServer gone([](const TestRequest&, TestConn&) {});
+        port = gone.port();
+    }
+    Outcome refused, scheme, large;
+    auto h1 = HttpClient::get("http://127.0.0.1:" + std::to_string(port) + "/", refused.callbacks());
+    auto h2 = HttpClient::get("file:///etc/passwd", scheme.callbacks());
+    TestHttpServer server(
+        [](const TestRequest&, TestConn& c) { c.send(httpReply(200, std::string(5000, 'x'))); });
+    HttpOptions small;
+    small.maxBodyBytes = 1000;
+    auto h3 = HttpClient::get(server.url("/big"), large.callbacks(), small);
+    EXPECT_EQ(refused.calls + scheme.calls + large.calls, 0);
+    ASSERT_TRUE(pumpUntil([&] { return refused.done() && scheme.done() && large.done(); }));
+    ASSERT_TRUE(refused.error && scheme.error && large.error);
+    EXPECT_EQ(refused.error->kind, HttpErrorKind::Connect);
+    EXPECT_EQ(scheme.error->kind, HttpErrorKind::BadUrl);
+    EXPECT_EQ(large.error->kind, HttpErrorKind::TooLarge);
+}
+
+TEST(HttpClient, CallbackMayStartAndCancelRequests) {
+    TestHttpServer server([](const TestRequest& r, TestConn& c) { c.send(httpReply(200, r.target)); });
+    Outcome second;
+    HttpHandle next, first;
+    bool firstDone = false;
+    first = HttpClient::get(server.url("/1"), {nullptr,
+                                               [&](const HttpResponse&) {
+                                                   firstDone = true;
+                                                   first.cancel(); // already finished: harmless
+                                                   next =
+                                                       HttpClient::get(server.url("/2"), second.callbacks());
+                                               },
+                                               nullptr});
+    ASSERT_TRUE(pumpUntil([&] { return second.done(); }));
+    EXPECT_TRUE(firstDone);
+    ASSERT_TRUE(second.response);
+    EXPECT_EQ(second.response->body, "/2");
+}
+
+TEST(HttpClient, HttpsVerifiesThePeer) {
+    TlsIdentity identity;
+    TestHttpServer server(
+        [](const TestRequest& r, TestConn& c) { c.send(httpReply(200, "secure " + r.body)); }, &identity);
+    std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/servlet";
+
+    // Our certificate is in no system store: refused.
+    Outcome untrusted;
+    auto h1 = HttpClient::post(url, {{"a", "1"}}, untrusted.callbacks());
+    ASSERT_TRUE(pumpUntil([&] { return untrusted.done(); }));
+    ASSERT_TRUE(untrusted.error);
+    EXPECT_EQ(untrusted.error->kind, HttpErrorKind::Tls) << untrusted.error->message;
+
+    // Trusted explicitly: the same request goes through.
+    Outcome trusted;
+    HttpOptions opt;
+    opt.caFile = identity.caFile();
+    auto h2 = HttpClient::post(url, {{"a", "1"}}, trusted.callbacks(), opt);
+    ASSERT_TRUE(pumpUntil([&] { return trusted.done(); }));
+    ASSERT_TRUE(trusted.response) << trusted.error->message;
+    EXPECT_EQ(trusted.response->body, "secure a=1");
+}

@@ -1,0 +1,235 @@
+#include "TestHttpServer.h"
+#include "platform/app/FrameHooks.h"
+#include "platform/io/Files.h"
+#include "platform/net/PictureLoader.h"
+#include "platform/net/UrlLoader.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+using namespace platform;
+using namespace testnet;
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class F> bool pumpUntil(F cond, int maxMs = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (std::chrono::steady_clock::now() < end) {
+        FrameHooks::run(FramePhase::Network);
+        if (cond()) return true;
+        HttpClient::wait(5);
+    }
+    return cond();
+}
+
+fs::path tempFile(const std::string& name) {
+    return fs::temp_directory_path() / ("dravik-loaders-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// A w x h picture filled with one colour, encoded as PNG or JPEG.
+std::string encodedPicture(int w, int h, bool jpeg) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 10, 255));
+    auto path = tempFile(jpeg ? "pic.jpg" : "pic.png");
+    int rc = jpeg ? IMG_SaveJPG(s, path.c_str(), 95) : IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    EXPECT_EQ(rc, 0) << IMG_GetError();
+    auto bytes = Files::readAll(path);
+    fs::remove(path);
+    return bytes.value_or("");
+}
+
+struct UrlOutcome {
+    std::optional<std::string> bytes;
+    std::optional<LoadError> error;
+    int calls = 0;
+    bool done() const { return calls > 0; }
+    UrlLoaderCallbacks callbacks() {
+        return {[this](std::string b) {
+                    bytes = std::move(b);
+                    ++calls;
+                },
+                [this](const LoadError& e) {
+                    error = e;
+                    ++calls;
+                }};
+    }
+};
+
+struct PicOutcome {
+    SurfacePtr picture;
+    std::optional<LoadError> error;
+    int calls = 0;
+    bool done() const { return calls > 0; }
+    PictureCallbacks callbacks() {
+        return {[this](SurfacePtr p) {
+                    picture = std::move(p);
+                    ++calls;
+                },
+                [this](const LoadError& e) {
+                    error = e;
+                    ++calls;
+                }};
+    }
+};
+
+} // namespace
+
+TEST(UrlLoader, LoadsHttpAndLocalFilesAndReportsFailures) {
+    TestHttpServer server([](const TestRequest& r, TestConn& c) {
+        if (r.target == "/Dravik/bgplay.mp3")
+            c.send(httpReply(200, std::string("ID3\0\x01\x02", 6), "audio/mpeg"));
+        else
+            c.send(httpReply(404, "not here"));
+    });
+    auto local = tempFile("sound.mp3");
+    ASSERT_TRUE(Files::write(local, "local bytes"));
+
+    UrlOutcome http, missing, plain, fileUrl, absent, ftp, big;
+    UrlLoader l1, l2, l3, l4, l5, l6, l7;
+    l1.load(server.url("/Dravik/bgplay.mp3"), http.callbacks());
+    l2.load(server.url("/Dravik/none.mp3"), missing.callbacks());
+    l3.load(local.string(), plain.callbacks());
+    l4.load("file://" + local.string(), fileUrl.callbacks());
+    l5.load(local.string() + ".absent", absent.callbacks());
+    l6.load("ftp://127.0.0.1/x", ftp.callbacks());
+    UrlLoaderOptions small;
+    small.maxBytes = 4;
+    l7.load(local.string(), big.callbacks(), small);
+    EXPECT_EQ(http.calls + missing.calls + plain.calls + fileUrl.calls + absent.calls + ftp.calls + big.calls,
+              0)
+        << "nothing inside load()";
+    EXPECT_TRUE(l3.loading());
+
+    ASSERT_TRUE(pumpUntil([&] {
+        return http.done() && missing.done() && plain.done() && fileUrl.done() && absent.done() &&
+               ftp.done() && big.done();
+    }));
+    EXPECT_EQ(http.bytes, std::string("ID3\0\x01\x02", 6));
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->kind, LoadErrorKind::Io) << "an HTTP error page is not the file";
+    EXPECT_EQ(plain.bytes, "local bytes");
+    EXPECT_EQ(fileUrl.bytes, "local bytes");
+    ASSERT_TRUE(absent.error);
+    EXPECT_EQ(absent.error->kind, LoadErrorKind::Io);
+    ASSERT_TRUE(ftp.error);
+    EXPECT_EQ(ftp.error->kind, LoadErrorKind::Security);
+    ASSERT_TRUE(big.error);
+    EXPECT_EQ(big.error->kind, LoadErrorKind::TooLarge);
+    for (auto* o : {&http, &missing, &plain, &fileUrl, &absent, &ftp, &big})
+        EXPECT_EQ(o->calls, 1);
+    fs::remove(local);
+}
+
+TEST(UrlLoader, CancelOrDestroyMeansNoCallback) {
+    auto local = tempFile("cancel.bin");
+    ASSERT_TRUE(Files::write(local, "x"));
+    UrlOutcome a, b;
+    UrlLoader la;
+    la.load(local.string(), a.callbacks());
+    la.cancel();
+    {
+        UrlLoader lb;
+        lb.load(local.string(), b.callbacks());
+    }
+    for (int i = 0; i < 10; ++i)
+        FrameHooks::run(FramePhase::Network);
+    EXPECT_EQ(a.calls + b.calls, 0);
+    fs::remove(local);
+}
+
+TEST(UrlLoader, SchemeDetection) {
+    EXPECT_EQ(UrlLoader::schemeOf("HTTPS://x"), "https");
+    EXPECT_EQ(UrlLoader::schemeOf("file:///a"), "file");
+    EXPECT_EQ(UrlLoader::schemeOf("/abs/path"), "");
+    EXPECT_EQ(UrlLoader::schemeOf("assets/a:b"), "");
+    EXPECT_EQ(UrlLoader::schemeOf("C:/x"), "");
+    EXPECT_EQ(UrlLoader::schemeOf("javascript:alert(1)"), "javascript");
+}
+
+TEST(PictureLoader, DecodesHttpPicturesToArgb) {
+    const std::string png = encodedPicture(6, 4, false);
+    const std::string jpg = encodedPicture(16, 8, true);
+    TestHttpServer server([&](const TestRequest& r, TestConn& c) {
+        if (r.target == "/head.png")
+            c.send(httpReply(200, png, "image/png"));
+        else if (r.target == "/head.jpg")
+            c.send(httpReply(200, jpg, "image/jpeg"));
+        else
+            c.send(httpReply(200, "<html>not a picture</html>", "text/html"));
+    });
+    PicOutcome p, j, html;
+    PictureLoader lp, lj, lh;
+    lp.load(server.url("/head.png"), p.callbacks());
+    lj.load(server.url("/head.jpg"), j.callbacks());
+    lh.load(server.url("/page"), html.callbacks());
+    ASSERT_TRUE(pumpUntil([&] { return p.done() && j.done() && html.done(); }));
+    ASSERT_TRUE(p.picture);
+    EXPECT_EQ(p.picture->w, 6);
+    EXPECT_EQ(p.picture->h, 4);
+    EXPECT_EQ(p.picture->format->format, SDL_PIXELFORMAT_ARGB8888);
+    std::uint32_t px = static_cast<const std::uint32_t*>(p.picture->pixels)[0];
+    EXPECT_EQ(px, 0xFFC8280Au);
+    ASSERT_TRUE(j.picture);
+    EXPECT_EQ(j.picture->w, 16);
+    EXPECT_EQ(j.picture->format->format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(html.error);
+    EXPECT_EQ(html.error->kind, LoadErrorKind::Decode);
+}
+
+TEST(PictureLoader, OnlyHttpSchemesAndSizeCaps) {
+    const std::string png = encodedPicture(64, 64, false);
+    auto local = tempFile("local.png");
+    ASSERT_TRUE(Files::write(local, png));
+    TestHttpServer server([&](const TestRequest&, TestConn& c) { c.send(httpReply(200, png, "image/png")); });
+
+    PicOutcome file, path, data, bytesCap, pixelCap;
+    PictureLoader l1, l2, l3, l4, l5;
+    l1.load("file://" + local.string(), file.callbacks());
+    l2.load(local.string(), path.callbacks());
+    l3.load("data:image/png;base64,AAAA", data.callbacks());
+    PictureOptions tinyBytes;
+    tinyBytes.maxBytes = 10;
+    l4.load(server.url("/a.png"), bytesCap.callbacks(), tinyBytes);
+    PictureOptions tinyPixels;
+    tinyPixels.maxWidth = 32;
+    l5.load(server.url("/b.png"), pixelCap.callbacks(), tinyPixels);
+    EXPECT_EQ(file.calls + path.calls + data.calls, 0) << "reported on a later frame";
+    ASSERT_TRUE(pumpUntil(
+        [&] { return file.done() && path.done() && data.done() && bytesCap.done() && pixelCap.done(); }));
+    for (auto* o : {&file, &path, &data}) {
+        ASSERT_TRUE(o->error);
+        EXPECT_EQ(o->error->kind, LoadErrorKind::Security);
+    }
+    ASSERT_TRUE(bytesCap.error);
+    EXPECT_EQ(bytesCap.error->kind, LoadErrorKind::TooLarge);
+    ASSERT_TRUE(pixelCap.error);
+    EXPECT_EQ(pixelCap.error->kind, LoadErrorKind::TooLarge);
+    fs::remove(local);
+}
+
+TEST(PictureLoader, HugeDeclaredSizeIsRefusedBeforeDecoding) {
+    std::string png = encodedPicture(2, 2, false);
+    // Claim 100000 x 100000 in the header.
+    for (int k = 0; k < 2; ++k) {
+        std::uint32_t v = 100000;
+        for (int b = 0; b < 4; ++b)
+            png[16 + k * 4 + b] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
+    }
+    LoadError e{LoadErrorKind::Io, ""};
+    EXPECT_FALSE(PictureLoader::decode(png, {}, &e));
+    EXPECT_EQ(e.kind, LoadErrorKind::TooLarge);
+    // Truncated and garbage inputs just fail.
+    for (std::string bad :
+         {std::string(), std::string("\x89PNG\r\n\x1a\n", 8), encodedPicture(4, 4, false).substr(0, 40),
+          std::string("\xFF\xD8\xFF\xE0\x00\x10", 6), std::string("GIF89a")}) {
+        EXPECT_FALSE(PictureLoader::decode(bad, {}, &e));
+    }
+}

@@ -1,0 +1,457 @@
+#include "devserver/DevServer.h"
+
+#include "devserver/AssetHost.h"
+#include "devserver/Http.h"
+
+#if DEVSERVER_HAS_TABLES
+#include "devserver/table/TableServer.h"
+#endif
+
+#include <charconv>
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <asio.hpp>
+
+namespace devserver {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kServletPath = "/vantaro/TeenpattiClientServlet";
+constexpr std::string_view kArchivePath = "/update/Dravik_main.zip";
+
+std::string readFile(const std::filesystem::path& p, bool* ok = nullptr) {
+    std::ifstream in(p, std::ios::binary);
+    if (ok) *ok = static_cast<bool>(in);
+    if (!in) return {};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string trimmed(std::string s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// The "version" of the installed module's config.xml, or "0".
+std::string installedVersion(const std::filesystem::path& dir) {
+    std::string xml = readFile(dir / "assets" / "Dravik_main" / "config.xml");
+    size_t b = xml.find("<version>");
+    size_t e = xml.find("</version>");
+    if (b == std::string::npos || e == std::string::npos || e < b) return "0";
+    std::string v = trimmed(xml.substr(b + 9, e - b - 9));
+    return v.empty() ? "0" : v;
+}
+
+json versionValue(const std::string& v) {
+    double d = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    if (ec != std::errc() || p != v.data() + v.size()) return v;
+    if (d == static_cast<double>(static_cast<int64_t>(d)) && v.find_first_of(".eE") == std::string::npos)
+        return static_cast<int64_t>(d);
+    return d;
+}
+
+} // namespace
+
+std::optional<Fault> parseFault(std::string_view spec) {
+    Fault f;
+    if (size_t star = spec.rfind('*'); star != std::string_view::npos) {
+        std::string_view count = spec.substr(star + 1);
+        if (!count.empty() && count.find_first_not_of("0123456789") == std::string_view::npos) {
+            int n = 0;
+            auto [p, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+            if (ec != std::errc() || n <= 0) return std::nullopt;
+            f.times = n;
+            spec = spec.substr(0, star);
+        }
+    }
+    std::string_view kind = spec.substr(0, spec.find(':'));
+    std::string_view arg =
+        spec.find(':') == std::string_view::npos ? std::string_view{} : spec.substr(spec.find(':') + 1);
+    if (kind == "refuse") {
+        f.kind = Fault::Kind::Refuse;
+        if (!arg.empty()) f.data = std::string(arg);
+    } else if (kind == "delay") {
+        int ms = 0;
+        auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
+        if (ec != std::errc() || p != arg.data() + arg.size() || ms < 0) return std::nullopt;
+        f.delay = std::chrono::milliseconds(ms);
+    } else if (kind == "notjson" && arg.empty()) {
+        f.kind = Fault::Kind::NotJson;
+    } else if (kind == "empty" && arg.empty()) {
+        f.kind = Fault::Kind::Empty;
+    } else if (kind == "drop" && arg.empty()) {
+        f.kind = Fault::Kind::Drop;
+    } else {
+        return std::nullopt;
+    }
+    return f;
+}
+
+class DevServer::Impl {
+public:
+    explicit Impl(DevServerOptions o)
+        : options(std::move(o)), settings(Settings::load(options.installDir)),
+          store(options.store, options.clock, options.stateFile), servlet(store), assets(options.installDir) {
+        servlet.updateDescription = [this] { return updateDescription(); };
+    }
+
+    void log(const std::string& line) {
+        if (options.log) options.log(line);
+    }
+
+    json updateDescription() {
+        std::string version;
+        {
+            std::lock_guard lock(mutex);
+            version = announcedVersion();
+        }
+        bool ok = false;
+        std::string sig = trimmed(readFile(options.installDir / "Dravik_main.zip.sig", &ok));
+        if (!ok) log("game: no Dravik_main.zip.sig in the install tree; the update cannot verify");
+        return {{"main", {{"ver", versionValue(version)}, {"url", archiveUrl()}, {"sig", sig}}}};
+    }
+
+    std::string announcedVersion() const {
+        return options.updateVersion ? *options.updateVersion : installedVersion(options.installDir);
+    }
+
+    std::string archiveUrl() const {
+        return "http://127.0.0.1:" + std::to_string(game->port()) + std::string(kArchivePath);
+    }
+
+    // The fault for the next request of this method, used up by one.
+    std::optional<Fault> takeFault(const std::string& method) {
+        std::lock_guard lock(mutex);
+        auto it = faults.find(method);
+        if (it == faults.end()) return std::nullopt;
+        Fault f = it->second;
+        if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+        return f;
+    }
+
+    void record(RecordedRequest r) {
+        {
+            std::lock_guard lock(mutex);
+            recorded.push_back(std::move(r));
+        }
+        recordedChanged.notify_all();
+    }
+
+    // Runs answer after the fault's delay (on the io thread), or drops the connection when the server
+    // stops first.
+    void later(std::chrono::milliseconds delay, std::function<void()> answer, HttpResponder respond) {
+        if (delay.count() <= 0) {
+            answer();
+            return;
+        }
+        auto timer = std::make_shared<asio::steady_timer>(io, delay);
+        timers.insert(timer);
+        timer->async_wait([this, timer, answer = std::move(answer), respond](std::error_code ec) {
+            timers.erase(timer);
+            if (ec) {
+                HttpResponse dropped;
+                dropped.drop = true;
+                respond(std::move(dropped));
+                return;
+            }
+            answer();
+        });
+    }
+
+    static HttpResponse faultResponse(const Fault& f) {
+        HttpResponse r;
+        switch (f.kind) {
+        case Fault::Kind::Refuse:
+            r.body =
+                json{{"status", 1}, {"data", f.data}}.dump(-1, ' ', false, json::error_handler_t::replace);
+            break;
+        case Fault::Kind::NotJson:
+            r.status = 500;
+            r.contentType = "text/html";
+            r.body = "<html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+                     "Error</h1></body></html>";
+            break;
+        case Fault::Kind::Empty:
+            break;
+        case Fault::Kind::Drop:
+            r.drop = true;
+            break;
+        case Fault::Kind::Answer:
+            break;
+        }
+        return r;
+    }
+
+    void handleGame(const HttpRequest& req, HttpResponder respond) {
+        RecordedRequest rec;
+        rec.server = "game";
+        rec.httpMethod = req.method;
+        rec.path = req.path;
+        rec.body = req.body;
+        rec.form = parseForm(req.method == "POST" ? std::string_view(req.body) : std::string_view(req.query));
+
+        if (req.path == kArchivePath) {
+            record(rec);
+            auto fault = takeFault(std::string(kArchiveFault));
+            auto answer = [this, fault, respond] {
+                if (fault && fault->kind != Fault::Kind::Answer) {
+                    log("game: archive -> fault");
+                    respond(faultResponse(*fault));
+                    return;
+                }
+                bool ok = false;
+                HttpResponse r;
+                r.body = readFile(options.installDir / "Dravik_main.zip", &ok);
+                r.contentType = ok ? "application/zip" : "text/plain";
+                r.status = ok ? 200 : 404;
+                if (!ok) r.body = "no update archive\n";
+                log("game: archive -> " + std::to_string(r.status) + " (" + std::to_string(r.body.size()) +
+                    " bytes)");
+                respond(std::move(r));
+            };
+            later(fault ? fault->delay : std::chrono::milliseconds(0), answer, respond);
+            return;
+        }
+        if (req.path != kServletPath) {
+            record(rec);
+            log("game: " + req.method + " " + req.path + " -> 404");
+            respond(HttpResponse{404, "text/plain", "not found\n"});
+            return;
+        }
+
+        for (const auto& [k, v] : rec.form) {
+            if (k == "methodName" && rec.methodName.empty())
+                rec.methodName = v;
+            else if (k == "datas" && rec.datas.empty())
+                rec.datas = v;
+            else if (k == "sign" && rec.sign.empty())
+                rec.sign = v;
+            else if (k == "cache" && rec.cache.empty())
+                rec.cache = v;
+        }
+        rec.signOk =
+            !rec.sign.empty() && rec.sign == requestSignature(rec.datas, "", settings.requestSigningKey);
+        std::string method = rec.methodName, datas = rec.datas;
+        bool signOk = rec.signOk;
+        record(std::move(rec));
+
+        auto fault = takeFault(method);
+        auto answer = [this, fault, respond, method, datas, signOk] {
+            if (fault && fault->kind != Fault::Kind::Answer) {
+                log("game: " + method + " -> fault");
+                respond(faultResponse(*fault));
+                return;
+            }
+            json reply;
+            json parsed = json::parse(datas, nullptr, false);
+            if (method.empty())
+                reply = GameServlet::refuse("Missing method name");
+            else if (!signOk)
+                reply = GameServlet::refuse("Invalid request signature");
+            else if (!parsed.is_object())
+                reply = GameServlet::refuse("Bad request data");
+            else {
+                try {
+                    reply = servlet.call(method, parsed);
+                } catch (const std::exception& e) {
+                    log(std::string("game: ") + method + " failed: " + e.what());
+                    reply = GameServlet::refuse("Server error, please try again");
+                }
+            }
+            log("game: " + method + " -> status " + reply["status"].dump());
+            respond(HttpResponse{200, "application/json;charset=UTF-8",
+                                 reply.dump(-1, ' ', false, json::error_handler_t::replace)});
+        };
+        later(fault ? fault->delay : std::chrono::milliseconds(0), answer, respond);
+    }
+
+    void handleAssets(const HttpRequest& req, HttpResponder respond) {
+        RecordedRequest rec;
+        rec.server = "assets";
+        rec.httpMethod = req.method;
+        rec.path = req.path;
+        record(std::move(rec));
+        HttpResponse r = assets.serve(req);
+        log("assets: " + req.method + " " + req.path + " -> " + std::to_string(r.status));
+        respond(std::move(r));
+    }
+
+    DevServerOptions options;
+    Settings settings;
+    Store store;
+    GameServlet servlet;
+    AssetHost assets;
+
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    std::thread thread;
+    std::unique_ptr<HttpServer> game;
+    std::unique_ptr<HttpServer> assetServer;
+#if DEVSERVER_HAS_TABLES
+    std::vector<std::unique_ptr<TableServer>> tables;
+#endif
+    std::array<uint16_t, 4> tablePorts{};
+    std::set<std::shared_ptr<asio::steady_timer>> timers; // io thread only
+    bool started = false;
+
+    mutable std::mutex mutex; // faults, records, version
+    mutable std::condition_variable recordedChanged;
+    std::map<std::string, Fault> faults;
+    std::vector<RecordedRequest> recorded;
+};
+
+DevServer::DevServer(DevServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+void DevServer::start() {
+    Impl& m = *impl_;
+    if (m.started) return;
+    m.game = std::make_unique<HttpServer>(
+        m.io, m.options.httpPort,
+        [&m](const HttpRequest& r, HttpResponder respond) { m.handleGame(r, std::move(respond)); });
+    m.assetServer = std::make_unique<HttpServer>(
+        m.io, m.options.assetPort,
+        [&m](const HttpRequest& r, HttpResponder respond) { m.handleAssets(r, std::move(respond)); });
+    if (m.options.tables) {
+#if DEVSERVER_HAS_TABLES
+        std::vector<RoomConfig> configs = standardRooms(m.options.bots);
+        for (size_t i = 0; i < configs.size() && i < m.servlet.rooms.size(); ++i) {
+            RoomInfo& room = m.servlet.rooms[i];
+            RoomConfig& c = configs[i];
+            room.id = c.roomId;
+            room.baseStake = c.baseStake;
+            c.turnTimeoutSeconds = m.options.turnTimeoutSeconds;
+            c.timeScale = m.options.tableTimeScale;
+            c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
+            if (m.options.seed) c.seed = *m.options.seed + static_cast<uint32_t>(i);
+            c.log = [&m, id = room.id](std::string_view line) {
+                m.log("table " + id + ": " + std::string(line));
+            };
+            m.tables.push_back(std::make_unique<TableServer>(m.io, c, m.store));
+            room.port = m.tables.back()->port();
+            m.tablePorts[i] = room.port;
+        }
+#endif
+    }
+    m.work.emplace(asio::make_work_guard(m.io));
+    m.thread = std::thread([&m] { m.io.run(); });
+    m.started = true;
+}
+
+void DevServer::stop() {
+    Impl& m = *impl_;
+    if (!m.started) return;
+    m.started = false;
+    asio::post(m.io, [&m] {
+        m.game->stop();
+        m.assetServer->stop();
+#if DEVSERVER_HAS_TABLES
+        for (auto& t : m.tables)
+            t->stop();
+#endif
+        for (auto& t : m.timers)
+            t->cancel();
+    });
+    m.work.reset();
+    m.thread.join();
+#if DEVSERVER_HAS_TABLES
+    m.tables.clear();
+#endif
+    m.game.reset();
+    m.assetServer.reset();
+}
+
+uint16_t DevServer::httpPort() const {
+    return impl_->game ? impl_->game->port() : 0;
+}
+uint16_t DevServer::assetPort() const {
+    return impl_->assetServer ? impl_->assetServer->port() : 0;
+}
+std::array<uint16_t, 4> DevServer::tablePorts() const {
+    return impl_->tablePorts;
+}
+
+std::string DevServer::servletUrl() const {
+    return "http://127.0.0.1:" + std::to_string(httpPort()) + std::string(kServletPath);
+}
+std::string DevServer::archiveUrl() const {
+    return impl_->archiveUrl();
+}
+std::string DevServer::assetBaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(assetPort()) + "/Dravik/";
+}
+
+std::string DevServer::listeningLine() const {
+    std::string line = "listening http=" + std::to_string(httpPort()) +
+                       " assets=" + std::to_string(assetPort()) + " tables=";
+    for (size_t i = 0; i < 4; ++i)
+        line += (i ? "," : "") + std::to_string(impl_->tablePorts[i]);
+    return line;
+}
+
+const Settings& DevServer::settings() const {
+    return impl_->settings;
+}
+Store& DevServer::store() {
+    return impl_->store;
+}
+std::string DevServer::sign(std::string_view datas) const {
+    return requestSignature(datas, "", impl_->settings.requestSigningKey);
+}
+
+void DevServer::setUpdateVersion(std::optional<std::string> version) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->options.updateVersion = std::move(version);
+}
+
+std::string DevServer::updateVersion() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->announcedVersion();
+}
+
+void DevServer::setFault(std::string method, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[std::move(method)] = std::move(fault);
+}
+
+void DevServer::clearFault(const std::string& method) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.erase(method);
+}
+
+void DevServer::clearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+std::vector<RecordedRequest> DevServer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->recorded;
+}
+
+void DevServer::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recorded.clear();
+}
+
+bool DevServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->recordedChanged.wait_for(lock, timeout, [&] { return impl_->recorded.size() >= count; });
+}
+
+} // namespace devserver

@@ -1,0 +1,68 @@
+#pragma once
+// A small HTTP/1.1 server on Asio for the devserver: request line, headers, Content-Length bodies,
+// keep-alive. Binds 127.0.0.1 only. Everything runs on the io_context it is given.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <asio.hpp>
+
+namespace devserver {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...
+    std::string target;  // as sent: path and query
+    std::string path;    // percent-decoded path, without the query
+    std::string query;   // raw text after "?"
+    std::string version; // "HTTP/1.1"
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    // The first header of that name (case-insensitive), or "".
+    std::string header(std::string_view name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "application/json;charset=UTF-8";
+    std::string body;
+    bool drop = false; // close the connection without answering
+};
+
+using HttpResponder = std::function<void(HttpResponse)>;
+// The handler answers exactly once through the responder, at once or later (on the io thread).
+using HttpHandler = std::function<void(const HttpRequest&, HttpResponder)>;
+
+class HttpServer {
+public:
+    // Binds 127.0.0.1:port (0 = any free port) at once; throws std::system_error when it cannot.
+    HttpServer(asio::io_context& io, uint16_t port, HttpHandler handler);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    uint16_t port() const;
+    // Closes the listener and every open connection. Call on the io thread.
+    void stop();
+
+    static constexpr size_t kMaxHeaderBytes = 64 * 1024;
+    static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+    class Impl; // internal; public so that connections can reach it
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+// Percent-decoding; with plusIsSpace a "+" reads as a blank (form encoding).
+std::string percentDecode(std::string_view text, bool plusIsSpace);
+// application/x-www-form-urlencoded: name=value pairs joined by "&", in order.
+std::vector<std::pair<std::string, std::string>> parseForm(std::string_view body);
+std::string_view reasonPhrase(int status);
+
+} // namespace devserver

@@ -1,0 +1,156 @@
+// teenpatti-devserver: the local game server, asset host and table servers for `run` and by hand.
+
+#include "devserver/DevServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::cerr
+        << "usage: teenpatti-devserver --install DIR [--http-port N] [--asset-port N] [--table-port N]\n"
+           "                           [--bots K] [--update-version V] [--state FILE]\n"
+           "                           [--turn-timeout SECONDS (0 = none)] [--fault METHOD=SPEC]...\n"
+           "  a port of 0 means any free one; the four tables take consecutive ports from --table-port\n"
+           "  SPEC: refuse[:TEXT] | delay:MS | notjson | empty | drop, optionally *N for the next N "
+           "requests;\n"
+           "        METHOD 'archive' is the update archive download\n";
+}
+
+bool readPort(const std::string& text, uint16_t& port) {
+    try {
+        size_t used = 0;
+        unsigned long v = std::stoul(text, &used);
+        if (used != text.size() || v > 65535) return false;
+        port = static_cast<uint16_t>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    devserver::DevServerOptions options;
+    options.httpPort = 8080;
+    options.assetPort = 9001;
+    options.tablePort = 9101;
+    std::vector<std::pair<std::string, devserver::Fault>> faults;
+    bool haveInstall = false;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "teenpatti-devserver: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto port = [&](uint16_t& p) {
+            std::string v = value();
+            if (!readPort(v, p)) {
+                std::cerr << "teenpatti-devserver: " << arg << ": not a port: " << v << "\n";
+                std::exit(2);
+            }
+        };
+        if (arg == "--install") {
+            options.installDir = value();
+            haveInstall = true;
+        } else if (arg == "--http-port") {
+            port(options.httpPort);
+        } else if (arg == "--asset-port") {
+            port(options.assetPort);
+        } else if (arg == "--table-port") {
+            port(options.tablePort);
+            if (options.tablePort > 65532) {
+                std::cerr << "teenpatti-devserver: --table-port leaves no room for four tables\n";
+                return 2;
+            }
+        } else if (arg == "--bots") {
+            std::string v = value();
+            if (v.size() != 1 || v[0] < '0' || v[0] > '4') {
+                std::cerr << "teenpatti-devserver: --bots takes 0 to 4\n";
+                return 2;
+            }
+            options.bots = v[0] - '0';
+        } else if (arg == "--update-version") {
+            options.updateVersion = value();
+        } else if (arg == "--state") {
+            options.stateFile = value();
+        } else if (arg == "--turn-timeout") {
+            std::string v = value();
+            double seconds = -1;
+            try {
+                size_t used = 0;
+                seconds = std::stod(v, &used);
+                if (used != v.size()) seconds = -1;
+            } catch (const std::exception&) {
+            }
+            if (!(seconds >= 0)) {
+                std::cerr << "teenpatti-devserver: --turn-timeout takes seconds (0 = no time-out)\n";
+                return 2;
+            }
+            options.turnTimeoutSeconds = seconds;
+        } else if (arg == "--fault") {
+            std::string v = value();
+            size_t eq = v.find('=');
+            auto fault = eq == std::string::npos ? std::nullopt : devserver::parseFault(v.substr(eq + 1));
+            if (!fault || eq == 0) {
+                std::cerr << "teenpatti-devserver: --fault " << v << ": does not read\n";
+                usage();
+                return 2;
+            }
+            faults.emplace_back(v.substr(0, eq), *fault);
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::cerr << "teenpatti-devserver: unknown option " << arg << "\n";
+            usage();
+            return 2;
+        }
+    }
+    if (!haveInstall) {
+        usage();
+        return 2;
+    }
+
+    // Signals are taken by sigwait below, so every thread must have them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    static std::mutex logMutex;
+    options.log = [](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        std::cerr << line << "\n";
+    };
+
+    try {
+        devserver::DevServer server(std::move(options));
+        for (auto& [method, fault] : faults)
+            server.setFault(method, fault);
+        server.start();
+        std::cout << server.listeningLine() << std::endl;
+        std::cerr << "teenpatti-devserver: game server " << server.servletUrl() << ", update version "
+                  << server.updateVersion() << "\n";
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        std::cerr << "teenpatti-devserver: stopping (" << (sig == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
+        server.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "teenpatti-devserver: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
