@@ -339,9 +339,7 @@ void DevServer::start() {
             c.timeScale = m.options.tableTimeScale;
             c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
             if (m.options.seed) c.seed = *m.options.seed + static_cast<uint32_t>(i);
-            c.log = [&m, id = room.id](std::string_view line) {
-                m.log("table " + id + ": " + std::string(line));
-            };
+            c.log = [&m](std::string_view line) { m.log(std::string(line)); }; // names its table
             m.tables.push_back(std::make_unique<TableServer>(m.io, c, m.store));
             room.port = m.tables.back()->port();
             m.tablePorts[i] = room.port;
