@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/anim/Juggler.h"
+#include "platform/app/Device.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Timer.h"
 #include "platform/app/Trace.h"
@@ -27,7 +28,12 @@ Application* Application::current() {
     return gCurrent;
 }
 
-Application::Application(AppConfig config) : fps_(std::max(1, config.fps)), headless_(config.headless) {
+Application::Application(AppConfig config) : fps_(std::max(1, config.fps)) {
+    // Under the offscreen driver (CI, tests) there is no GPU: go the headless way, so no
+    // GL stack is loaded either.
+    if (const char* drv = SDL_getenv("SDL_VIDEODRIVER"); drv && SDL_strcasecmp(drv, "offscreen") == 0)
+        config.headless = true;
+    headless_ = config.headless;
     if (gCurrent) trace("Application: a second application replaces the current one");
     gCurrent = this;
     clock_ = config.clock ? config.clock : std::make_shared<SystemClock>();
@@ -65,7 +71,7 @@ Application::Application(AppConfig config) : fps_(std::max(1, config.fps)), head
         trace(std::string("Application: no renderer: ") + SDL_GetError());
         return;
     }
-    SDL_DisableScreenSaver(); // keep awake
+    Device::setKeepAwake(true);
     Texture::setRenderer(sdlRenderer_);
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     Renderer::setCurrent(renderer_.get());
@@ -102,6 +108,7 @@ void Application::updateSize() {
     width_ = std::max(1, w);
     height_ = std::max(1, h);
     if (overlay_) overlay_->setStageSize(float(width_), float(height_));
+    Device::setScreenSize(width_, height_);
 }
 
 int Application::addSdlHandler(SdlHandler h) {
@@ -343,13 +350,13 @@ void Application::step(double dt) {
     FrameHooks::run(FramePhase::Network);
     if (manual_) manual_->advance(dt);
     FrameHooks::run(FramePhase::Clock);
-    Timer::advanceAll(clock_->milliseconds());
+    Timer::advanceAll(clock_->seconds() * 1000.0);
     Juggler::main().advanceTime(dt);
     Juggler::clips().advanceTime(dt);
     FrameHooks::run(FramePhase::Timers);
     FrameHooks::run(FramePhase::Assets);
     FrameHooks::run(FramePhase::Render);
-    render(true);
+    if (renderEachFrame_) render(true);
 }
 
 int Application::run() {

@@ -24,7 +24,9 @@ struct AppConfig {
     std::string title = "Teen Patti";
     int width = 1440; // window size in device pixels
     int height = 900;
-    bool headless = false;   // SDL's offscreen driver and the software renderer
+    // SDL's offscreen driver and the software renderer; also chosen when the environment
+    // says SDL_VIDEODRIVER=offscreen.
+    bool headless = false;
     bool fullscreen = false; // desktop full screen
     int fps = 60;
     // Time source; null makes a real clock. Tests pass a ManualClock and call step().
@@ -50,6 +52,7 @@ public:
     // The running application, or null.
     static Application* current();
     bool ok() const { return renderer_ != nullptr; }
+    bool headless() const { return headless_; }
 
     int windowWidth() const { return width_; }
     int windowHeight() const { return height_; }
@@ -80,6 +83,9 @@ public:
 
     // Draws both stages (without presenting when `present` is false, for read-backs).
     void render(bool present = true);
+    // step() renders unless turned off (long headless runs that need no pixels).
+    void setRenderEachFrame(bool on) { renderEachFrame_ = on; }
+    bool renderEachFrame() const { return renderEachFrame_; }
 
     // Pointer input in device pixels, as SDL delivers it. `down` tells whether the button
     // or finger is pressed; a move without it hovers. Tests call these through the harness.
@@ -126,6 +132,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     bool headless_ = false;
+    bool renderEachFrame_ = true;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/app/Device.h"
 
 #include "platform/app/Trace.h"
+#include "platform/io/Files.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +27,7 @@ struct DeviceState {
     int width = 0, height = 0;
     bool keepAwake = false;
     std::filesystem::path storage;
+    bool storageSet = false;
     bool keychainAvailable = true;
     Device::AdvertisingIdMode adMode = Device::AdvertisingIdMode::Stored;
     std::string adValue;
@@ -81,7 +83,7 @@ Keychain::Result Keychain::store(const std::map<std::string, std::string>& entri
         trace(std::string("keychain: cannot write: ") + std::strerror(errno));
         return Result::IoError;
     }
-    ::fchmod(fd, 0600); // against a umask that would widen nothing, but be explicit
+    ::fchmod(fd, 0600); // a umask may have taken the owner's bits away
     std::size_t done = 0;
     bool ok = true;
     while (done < text.size()) {
@@ -203,12 +205,22 @@ std::string Device::newUuid() {
 
 void Device::setStorageFolder(std::filesystem::path folder) {
     state().storage = std::move(folder);
+    state().storageSet = true;
 }
+
+namespace {
+// The application's storage folder unless one was given here.
+std::filesystem::path storage() {
+    auto& s = state();
+    return s.storageSet ? s.storage : Files::storageDir();
+}
+} // namespace
 
 std::shared_ptr<Keychain> Device::keychain() {
     auto& s = state();
-    if (!s.keychainAvailable || s.storage.empty()) return nullptr;
-    return std::make_shared<Keychain>(s.storage / kKeychainFile);
+    auto folder = storage();
+    if (!s.keychainAvailable || folder.empty()) return nullptr;
+    return std::make_shared<Keychain>(folder / kKeychainFile);
 }
 
 void Device::setKeychainAvailable(bool available) {
@@ -232,9 +244,10 @@ std::optional<std::string> Device::advertisingId() {
     case AdvertisingIdMode::Stored:
         break;
     }
-    if (s.storage.empty()) return std::nullopt;
+    auto folder = storage();
+    if (folder.empty()) return std::nullopt;
     // Kept next to the keychain, but not in it: it belongs to the device services.
-    Keychain store(s.storage / ".advertising.json");
+    Keychain store(folder / ".advertising.json");
     if (auto id = store.read(kAdvertisingKey)) return id;
     std::string id = lower(newUuid());
     if (id.empty() || store.add(kAdvertisingKey, id) != Keychain::Result::Ok) return std::nullopt;

@@ -58,7 +58,8 @@ public:
     // hexadecimal in groups of 8-4-4-4-12 (version 4 layout).
     static std::string newUuid();
 
-    // The keychain lives in the storage folder; without one there is no keychain.
+    // The keychain lives in the storage folder (Files::storageDir() unless one is given
+    // here; an empty one here means none); without one there is no keychain.
     static void setStorageFolder(std::filesystem::path folder);
     static std::shared_ptr<Keychain> keychain();
     // Tests: a device whose services offer no keychain.

@@ -12,9 +12,10 @@ struct Entry {
     std::shared_ptr<FrameHooks::Hook> hook;
 };
 
+// Never destroyed: objects with static storage may still remove their hooks at exit.
 std::vector<Entry>& hooks() {
-    static std::vector<Entry> v;
-    return v;
+    static auto* v = new std::vector<Entry>();
+    return *v;
 }
 int nextId = 1;
 

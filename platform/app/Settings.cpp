@@ -1,6 +1,7 @@
 #include "platform/app/Settings.h"
 
 #include "platform/crypto/Base64.h"
+#include "platform/io/Files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,10 @@ SettingsLoad Settings::load(const std::filesystem::path& installRoot) {
     std::stringstream text;
     text << in.rdbuf();
     return parse(text.str());
+}
+
+SettingsLoad Settings::loadInstalled() {
+    return load(Files::installDir());
 }
 
 namespace {

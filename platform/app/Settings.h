@@ -24,6 +24,8 @@ struct Settings {
 
     // Reads installRoot/settings.json.
     static SettingsLoad load(const std::filesystem::path& installRoot);
+    // Reads settings.json of Files::installDir().
+    static SettingsLoad loadInstalled();
     static SettingsLoad parse(std::string_view text);
 
     // The settings of this run, shared by the launcher and the module (empty until set).

@@ -24,7 +24,7 @@ void Timer::start() {
         return;
     }
     running_ = true;
-    next_ = double(nowMs()) + std::max(1.0, delay_);
+    next_ = Clock::current().seconds() * 1000.0 + std::max(1.0, delay_);
     auto& v = runningTimers();
     bool listed = std::any_of(v.begin(), v.end(),
                               [&](const auto& w) { return !w.owner_before(self) && !self.owner_before(w); });
@@ -42,12 +42,12 @@ void Timer::reset() {
 
 void Timer::setDelay(double ms) {
     delay_ = ms;
-    if (running_) next_ = double(nowMs()) + std::max(1.0, delay_);
+    if (running_) next_ = Clock::current().seconds() * 1000.0 + std::max(1.0, delay_);
 }
 
-void Timer::advance(int64_t now) {
+void Timer::advance(double now) {
     // Catch up on every tick that is due, with a bound so a long stall cannot hang us.
-    for (int guard = 0; running_ && double(now) + 1e-6 >= next_ && guard < 1000; ++guard) {
+    for (int guard = 0; running_ && now + 1e-6 >= next_ && guard < 1000; ++guard) {
         ++count_;
         next_ += std::max(1.0, delay_);
         dispatchEventWith(Event::TIMER);
@@ -58,7 +58,7 @@ void Timer::advance(int64_t now) {
     }
 }
 
-void Timer::advanceAll(int64_t now) {
+void Timer::advanceAll(double now) {
     auto list = runningTimers();
     for (auto& w : list)
         if (auto d = w.lock()) static_cast<Timer*>(d.get())->advance(now);

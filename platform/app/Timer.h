@@ -27,10 +27,10 @@ public:
     void setRepeatCount(int n) { repeat_ = n; }
 
     // Fires the ticks that are due at `nowMs`; Application calls it each frame.
-    static void advanceAll(int64_t nowMs);
+    static void advanceAll(double nowMs);
 
 private:
-    void advance(int64_t nowMs);
+    void advance(double nowMs);
     double delay_;
     int repeat_;
     int count_ = 0;

@@ -14,9 +14,10 @@ struct TraceState {
     std::vector<std::string> captured;
 };
 
+// Never destroyed, so destructors running at exit can still trace.
 TraceState& state() {
-    static TraceState s;
-    return s;
+    static auto* s = new TraceState();
+    return *s;
 }
 
 } // namespace

@@ -13,7 +13,12 @@ Image::Image(std::shared_ptr<Texture> texture) : texture_(std::move(texture)) {
 
 void Image::setTexture(std::shared_ptr<Texture> texture) {
     texture_ = std::move(texture);
-    if (!grid_) readjustSize();
+    if (!grid_ || (w_ == 0 && h_ == 0)) readjustSize();
+}
+
+bool Image::smoothing() const {
+    if (smoothing_) return *smoothing_;
+    return texture_ ? texture_->smoothing() : true;
 }
 
 void Image::readjustSize(float width, float height) {
@@ -46,7 +51,7 @@ void Image::dispose() {
 void Image::render(Renderer& r) {
     if (!texture_ || !texture_->sdl()) return;
     if (!grid_) {
-        r.drawTexture(*texture_, {0, 0, w_, h_}, color_, 1.0f, smoothing_);
+        r.drawTexture(*texture_, {0, 0, w_, h_}, color_, 1.0f, smoothing());
         return;
     }
     // Nine slices: columns and rows of the texture (left edge, centre, right edge) mapped
@@ -72,6 +77,7 @@ void Image::render(Renderer& r) {
         }
     };
     float sw[3], dw[3], sh[3], dh[3];
+    bool smooth = smoothing();
     split(reg.width, g.x, g.width, w_, sw, dw);
     split(reg.height, g.y, g.height, h_, sh, dh);
     float sy = reg.y, dy = 0;
@@ -80,7 +86,7 @@ void Image::render(Renderer& r) {
         for (int col = 0; col < 3; ++col) {
             if (sw[col] > 0 && sh[row] > 0 && dw[col] > 0 && dh[row] > 0)
                 r.drawQuad(texture_->sdl(), texture_->pageWidth(), texture_->pageHeight(),
-                           {dx, dy, dw[col], dh[row]}, {sx, sy, sw[col], sh[row]}, color_, 1.0f, smoothing_);
+                           {dx, dy, dw[col], dh[row]}, {sx, sy, sw[col], sh[row]}, color_, 1.0f, smooth);
             sx += sw[col];
             dx += dw[col];
         }

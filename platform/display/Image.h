@@ -29,8 +29,8 @@ public:
     // Tint, 0xRRGGBB multiplied with the texture; white draws it as it is.
     uint32_t color() const { return color_; }
     void setColor(uint32_t rgb) { color_ = rgb; }
-    // Linear filtering when scaled (on by default).
-    bool smoothing() const { return smoothing_; }
+    // Linear filtering when scaled; follows the texture's setting until set here.
+    bool smoothing() const;
     void setSmoothing(bool on) { smoothing_ = on; }
 
     void setWidth(float v) override;
@@ -48,7 +48,7 @@ private:
     std::optional<Rect> grid_;
     float w_ = 0, h_ = 0;
     uint32_t color_ = 0xffffff;
-    bool smoothing_ = true;
+    std::optional<bool> smoothing_;
 };
 
 } // namespace platform

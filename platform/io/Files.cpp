@@ -79,6 +79,15 @@ std::optional<Files::Path> Files::storagePath(std::string_view relative) {
     return joinInside(state().storage, relative);
 }
 
+std::optional<Files::Path> Files::locate(std::string_view relative) {
+    for (auto& root : {state().storage, state().install}) {
+        if (root.empty()) continue;
+        auto p = joinInside(root, relative);
+        if (p && exists(*p)) return p;
+    }
+    return std::nullopt;
+}
+
 std::optional<Files::Path> Files::joinInside(const Path& root, std::string_view rel) {
     if (root.empty()) return std::nullopt;
     if (rel.find('\\') != std::string_view::npos || rel.find('\0') != std::string_view::npos)

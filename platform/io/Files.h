@@ -29,6 +29,8 @@ public:
     // nullopt when it would leave it (see joinInside).
     static std::optional<Path> installPath(std::string_view relative);
     static std::optional<Path> storagePath(std::string_view relative);
+    // The storage copy of a file when it exists, else the install copy when that exists.
+    static std::optional<Path> locate(std::string_view relative);
 
     // root + relative, refused (nullopt) when relative is absolute, has a drive letter, a
     // backslash, a NUL or a ".." segment, or when an existing symbolic link inside it

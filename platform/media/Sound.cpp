@@ -225,6 +225,10 @@ void halt(ChannelState& s) {
 Sound::Sound(std::shared_ptr<detail::SoundData> data) : data_(std::move(data)) {}
 
 std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    if (bytes.size() > std::size_t(INT32_MAX)) {
+        trace("sound: too large: " + name);
+        return nullptr;
+    }
     auto data = std::make_shared<SoundData>();
     data->name = name;
     auto& m = mixer();

@@ -15,6 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Set once the shared multi handle is destroyed at exit: handles that are destroyed later
+// (inside other static objects) then have nothing left to cancel.
+bool multiGone = false;
+
 struct Request {
     unsigned long id = 0;
     CURL* easy = nullptr;
@@ -30,7 +34,6 @@ struct Request {
     bool tooLarge = false;
     bool finished = false; // outcome known, waiting for delivery
     bool cancelled = false;
-    CURLcode result = CURLE_OK;
     std::optional<HttpError> error;
     char errbuf[CURL_ERROR_SIZE] = {};
 
@@ -53,6 +56,7 @@ public:
         reqs_.clear();
         curl_multi_cleanup(multi_);
         curl_global_cleanup();
+        multiGone = true;
     }
 
     unsigned long start(std::shared_ptr<Request> r) {

@@ -29,7 +29,10 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* r) : sdl_(r) {}
+Renderer::Renderer(SDL_Renderer* r) : sdl_(r) {
+    SDL_RendererInfo info{};
+    if (r && SDL_GetRendererInfo(r, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 Renderer::~Renderer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -181,6 +184,52 @@ void Renderer::flush() {
     now_.drawCalls++;
     verts_.clear();
     indices_.clear();
+}
+
+void Renderer::flushSoftware() {
+    // The software renderer rasterises triangles pixel by pixel but has a fast scaled
+    // blitter; axis-aligned quads go through the blitter, one copy each. The batch
+    // still counts as one draw call: that is what a GPU renderer would issue.
+    int pw = 0, ph = 0;
+    SDL_QueryTexture(batch_.page, nullptr, nullptr, &pw, &ph);
+    for (size_t i = 0; i + 3 < verts_.size(); i += 4) {
+        const SDL_Vertex* v = &verts_[i];
+        bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
+                       v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
+        if (!aligned) {
+            static const int quad[6] = {0, 1, 2, 1, 3, 2};
+            SDL_RenderGeometry(sdl_, batch_.page, v, 4, quad, 6);
+            continue;
+        }
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = v[3].position.x, y1 = v[3].position.y;
+        float u0 = v[0].tex_coord.x, t0 = v[0].tex_coord.y, u1 = v[3].tex_coord.x, t1 = v[3].tex_coord.y;
+        int flip = SDL_FLIP_NONE;
+        if (x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(u0, u1);
+        }
+        if (y1 < y0) {
+            std::swap(y0, y1);
+            std::swap(t0, t1);
+        }
+        if (u1 < u0) {
+            std::swap(u0, u1);
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (t1 < t0) {
+            std::swap(t0, t1);
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        SDL_Rect src{int(std::lround(u0 * pw)), int(std::lround(t0 * ph)), int(std::lround((u1 - u0) * pw)),
+                     int(std::lround((t1 - t0) * ph))};
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+        SDL_SetTextureColorMod(batch_.page, v[0].color.r, v[0].color.g, v[0].color.b);
+        SDL_SetTextureAlphaMod(batch_.page, v[0].color.a);
+        SDL_RenderCopyExF(sdl_, batch_.page, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    SDL_SetTextureColorMod(batch_.page, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batch_.page, 255);
 }
 
 } // namespace platform

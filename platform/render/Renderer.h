@@ -79,8 +79,10 @@ private:
     };
     bool sameBatch(const Batch& b) const;
     bool maskClip(DisplayObject& obj, SDL_Rect& out) const;
+    void flushSoftware();
 
     SDL_Renderer* sdl_;
+    bool software_ = false;
     State state_;
     Matrix rootToDevice_; // the global (stage) space of the tree being drawn -> pixels
     Batch batch_;

@@ -7,9 +7,9 @@ namespace platform {
 namespace {
 constexpr std::size_t kMaxCalls = 20000;
 
-std::string dumpParams(const std::optional<nlohmann::json>& params) {
+std::string dumpParams(const std::optional<nlohmann::ordered_json>& params) {
     if (!params) return {};
-    return " " + params->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return " " + params->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 } // namespace
 
@@ -36,12 +36,14 @@ void DesktopAnalytics::endSession() {
     trace("analytics: session ended");
 }
 
-void DesktopAnalytics::logEvent(const std::string& name, const std::optional<nlohmann::json>& params) {
+void DesktopAnalytics::logEvent(const std::string& name,
+                                const std::optional<nlohmann::ordered_json>& params) {
     if (!add({AnalyticsCall::Kind::Event, name, params, {}})) return;
     trace("analytics: event " + name + dumpParams(params));
 }
 
-void DesktopAnalytics::startTimedEvent(const std::string& name, const std::optional<nlohmann::json>& params) {
+void DesktopAnalytics::startTimedEvent(const std::string& name,
+                                       const std::optional<nlohmann::ordered_json>& params) {
     if (!add({AnalyticsCall::Kind::TimedStart, name, params, {}})) return;
     open_.insert(name);
     trace("analytics: timed event started " + name + dumpParams(params));

@@ -17,9 +17,9 @@ public:
     virtual void startSession(const std::string& apiKey) = 0;
     virtual void endSession() = 0;
     virtual void logEvent(const std::string& name,
-                          const std::optional<nlohmann::json>& params = std::nullopt) = 0;
+                          const std::optional<nlohmann::ordered_json>& params = std::nullopt) = 0;
     virtual void startTimedEvent(const std::string& name,
-                                 const std::optional<nlohmann::json>& params = std::nullopt) = 0;
+                                 const std::optional<nlohmann::ordered_json>& params = std::nullopt) = 0;
     virtual void endTimedEvent(const std::string& name) = 0;
     virtual void logError(const std::string& errorId, const std::string& message) = 0;
 };
@@ -27,11 +27,11 @@ public:
 struct AnalyticsCall {
     enum class Kind { StartSession, EndSession, Event, TimedStart, TimedEnd, Error };
     Kind kind;
-    std::string name;                     // event name or error id (never the key)
-    std::optional<nlohmann::json> params; // event parameters as given
-    std::string message;                  // error message
-    bool inSession = false;               // a session was open at the time
-    bool wasOpen = false;                 // TimedEnd: the timed event had been started
+    std::string name;                             // event name or error id (never the key)
+    std::optional<nlohmann::ordered_json> params; // event parameters as given
+    std::string message;                          // error message
+    bool inSession = false;                       // a session was open at the time
+    bool wasOpen = false;                         // TimedEnd: the timed event had been started
 };
 
 // The desktop stand-in: records every call and traces it (without the key). Like the
@@ -41,9 +41,9 @@ public:
     void startSession(const std::string& apiKey) override;
     void endSession() override;
     void logEvent(const std::string& name,
-                  const std::optional<nlohmann::json>& params = std::nullopt) override;
+                  const std::optional<nlohmann::ordered_json>& params = std::nullopt) override;
     void startTimedEvent(const std::string& name,
-                         const std::optional<nlohmann::json>& params = std::nullopt) override;
+                         const std::optional<nlohmann::ordered_json>& params = std::nullopt) override;
     void endTimedEvent(const std::string& name) override;
     void logError(const std::string& errorId, const std::string& message) override;
 

@@ -58,19 +58,20 @@ void DesktopSocialLogin::logIn(const std::vector<std::string>& readPermissions,
 }
 
 std::string DesktopSocialLogin::oauthErrorText() {
-    return nlohmann::json{{"error",
-                           {{"message", "An active access token must be used to query information about the "
-                                        "current user."},
-                            {"type", "OAuthException"},
-                            {"code", 2500}}}}
+    return nlohmann::ordered_json{
+        {"error",
+         {{"message", "An active access token must be used to query information about the "
+                      "current user."},
+          {"type", "OAuthException"},
+          {"code", 2500}}}}
         .dump();
 }
 
 std::string DesktopSocialLogin::profileText() const {
-    nlohmann::json picture = {
+    nlohmann::ordered_json picture = {
         {"data", {{"is_silhouette", true}, {"height", 50}, {"width", 50}, {"url", ""}}}};
-    return nlohmann::json{{"name", userName_}, {"id", userId_}, {"picture", picture}}.dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::ordered_json{{"name", userName_}, {"id", userId_}, {"picture", picture}}.dump(
+        -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void DesktopSocialLogin::graphRequest(const std::string& path, std::function<void(const GraphResult&)> done) {
@@ -91,11 +92,11 @@ void DesktopSocialLogin::graphRequest(const std::string& path, std::function<voi
         else if (path.rfind("/me", 0) == 0)
             result = {true, profileText()};
         else
-            result = {false, nlohmann::json{{"error",
-                                             {{"message", "Unsupported request: " + path},
-                                              {"type", "GraphMethodException"},
-                                              {"code", 100}}}}
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+            result = {false, nlohmann::ordered_json{{"error",
+                                                     {{"message", "Unsupported request: " + path},
+                                                      {"type", "GraphMethodException"},
+                                                      {"code", 100}}}}
+                                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)};
         trace(result.ok ? "social: graph reply" : "social: graph error");
         if (done) done(result);
     });

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-nlohmann::json StoreProduct::toJson() const {
+nlohmann::ordered_json StoreProduct::toJson() const {
     return {{"productId", productId},
             {"title", title},
             {"description", description},
@@ -16,8 +16,8 @@ nlohmann::json StoreProduct::toJson() const {
             {"currency", currency}};
 }
 
-nlohmann::json PurchaseRecord::toJson() const {
-    nlohmann::json j = nlohmann::json::object();
+nlohmann::ordered_json PurchaseRecord::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["billingType"] = billingType;
     j["orderId"] = orderId;
     j["developerPayload"] = developerPayload;

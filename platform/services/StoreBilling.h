@@ -16,7 +16,7 @@ namespace platform {
 
 struct StoreProduct {
     std::string productId, title, description, price, currency;
-    nlohmann::json toJson() const;
+    nlohmann::ordered_json toJson() const;
 };
 
 // The store's record of a purchase, as the game server verifies it.
@@ -28,7 +28,7 @@ struct PurchaseRecord {
     int purchaseState = 0;         // 0: purchased
     std::int64_t purchaseTime = 0; // milliseconds since 1970
     std::string purchaseToken;     // never trace it
-    nlohmann::json toJson() const;
+    nlohmann::ordered_json toJson() const;
 };
 
 struct BillingInitResult {

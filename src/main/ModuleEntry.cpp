@@ -1,9 +1,15 @@
 // The one symbol the launcher looks up in Dravik_main.so.
 
-#define DRAVIK_MAIN_EXPORT extern "C" __attribute__((visibility("default")))
+#include "platform/app/ModuleLoader.h"
 
-// Builds the module's entry object and hands back its root display object; null until the
-// module's root is wired in.
-DRAVIK_MAIN_EXPORT void* Dravik_main_entry() {
-    return nullptr;
+DRAVIK_MODULE_ENTRY(entry) {
+    if (!entry) return 1;
+    if (entry->abi != platform::kModuleAbi) {
+        entry->error = "module built for loader ABI " + std::to_string(platform::kModuleAbi) +
+                       ", loader has " + std::to_string(entry->abi);
+        return 1;
+    }
+    // The root (Main) is built here once it exists; until then loading reports the gap.
+    entry->error = "Dravik_main: the module's root is not built yet";
+    return 2;
 }

@@ -165,6 +165,30 @@ TEST_F(TableTest, ThreeTimeOutsInARowForceTheExit) {
     EXPECT_EQ(bank.totalCoins() + table->stats().botCoinsTotal, total);
 }
 
+TEST_F(TableTest, ActingBetweenTimeOutsStartsTheCountAgain) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.turnTimeoutSeconds = 15;
+    cfg.botThinkMin = 0.1;
+    cfg.botThinkMax = 0.2;
+    cfg.deck = [] { return std::vector<Card>{{1, 13}, {1, 2}, {2, 13}, {2, 5}, {3, 13}, {3, 9}}; };
+    start(cfg);
+    TestClient& p = joined("1001");
+    // Time out twice, chaal on the third turn, then time out for good.
+    size_t cursor = 0;
+    int turns = 0, folds = 0;
+    ASSERT_TRUE(run([&] {
+        for (; cursor < p.msgs.size(); ++cursor) {
+            const std::string t = p.msgs[cursor].text();
+            if (t.rfind("9@1,", 0) == 0 && ++turns == 3) p.send(7);
+            if (t == "16@1") ++folds;
+            if (p.msgs[cursor].code == 19) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(folds, 5); // two, a chaal, then three more in a row
+}
+
 TEST_F(TableTest, RefusedJoins) {
     auto cfg = fast();
     cfg.botCount = 4;
@@ -350,4 +374,92 @@ TEST_F(TableTest, StoppingMidHandGivesTheBetsBack) {
     EXPECT_EQ(bank.history().back().reason, "Refund of an unfinished hand at table 11");
     ASSERT_TRUE(run([&] { return a.closedByPeer && b.closedByPeer; }));
     table->stop(); // twice is harmless
+}
+
+TEST_F(TableTest, FivePlayersEachSeeOnlyTheirOwnCards) {
+    start(fast());
+    const char* ids[] = {"1001", "1002", "1003", "1005", "1006"};
+    std::vector<TestClient*> ps;
+    for (const char* id : ids)
+        ps.push_back(&joined(id));
+    // Everybody's view from the fifth join on (the hand that started at the second join may still
+    // be running).
+    std::vector<size_t> from(5);
+    for (int i = 0; i < 5; ++i) {
+        const std::string eve = "7@4,1006,Eve,20000,0,0,5";
+        ASSERT_TRUE(waitText(*ps[i], eve));
+        for (size_t k = 0; k < ps[i]->msgs.size(); ++k)
+            if (ps[i]->msgs[k].text() == eve) from[i] = k + 1;
+    }
+    // Play: see at the first turn; each player packs on its third turn while three or more are
+    // left, and shows when two are left.
+    std::vector<int> turns(5, 0);
+    std::set<int> live;
+    size_t cursor = 0;
+    int overs = 0;
+    TestClient& watcher = *ps[0]; // seated from the start, so it sees every turn
+    ASSERT_TRUE(run([&] {
+        for (; cursor < watcher.msgs.size(); ++cursor) {
+            const Msg& m = watcher.msgs[cursor];
+            const auto f = field(m.payload, m.code == 9 ? ',' : '#');
+            int seat = -1;
+            wire::parseInt(f[0], seat);
+            if (m.code == 2) {
+                live = {0, 1, 2, 3, 4};
+                std::fill(turns.begin(), turns.end(), 0);
+            }
+            if (m.code == 16 || m.code == 15) live.erase(seat);
+            if (m.code == 3) ++overs;
+            if (m.code == 9 && seat >= 0 && seat < 5) {
+                TestClient& p = *ps[seat];
+                if (++turns[seat] == 1) p.send(11);
+                if (live.size() == 2 && f[1] == "true")
+                    p.send(12, std::to_string(*live.begin() == seat ? *live.rbegin() : *live.begin()));
+                else if (turns[seat] >= 3)
+                    p.send(13);
+                else
+                    p.send(7);
+            }
+        }
+        return overs >= 3;
+    }));
+    for (int i = 0; i < 5; ++i) {
+        // Nobody is shown anybody else's cards, and everyone is shown their own at each see.
+        int own = 0;
+        for (size_t k = from[i]; k < ps[i]->msgs.size(); ++k) {
+            const Msg& m = ps[i]->msgs[k];
+            if (m.code != 14) continue;
+            const auto f = field(m.payload, '#');
+            ASSERT_EQ(f.size(), 3u);
+            if (f[0] == std::to_string(i)) {
+                ++own;
+                EXPECT_TRUE(parseCardText(f[1])) << m.text();
+                EXPECT_FALSE(f[2].empty());
+            } else {
+                EXPECT_EQ(f[1] + f[2], "") << "client " << i << " got " << m.text();
+            }
+        }
+        EXPECT_GE(own, 2) << i;
+    }
+    // Apart from the see messages, everybody got the same broadcasts in the same order.
+    auto broadcasts = [&](int i) {
+        Texts t;
+        for (size_t k = from[i]; k < ps[i]->msgs.size(); ++k)
+            if (ps[i]->msgs[k].code != 14) t.push_back(ps[i]->msgs[k].text());
+        return t;
+    };
+    ASSERT_TRUE(run([&] {
+        for (int i = 0; i < 4; ++i)
+            if (broadcasts(i).size() < broadcasts(4).size()) return false;
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i) {
+        Texts mine = broadcasts(i), theirs = broadcasts(4);
+        mine.resize(std::min(mine.size(), theirs.size()));
+        EXPECT_EQ(mine, theirs) << i;
+    }
+    int64_t coins = 0;
+    for (const char* id : ids)
+        coins += bank.player(id)->coins;
+    EXPECT_EQ(coins + table->stats().pot, 4 * 20000 + 10000000);
 }

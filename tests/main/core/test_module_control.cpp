@@ -47,8 +47,8 @@ public:
 
 class Bridge : public ::testing::Test {
 protected:
-    void SetUp() override { ModuleControl::setLauncher(launcher); }
-    void TearDown() override { ModuleControl::setLauncher({}); }
+    void SetUp() override { LauncherServices::publish(launcher); }
+    void TearDown() override { platform::Registry::remove(ModuleControl::MODULE_DRAVIK); }
     std::shared_ptr<FakeLauncher> launcher = std::make_shared<FakeLauncher>();
     ModuleControl& mc = ModuleControl::getInstance();
 };
@@ -103,7 +103,10 @@ TEST_F(Bridge, CallsReachTheLauncherAndItsAnswersComeBack) {
 }
 
 TEST_F(Bridge, NothingHappensWithoutALauncher) {
-    launcher.reset(); // the bridge holds it weakly: gone means absent
+    platform::Registry::remove(ModuleControl::MODULE_DRAVIK);
+    EXPECT_EQ(ModuleControl::findLauncher(), nullptr);
+    // Something else under the launcher's name is not the launcher.
+    platform::Registry::set("Dravik", std::make_shared<int>(1));
     EXPECT_EQ(ModuleControl::findLauncher(), nullptr);
     bool called = false;
     mc.hideMainLoad();
@@ -113,6 +116,7 @@ TEST_F(Bridge, NothingHappensWithoutALauncher) {
     mc.inAppPurchase("a", nullptr, [&](const auto&, const auto&) { called = true; });
     mc.Flurry(FlurryType::FLURRY_LOGEVENT, "x");
     EXPECT_FALSE(called);
+    EXPECT_TRUE(launcher->calls.empty());
 }
 
 TEST(FlurryType, NamesFollowTheirRules) {

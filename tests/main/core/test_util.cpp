@@ -1,6 +1,7 @@
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SignCore.h"
 #include "com/core/util/Util.h"
+#include "platform/app/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -170,5 +171,21 @@ TEST(SignCore, UpperHexMd5OfTextTokenAndKey) {
     auto sign = SignCore::newSign(std::string_view("{}"), "");
     ASSERT_EQ(sign.size(), 32u);
     EXPECT_EQ(sign.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-    SignCore::setKey("");
+    SignCore::clearKey();
+}
+
+TEST(SignCore, KeyComesFromTheRunsSettingsUnlessGiven) {
+    platform::Settings settings;
+    settings.requestSigningKey = "0123456789abcdef0123456789abcdef";
+    platform::Settings::setCurrent(settings);
+    SignCore::clearKey();
+    EXPECT_TRUE(SignCore::hasKey());
+    EXPECT_EQ(SignCore::newSign(std::string_view(R"({"playerId":"1"})"), ""),
+              "F01761B9CD84310572B61A57B5070619");
+    SignCore::setKey("ffffffffffffffffffffffffffffffff");
+    EXPECT_NE(SignCore::newSign(std::string_view(R"({"playerId":"1"})"), ""),
+              "F01761B9CD84310572B61A57B5070619");
+    SignCore::clearKey();
+    platform::Settings::setCurrent({});
+    EXPECT_FALSE(SignCore::hasKey());
 }

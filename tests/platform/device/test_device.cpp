@@ -1,4 +1,5 @@
 #include "platform/app/Device.h"
+#include "platform/io/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,14 @@ TEST_F(DeviceTest, KeychainCorruptMissingOrUnwritable) {
     Device::setKeychainAvailable(true);
     Device::setStorageFolder({});
     EXPECT_FALSE(Device::keychain());
+    // Unless told otherwise, the application's storage folder holds it.
+    Device::reset();
+    Files::setStorageDir(dir / "app");
+    ASSERT_TRUE(Device::keychain());
+    EXPECT_EQ(Device::keychain()->file().parent_path(), dir / "app");
+    EXPECT_EQ(Device::keychain()->add("uuid", "A"), Keychain::Result::Ok);
+    EXPECT_TRUE(fs::exists(dir / "app"));
+    Files::setStorageDir({});
 
     if (::geteuid() != 0) { // root writes anywhere
         Keychain locked(dir / "ro" / "k.json");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace platform;
@@ -91,4 +92,13 @@ TEST(Settings, NamesEveryMissingOrMalformedValueWithoutEchoingSecrets) {
     auto doc = good();
     doc["assetHost"] = "http://localhost:9001/";
     EXPECT_EQ(Settings::parse(doc.dump()).settings->assetHost, "http://localhost:9001");
+}
+
+// The file the build writes into the install tree passes every check.
+TEST(Settings, TheBuildsOwnFileIsValid) {
+    const char* build = std::getenv("DRAVIK_BUILD_DIR");
+    if (!build || !fs::exists(fs::path(build) / "install" / "settings.json"))
+        GTEST_SKIP() << "no install tree in this build";
+    auto load = Settings::load(fs::path(build) / "install");
+    EXPECT_TRUE(load) << load.message();
 }

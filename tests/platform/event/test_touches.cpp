@@ -160,3 +160,44 @@ TEST(Touch, SdlMouseEventsBecomeTouchesOnTheNextFrame) {
     app.frame();
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "ended"}));
 }
+
+TEST(Touch, TargetDisposedByItsOwnHandlerGetsNothingMore) {
+    TestApp app;
+    auto layer = make<Sprite>();
+    app.stage().addChild(layer);
+    auto q = quadAt(*layer, 0, 0, 100, 100, "q");
+    std::vector<std::string> phases;
+    q->addEventListener(Event::TOUCH, [&](Event& e) {
+        auto* t = static_cast<TouchEvent&>(e).getTouch(q.get());
+        phases.push_back(toString(t->phase));
+        layer->removeFromParent(true); // the scene goes away under the finger
+        q.reset();
+        layer.reset();
+    });
+    app.touchDown(50, 50);
+    app.touchMove(60, 60);
+    app.touchUp(60, 60);
+    app.frame();
+    EXPECT_EQ(phases, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(app.stage().numChildren(), 0);
+}
+
+TEST(Touch, TwoFingersKeepTheirOwnTargets) {
+    TestApp app;
+    auto a = quadAt(app.stage(), 0, 0, 100, 100, "a");
+    auto b = quadAt(app.stage(), 200, 0, 100, 100, "b");
+    std::vector<std::string> log;
+    for (auto& q : {a, b})
+        q->addEventListener(Event::TOUCH, [&log, o = q.get()](Event& e) { // never capture the owner strongly
+            auto& te = static_cast<TouchEvent&>(e);
+            auto* t = te.getTouch(o);
+            log.push_back(o->name() + ":" + toString(t->phase) + ":" + std::to_string(te.touches().size()));
+        });
+    app.touchDown(50, 50, 1);
+    app.touchDown(250, 50, 2);
+    app.touchMove(60, 60, 1);
+    app.touchUp(250, 50, 2);
+    app.touchUp(60, 60, 1);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:began:1", "b:began:2", "a:moved:2", "b:ended:2", "a:ended:1"}));
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,18 @@ TEST_F(TempFolders, BasicOperations) {
     struct stat st {};
     ASSERT_EQ(::stat((storage / "keychain").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(TempFolders, LocatePrefersTheStorageCopy) {
+    ASSERT_TRUE(Files::write(storage / "assets/Dravik_main/config.xml", "stored"));
+    fs::create_directories(install / "assets/Dravik_main/assets/audio/hall");
+    { std::ofstream(install / "assets/Dravik_main/config.xml") << "packaged"; }
+    { std::ofstream(install / "assets/Dravik_main/assets/audio/hall/bgplay.mp3") << "mp3"; }
+    EXPECT_EQ(Files::locate("assets/Dravik_main/config.xml"), storage / "assets/Dravik_main/config.xml");
+    EXPECT_EQ(Files::locate("assets/Dravik_main/assets/audio/hall/bgplay.mp3"),
+              install / "assets/Dravik_main/assets/audio/hall/bgplay.mp3");
+    EXPECT_FALSE(Files::locate("assets/Dravik_main/Dravik_main.so"));
+    EXPECT_FALSE(Files::locate("../install/assets/Dravik_main/config.xml"));
 }
 
 TEST_F(TempFolders, InstallFolderIsReadOnly) {

@@ -91,7 +91,7 @@ TEST_F(ServicesTest, SocialLoginUnscriptedLogsInAndAnswersTheProfile) {
     EXPECT_FALSE(graph);
     frame();
     ASSERT_TRUE(graph && graph->ok);
-    auto profile = nlohmann::json::parse(graph->text);
+    auto profile = nlohmann::ordered_json::parse(graph->text);
     EXPECT_EQ(profile["name"], "A");
     EXPECT_EQ(profile["id"], "123");
     EXPECT_TRUE(profile["picture"].is_object());
@@ -103,7 +103,7 @@ TEST_F(ServicesTest, SocialLoginUnscriptedLogsInAndAnswersTheProfile) {
     fb->graphRequest("/me", [&](const GraphResult& r) { graph = r; });
     frame();
     EXPECT_FALSE(graph->ok);
-    EXPECT_EQ(nlohmann::json::parse(graph->text)["error"]["type"], "OAuthException");
+    EXPECT_EQ(nlohmann::ordered_json::parse(graph->text)["error"]["type"], "OAuthException");
     EXPECT_FALSE(traced(token));
 }
 
@@ -266,7 +266,7 @@ TEST_F(ServicesTest, AnalyticsRecordsAndTracesWithoutTheKey) {
     a->startSession("ABCDEFGHIJ0123456789");
     a->logEvent("游戏启动界面");
     a->startTimedEvent("app启动");
-    a->logEvent("大厅", nlohmann::json{{"from", "login"}});
+    a->logEvent("大厅", nlohmann::ordered_json{{"from", "login"}});
     a->endTimedEvent("进入大厅");
     a->logError("E1", "socket closed");
     EXPECT_TRUE(a->sessionKeyIs("ABCDEFGHIJ0123456789"));

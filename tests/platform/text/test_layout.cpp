@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 #include "platform/text/Fonts.h"
+#include "platform/text/TextContent.h"
 #include "platform/text/TextLayout.h"
 
 #include <SDL.h>
@@ -261,4 +262,41 @@ TEST(Fonts, AddedFoldersComeBeforeTheSystemFonts) {
     // The bold cut is not in the folder: it still comes from the system.
     EXPECT_NE(Fonts::file(Fonts::General, true).find("/usr/share/fonts"), std::string::npos);
     EXPECT_GT(TextLayout::plain("still draws", fmt(), {200, 40}).textWidth(), 20);
+}
+
+TEST_F(TextRendererTest, ContentKeepsItsOwnFormatAndRendersOnlyOnChange) {
+    auto shared = std::make_shared<TextFormat>("Verdana", 36, 0xFFFFFF, HAlign::Left, VAlign::Top);
+    TextContent c;
+    c.setBox(300, 60);
+    c.setFormat(*shared);
+    c.setText("Coins");
+    shared->setHorizontalAlign("center"); // a later change of the shared style
+    shared->size = 10;
+    EXPECT_EQ(c.format().horizontalAlign, HAlign::Left);
+    EXPECT_EQ(c.format().size, 36);
+
+    auto first = c.rendered(1).texture;
+    ASSERT_TRUE(first);
+    int renders = c.renderCount();
+    c.rendered(1);
+    c.setText("Coins");
+    c.setFormat(c.format());
+    c.setBox(300, 60);
+    EXPECT_EQ(c.rendered(1).texture, first);
+    EXPECT_EQ(c.renderCount(), renders);
+
+    c.setText("More coins");
+    EXPECT_NE(c.rendered(1).texture, first);
+    EXPECT_EQ(c.renderCount(), renders + 1);
+    c.rendered(2); // a new pixel scale renders again
+    EXPECT_EQ(c.renderCount(), renders + 2);
+    EXPECT_EQ(c.rendered(2).texture->width(), 600);
+
+    // Fixed size: a long text does not grow the box; auto-height does.
+    c.setWordWrap(true);
+    c.setText("A message much longer than the field can hold on one line or even two lines of it");
+    EXPECT_EQ(c.boxHeight(), 60);
+    EXPECT_GT(c.textHeight(), 60);
+    c.setAutoHeight(true);
+    EXPECT_GT(c.boxHeight(), 60);
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/app/Registry.h"
+#include "platform/io/Json.h"
 
 namespace platform {
 class Texture;
@@ -14,11 +15,11 @@ class Texture;
 
 namespace com::core {
 
-using Json = nlohmann::ordered_json;
+using Json = platform::Json;
 
 // What the launcher offers the main module: its start picture, Facebook login, store billing and
-// analytics. The launcher implements it and registers itself under the name "Dravik"; the main
-// module reaches it only through ModuleControl. Every action passed here is called later, on the
+// analytics. The launcher implements it and registers itself with publish(); the main module
+// reaches it only through ModuleControl. Every action passed here is called later, on the
 // frame thread, and may be empty.
 class LauncherServices {
 public:
@@ -33,6 +34,18 @@ public:
     // kind "1": record is the store's purchase record; kind "2": only {productId}.
     using PurchaseSuccess = std::function<void(const Json& record, const std::string& kind)>;
     using PurchaseFail = std::function<void(const std::string& message, const std::string& kind)>;
+
+    // The registry name the main module looks the launcher up by.
+    static constexpr const char* REGISTRY_NAME = "Dravik";
+
+    // Registers the launcher under REGISTRY_NAME as the type the main module asks for.
+    static void publish(std::shared_ptr<LauncherServices> launcher) {
+        platform::Registry::set<LauncherServices>(REGISTRY_NAME, std::move(launcher));
+    }
+    // The registered launcher, or null.
+    static std::shared_ptr<LauncherServices> find() {
+        return platform::Registry::get<LauncherServices>(REGISTRY_NAME);
+    }
 
     virtual ~LauncherServices() = default;
 

@@ -1,21 +1,15 @@
 #include "com/core/ModuleControl.h"
 
 #include "com/core/FlurryType.h"
+#include "com/core/util/JsonValue.h"
+
+#include <string_view>
 
 namespace com::core {
 
 namespace {
-std::weak_ptr<LauncherServices>& launcherSlot() {
-    static std::weak_ptr<LauncherServices> slot;
-    return slot;
-}
-
 std::string infoText(const Json& obj) {
-    if (!obj.is_object()) return {};
-    auto it = obj.find("info");
-    if (it == obj.end() || it->is_null()) return {};
-    if (it->is_string()) return it->get<std::string>();
-    return it->dump();
+    return util::memberText(obj, "info");
 }
 } // namespace
 
@@ -25,11 +19,8 @@ ModuleControl& ModuleControl::getInstance() {
 }
 
 std::shared_ptr<LauncherServices> ModuleControl::findLauncher() {
-    return launcherSlot().lock();
-}
-
-void ModuleControl::setLauncher(std::weak_ptr<LauncherServices> launcher) {
-    launcherSlot() = std::move(launcher);
+    static_assert(std::string_view(MODULE_DRAVIK) == LauncherServices::REGISTRY_NAME);
+    return LauncherServices::find();
 }
 
 void ModuleControl::hideMainLoad() {

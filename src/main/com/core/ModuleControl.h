@@ -46,9 +46,6 @@ public:
     // The launcher registered under MODULE_DRAVIK, or null.
     static std::shared_ptr<LauncherServices> findLauncher();
 
-    // Stands in for the launcher's registration until the platform registry exists; tests use it.
-    static void setLauncher(std::weak_ptr<LauncherServices> launcher);
-
 private:
     ModuleControl() = default;
 };

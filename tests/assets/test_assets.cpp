@@ -1,0 +1,439 @@
+// The generated install tree against what the game looks up: every atlas a sound page, every texture
+// name in the atlas its screen loads, animations that move, layouts that fit, sounds that decode.
+#include "tools/atlasgen/Manifest.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path sourceDir() {
+    const char* s = std::getenv("DRAVIK_SOURCE_DIR");
+    return s ? fs::path(s) : fs::current_path();
+}
+fs::path tree() {
+    const char* b = std::getenv("DRAVIK_BUILD_DIR");
+    return (b ? fs::path(b) : fs::current_path()) / "install";
+}
+fs::path manifestDir() {
+    return sourceDir() / "assets" / "manifest";
+}
+fs::path tablesDir() {
+    return sourceDir() / "tests" / "assets";
+}
+
+struct Region {
+    std::string name;
+    int x, y, w, h;
+};
+
+struct Atlas {
+    std::string name, folder;
+    int pageW = 0, pageH = 0;
+    std::vector<Region> regions;
+    std::map<std::string, Region> byName;
+    std::shared_ptr<SDL_Surface> page;
+};
+
+std::vector<std::vector<std::string>> readTable(const fs::path& p) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(p);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cols;
+        std::stringstream ss(line);
+        std::string c;
+        while (std::getline(ss, c, '\t'))
+            cols.push_back(c);
+        rows.push_back(cols);
+    }
+    return rows;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep))
+        out.push_back(part);
+    return out;
+}
+
+class AssetsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & (IMG_INIT_PNG | IMG_INIT_JPG),
+                  IMG_INIT_PNG | IMG_INIT_JPG);
+        atlases_ = new std::map<std::string, Atlas>();
+        manifests_ = new std::map<std::string, atlasgen::Manifest>();
+        for (const auto& e : fs::directory_iterator(manifestDir())) {
+            if (e.path().extension() != ".atlas") continue;
+            atlasgen::Manifest m = atlasgen::readManifest(e.path().string());
+            (*manifests_)[m.atlas] = m;
+        }
+        const std::map<std::string, std::string> folders = {
+            {"core1", "core"},        {"login", "login"},       {"hallScene1", "hall"},
+            {"hallScene2", "hall"},   {"hallScene3", "hall"},   {"hallScene4", "hall"},
+            {"hall_newbie1", "hall"}, {"hall_newbie2", "hall"}, {"desk1", "teenpatti"},
+            {"desk2", "teenpatti"},   {"desk3", "teenpatti"}};
+        for (const auto& [name, folder] : folders) {
+            Atlas a;
+            a.name = name;
+            a.folder = folder;
+            fs::path dir = tree() / "assets/Dravik_main/assets/textures" / folder;
+            pugi::xml_document doc;
+            if (!doc.load_file((dir / (name + ".xml")).c_str())) continue;
+            pugi::xml_node root = doc.child("TextureAtlas");
+            if (std::string(root.attribute("imagePath").as_string()) != name + ".png") continue;
+            for (pugi::xml_node s : root.children("SubTexture")) {
+                Region r{s.attribute("name").as_string(), s.attribute("x").as_int(-1),
+                         s.attribute("y").as_int(-1), s.attribute("width").as_int(0),
+                         s.attribute("height").as_int(0)};
+                a.regions.push_back(r);
+                a.byName[r.name] = r;
+            }
+            SDL_Surface* raw = IMG_Load((dir / (name + ".png")).c_str());
+            if (raw) {
+                SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(raw);
+                a.page.reset(conv, SDL_FreeSurface);
+                a.pageW = conv->w;
+                a.pageH = conv->h;
+            }
+            (*atlases_)[name] = a;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete atlases_;
+        delete manifests_;
+        atlases_ = nullptr;
+        manifests_ = nullptr;
+        IMG_Quit();
+    }
+
+    static const Atlas* atlas(const std::string& n) {
+        auto it = atlases_->find(n);
+        return it == atlases_->end() ? nullptr : &it->second;
+    }
+    static const Region* region(const std::string& atlasName, const std::string& tex) {
+        const Atlas* a = atlas(atlasName);
+        if (!a) return nullptr;
+        auto it = a->byName.find(tex);
+        return it == a->byName.end() ? nullptr : &it->second;
+    }
+    // Size of a texture wherever it is.
+    static std::pair<int, int> size(const std::string& tex) {
+        for (const auto& [n, a] : *atlases_) {
+            auto it = a.byName.find(tex);
+            if (it != a.byName.end()) return {it->second.w, it->second.h};
+        }
+        ADD_FAILURE() << "no texture " << tex;
+        return {0, 0};
+    }
+    static uint32_t pixel(const Atlas& a, int x, int y) {
+        const auto* p = static_cast<const uint8_t*>(a.page->pixels) + y * a.page->pitch + x * 4;
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    static int opaquePixels(const Atlas& a, const Region& r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const auto* p = static_cast<const uint8_t*>(a.page->pixels) + y * a.page->pitch + x * 4;
+                if (p[3] > 8) ++n;
+            }
+        return n;
+    }
+
+    static std::map<std::string, Atlas>* atlases_;
+    static std::map<std::string, atlasgen::Manifest>* manifests_;
+};
+
+std::map<std::string, Atlas>* AssetsTest::atlases_ = nullptr;
+std::map<std::string, atlasgen::Manifest>* AssetsTest::manifests_ = nullptr;
+
+bool isPow2(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+TEST_F(AssetsTest, EveryAtlasIsOnePowerOfTwoPageWithDisjointPaddedRegions) {
+    ASSERT_EQ(atlases_->size(), 11u) << "an atlas is missing or its XML is broken";
+    for (const auto& [name, a] : *atlases_) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(a.page) << "page picture does not decode";
+        EXPECT_TRUE(isPow2(a.pageW) && isPow2(a.pageH) && a.pageW <= 2048 && a.pageH <= 2048)
+            << a.pageW << "x" << a.pageH;
+        ASSERT_FALSE(a.regions.empty());
+        EXPECT_EQ(a.byName.size(), a.regions.size()) << "duplicate names";
+        for (size_t i = 0; i < a.regions.size(); ++i) {
+            const Region& r = a.regions[i];
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= a.pageW &&
+                        r.y + r.h <= a.pageH)
+                << r.name << " lies outside the page";
+            for (size_t j = i + 1; j < a.regions.size(); ++j) {
+                const Region& o = a.regions[j];
+                bool apart = r.x + r.w + 2 <= o.x || o.x + o.w + 2 <= r.x || r.y + r.h + 2 <= o.y ||
+                             o.y + o.h + 2 <= r.y;
+                EXPECT_TRUE(apart) << r.name << " and " << o.name << " overlap or touch";
+            }
+            EXPECT_GT(opaquePixels(a, r), 0) << r.name << " is blank";
+        }
+    }
+}
+
+TEST_F(AssetsTest, AtlasesHoldExactlyTheirManifests) {
+    for (const auto& [name, m] : *manifests_) {
+        if (m.kind != "atlas") continue;
+        SCOPED_TRACE(name);
+        const Atlas* a = atlas(name);
+        ASSERT_NE(a, nullptr) << "no generated atlas for manifest " << name;
+        EXPECT_EQ(a->folder, m.folder);
+        EXPECT_EQ(a->regions.size(), m.items.size());
+        for (const auto& it : m.items) {
+            const Region* r = region(name, it.name);
+            ASSERT_NE(r, nullptr) << it.name;
+            EXPECT_EQ(r->w, it.w) << it.name;
+            EXPECT_EQ(r->h, it.h) << it.name;
+        }
+    }
+}
+
+TEST_F(AssetsTest, EveryNameTheGameLooksUpIsInTheAtlasItsScreenLoads) {
+    auto rows = readTable(tablesDir() / "textures.txt");
+    ASSERT_GT(rows.size(), 300u);
+    for (const auto& row : rows) {
+        ASSERT_GE(row.size(), 2u);
+        bool found = false;
+        for (const auto& a : split(row[1], '|'))
+            if (region(a, row[0])) found = true;
+        EXPECT_TRUE(found) << row[0] << " is in none of " << row[1];
+    }
+}
+
+TEST_F(AssetsTest, FrameAnimationsSortInPlayOrderAndMove) {
+    for (const auto& row : readTable(tablesDir() / "frames.txt")) {
+        const std::string& prefix = row[0];
+        SCOPED_TRACE(prefix);
+        const Atlas* a = atlas(row[1]);
+        ASSERT_NE(a, nullptr);
+        // The game builds a clip from every texture of any atlas starting with the prefix, in name order.
+        std::vector<std::pair<std::string, const Atlas*>> frames;
+        for (const auto& [n, at] : *atlases_)
+            for (const auto& r : at.regions)
+                if (r.name.compare(0, prefix.size(), prefix) == 0) frames.push_back({r.name, &at});
+        std::sort(frames.begin(), frames.end());
+        ASSERT_GE(frames.size(), static_cast<size_t>(std::stoi(row[2])));
+        // Name order is the manifest's (drawing) order.
+        std::vector<std::string> drawn;
+        for (const auto& it : (*manifests_)[row[1]].items)
+            if (it.name.compare(0, prefix.size(), prefix) == 0) drawn.push_back(it.name);
+        std::vector<std::string> sorted;
+        for (const auto& f : frames)
+            sorted.push_back(f.first);
+        EXPECT_EQ(sorted, drawn);
+        for (size_t i = 0; i + 1 < frames.size(); ++i) {
+            const Region& r0 = frames[i].second->byName.at(frames[i].first);
+            const Region& r1 = frames[i + 1].second->byName.at(frames[i + 1].first);
+            ASSERT_TRUE(r0.w == r1.w && r0.h == r1.h) << frames[i].first << " and " << frames[i + 1].first;
+            bool differ = false;
+            for (int y = 0; y < r0.h && !differ; ++y)
+                for (int x = 0; x < r0.w && !differ; ++x)
+                    differ = pixel(*frames[i].second, r0.x + x, r0.y + y) !=
+                             pixel(*frames[i + 1].second, r1.x + x, r1.y + y);
+            EXPECT_TRUE(differ) << frames[i].first << " and " << frames[i + 1].first
+                                << " are the same picture";
+        }
+    }
+}
+
+struct Box {
+    double x, y, w, h;
+};
+bool overlap(const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool inside(const Box& a, double W, double H) {
+    return a.x >= 0 && a.y >= 0 && a.x + a.w <= W && a.y + a.h <= H;
+}
+
+TEST_F(AssetsTest, SizesFitTheScreensPositions) {
+    // Table: the five seats (frame, info box below or, for the local seat, beside it) stay apart and on
+    // stage.
+    auto [fw, fh] = size("game_photo_bg");
+    auto [iw, ih] = size("game_info_box");
+    const double seats[5][2] = {{100, 100}, {50, 400}, {600, 570}, {1240, 400}, {1200, 100}};
+    std::vector<Box> seatBoxes;
+    for (int p = 0; p < 5; ++p) {
+        double x = seats[p][0], y = seats[p][1];
+        Box frame{x, y, double(fw), double(fh)};
+        Box info = p == 2 ? Box{x + 130, y + 25, double(iw), double(ih)}
+                          : Box{x - 20, y + 130, double(iw), double(ih)};
+        double minX = std::min(frame.x, info.x), minY = std::min(frame.y, info.y);
+        Box all{minX, minY, std::max(frame.x + frame.w, info.x + info.w) - minX,
+                std::max(frame.y + frame.h, info.y + info.h) - minY};
+        EXPECT_TRUE(inside(all, 1440, 900)) << "seat " << p;
+        for (const Box& o : seatBoxes)
+            EXPECT_FALSE(overlap(all, o)) << "seat " << p;
+        seatBoxes.push_back(all);
+    }
+    // The local cards (610 + 50i, 710) stay on stage; the see button lies over them.
+    auto [cw, ch] = size("poker0028");
+    EXPECT_LE(610 + 100 + cw, 1440);
+    EXPECT_LE(710 + ch, 900);
+    auto [sw, sh] = size("game_my_box");
+    EXPECT_LE(780 + sh, 900);
+    EXPECT_TRUE(overlap({625, 780, double(sw), double(sh)}, {610, 710, 100.0 + cw, double(ch)}));
+    // Action buttons (x 255/425/855/1025, y 750) do not overlap their neighbours or their captions at y 830.
+    auto [bw, bh] = size("game_button_bg");
+    EXPECT_LE(bw, 170);
+    EXPECT_LE(750 + bh, 830);
+    EXPECT_EQ(size("game_fold"), size("game_button_bg"));
+    // Raise panel at (190, 430): four chips at x 40 + 190k, y 60, inside the panel background.
+    auto [rw, rh] = size("game_raise_bg");
+    auto [chw, chh] = size("game_raise_lever1");
+    EXPECT_LE(chw, 190);
+    EXPECT_LE(610 + chw, rw);
+    EXPECT_LE(60 + chh, rh);
+    EXPECT_LE(190 + rw, 1440);
+    // Profile popup: the gift buttons lie inside its background.
+    auto [pw, ph] = size("game_profile_bg");
+    auto [gw, gh] = size("egg");
+    EXPECT_LE(655 + gw, pw);
+    EXPECT_LE(374 + gh, ph);
+
+    // Alert: the two-button layout stays inside the 687x444 box and the buttons stay apart.
+    auto [ow, oh] = size("confirebtn_up");
+    auto [kw, kh] = size("cancelbtn_up");
+    EXPECT_GE(343.5 - ow - 10, 0);
+    EXPECT_LE(353.5 + kw, 687);
+    EXPECT_GE(444 - oh - 30, 172 + 100 - 50) << "buttons cover the message";
+    EXPECT_EQ(size("pop_up_box_bg").first, 687);
+    EXPECT_GT(size("pop_up_box_bg").second, 70) << "the nine-slice rows 60-70 must exist";
+
+    // Login: the box (x 60, centred) holds the panel's two buttons at (200, 320); the girl stands clear.
+    auto [lbw, lbh] = size("login_box");
+    auto [fbw, fbh] = size("login_facebook");
+    auto [gsw, gsh] = size("login_guest");
+    Box box{60, (900 - lbh) / 2.0, double(lbw), double(lbh)};
+    Box buttons{200, 320, double(std::max(fbw, gsw)), fbh + 35.0 + gsh};
+    EXPECT_TRUE(box.x <= buttons.x && box.y <= buttons.y && buttons.x + buttons.w <= box.x + box.w &&
+                buttons.y + buttons.h <= box.y + box.h);
+    auto [girlW, girlH] = size("login_girl");
+    EXPECT_FALSE(overlap(box, {1440 - 50.0 - girlW, 900.0 - girlH, double(girlW), double(girlH)}));
+
+    // Lobby: four mode cards fit the 1440x500 strip from x 50; four rooms the 1440x325 strip.
+    auto [mw, mh] = size("teenpatti_hall_btn_game01");
+    EXPECT_LE(50 + 4 * mw + 3 * 20, 1440);
+    EXPECT_LE(mh, 500);
+    auto [vw, vh] = size("lever_basic");
+    EXPECT_LE(50 + 4 * vw + 3 * 20, 1440);
+    EXPECT_LE(vh, 325);
+    // The top-right bar (buttons at 0/150/300, 30 from the right) clears the centred logo panel.
+    auto [tw, th] = size("teenpatti_hall_btn_setting");
+    EXPECT_LE(tw, 150);
+    double barX = 1440 - 30 - (300 + tw);
+    auto [lw, lh] = size("logo_flash_01");
+    EXPECT_LE((1440 - lw) / 2.0 + 5 + lw, barX);
+    // Bottom bars and the free-coins widget between them.
+    auto [sbw, sbh] = size("teenpatti_hall_btn_shop");
+    auto [frw, frh] = size("teenpatti_hall_btn_free");
+    EXPECT_LE(220 + 180 + sbw, (1440 - frw) / 2.0);
+    EXPECT_GE(1440 - 220 - (180 + sbw), (1440 + frw) / 2.0);
+    EXPECT_GE(frh, 160) << "the countdown text lies 120 to 160 below the widget top";
+    // Popups fit the stage.
+    for (const char* p : {"popup_bg", "sign_bg", "info_bg", "back_bg", "game_profile_bg"}) {
+        auto [w, h] = size(p);
+        EXPECT_TRUE(w <= 1440 && h <= 900) << p;
+    }
+    EXPECT_EQ(size("popup_big_bg"), (std::pair<int, int>{1440, 900}));
+    for (const char* bg : {"login_bg", "teenpatti_hall_bg", "game_bg", "newbie_bg1", "newbie_bg2"})
+        EXPECT_EQ(size(bg), (std::pair<int, int>{1440, 900})) << bg;
+    // Rank digits are composed 28 apart.
+    EXPECT_LE(size("rank_num8").first, 28);
+}
+
+bool startsWith(const std::string& data, const char* magic, size_t n) {
+    return data.size() >= n && std::memcmp(data.data(), magic, n) == 0;
+}
+
+TEST_F(AssetsTest, InstallTreeFilesExistAndDecode) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_NE(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    for (const auto& row : readTable(tablesDir() / "files.txt")) {
+        fs::path p = tree() / row[0];
+        const std::string& kind = row[1];
+        SCOPED_TRACE(row[0]);
+        std::ifstream in(p, std::ios::binary);
+        ASSERT_TRUE(in) << "missing";
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(data.empty());
+        if (kind == "xml") {
+            pugi::xml_document doc;
+            EXPECT_TRUE(doc.load_string(data.c_str()));
+            EXPECT_TRUE(doc.child("data"));
+        } else if (kind == "png" || kind == "jpeg") {
+            EXPECT_TRUE(kind == "png" ? startsWith(data, "\x89PNG", 4) : startsWith(data, "\xff\xd8\xff", 3));
+            SDL_Surface* s = IMG_Load(p.c_str());
+            EXPECT_NE(s, nullptr) << IMG_GetError();
+            if (s) SDL_FreeSurface(s);
+        } else if (kind == "font") {
+            EXPECT_TRUE(startsWith(data, "\x00\x01\x00\x00", 4) || startsWith(data, "OTTO", 4));
+        } else if (kind == "text") {
+            EXPECT_NE(data.find("icens"), std::string::npos) << "no licence text";
+        } else if (kind == "mp3") {
+            bool frame = data.size() > 2 && static_cast<uint8_t>(data[0]) == 0xff &&
+                         (static_cast<uint8_t>(data[1]) & 0xe0) == 0xe0;
+            EXPECT_TRUE(frame || startsWith(data, "ID3", 3));
+            Mix_Chunk* c = Mix_LoadWAV(p.c_str());
+            ASSERT_NE(c, nullptr) << Mix_GetError();
+            double seconds = c->alen / double(freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+            EXPECT_GT(seconds, 0.05);
+            if (p.filename() == "bgplay.mp3") {
+                EXPECT_GT(seconds, 8.0) << "the lobby music is a loop, not a blip";
+            }
+            Mix_FreeChunk(c);
+        }
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+}
+
+TEST_F(AssetsTest, ConfigurationPointsAtTheLoopbackDevserver) {
+    pugi::xml_document server;
+    ASSERT_TRUE(server.load_file((tree() / "server.xml").c_str()));
+    pugi::xml_node d = server.child("data");
+    EXPECT_STREQ(d.child_value("platform"), "google");
+    EXPECT_STRNE(d.child_value("version"), "");
+    EXPECT_STRNE(d.child_value("facebook"), "");
+    for (const char* key : {"httpUrl", "httpUrlDebug"})
+        EXPECT_STREQ(d.child_value(key), "http://127.0.0.1:8080/vantaro/TeenpattiClientServlet") << key;
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file((tree() / "assets/Dravik_main/config.xml").c_str()));
+    EXPECT_STREQ(config.child("data").child_value("platform"), "google");
+    EXPECT_STREQ(config.child("data").child_value("version"), "0.1");
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "platform/display/Bitmap.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
+#include "platform/display/RenderTexture.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Texture.h"
+#include "platform/testing/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+using platform::testing::TestApp;
+
+namespace {
+constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff,
+                   kBlack = 0xff000000;
+
+// A 64x64 page with four 32x32 coloured quadrants: red, green / blue, white.
+std::shared_ptr<Texture> atlasPage() {
+    auto b = Bitmap::create(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            b->setPixel(x, y, y < 32 ? (x < 32 ? kRed : kGreen) : (x < 32 ? kBlue : kWhite));
+    return b->toTexture(false);
+}
+
+std::shared_ptr<Image> imageAt(Sprite& parent, std::shared_ptr<Texture> t, float x, float y) {
+    auto i = make<Image>(std::move(t));
+    i->setPosition(x, y);
+    parent.addChild(i);
+    return i;
+}
+
+// Channels within a small tolerance (the software renderer rounds).
+bool near(uint32_t a, uint32_t b, int tol = 3) {
+    for (int s = 0; s < 32; s += 8)
+        if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > tol) return false;
+    return true;
+}
+#define EXPECT_PIXEL(app, x, y, want)                                                                        \
+    EXPECT_TRUE(near((app).pixel(x, y), want))                                                               \
+        << "at " << (x) << "," << (y) << ": " << std::hex << (app).pixel(x, y) << " want " << (want)
+} // namespace
+
+TEST(Render, ScreenshotOfASmallSceneHasTheRightPixels) {
+    TestApp app(720, 450); // half size: every design unit is half a pixel
+    auto page = atlasPage();
+    auto red = Texture::sub(page, {0, 0, 32, 32});
+    auto bg = make<Quad>(1440, 900, 0x0000ff);
+    app.stage().addChild(bg);
+    imageAt(app.stage(), red, 100, 100)->setScale(2); // 64 design units = 32 px at (50, 50)
+    auto faded = make<Quad>(200, 200, 0xffffff);
+    faded->setPosition(1000, 600);
+    faded->setAlpha(0.5f);
+    app.stage().addChild(faded);
+    auto hidden = make<Quad>(1440, 900, 0x00ff00);
+    hidden->setVisible(false);
+    app.stage().addChild(hidden);
+    auto overlayBox = make<Quad>(10, 10, 0xffffff); // device pixels, drawn on top
+    app.overlay().addChild(overlayBox);
+
+    std::string path = app.screenshot("render_scene.png");
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_PIXEL(app, 60, 60, kRed);
+    EXPECT_PIXEL(app, 40, 40, kBlue);
+    EXPECT_PIXEL(app, 550, 350, 0xff7f7fff); // half white over blue
+    EXPECT_PIXEL(app, 5, 5, kWhite);
+    EXPECT_PIXEL(app, 15, 15, kBlue);
+    // Reloading the PNG gives the same pixels.
+    auto back = Bitmap::load(path);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(near(back->pixel(60, 60), kRed));
+}
+
+TEST(Render, QuadsSharingAnAtlasPageAreOneDrawCall) {
+    TestApp app;
+    auto page = atlasPage();
+    auto other = atlasPage();
+    for (int i = 0; i < 50; ++i)
+        imageAt(app.stage(), Texture::sub(page, {float(i % 2) * 32, 0, 32, 32}), float(i * 10), 10);
+    app.frame();
+    EXPECT_EQ(app.stats().drawCalls, 1);
+    EXPECT_EQ(app.stats().quads, 50);
+
+    // Another page in between breaks the batch, and so does a solid quad.
+    imageAt(app.stage(), Texture::sub(other, {0, 0, 32, 32}), 0, 300);
+    imageAt(app.stage(), Texture::sub(page, {0, 0, 32, 32}), 0, 400);
+    app.stage().addChild(make<Quad>(5, 5));
+    app.frame();
+    EXPECT_EQ(app.stats().drawCalls, 4);
+    EXPECT_EQ(app.stats().quads, 53);
+}
+
+TEST(Render, NineSliceWithZeroSizeEdgesStretchesOnlyTheGrid) {
+    TestApp app(1440, 900);
+    // 40x40: rows 0-9 red, 10-29 green, 30-39 blue.
+    auto b = Bitmap::create(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            b->setPixel(x, y, y < 10 ? kRed : (y < 30 ? kGreen : kBlue));
+    auto tex = b->toTexture(false);
+    // Grid x 0 and width = texture width: no left or right edge, stretched across.
+    auto img = imageAt(app.stage(), tex, 100, 100);
+    img->setScale9Grid(Rect{0, 10, 40, 20});
+    img->setWidth(400);
+    img->setHeight(200);
+    EXPECT_FLOAT_EQ(img->width(), 400);
+    EXPECT_FLOAT_EQ(img->scaleX(), 1);
+    app.readPixels();
+    EXPECT_PIXEL(app, 102, 105, kRed);   // top edge keeps 10 rows
+    EXPECT_PIXEL(app, 495, 105, kRed);   // all the way across
+    EXPECT_PIXEL(app, 300, 115, kGreen); // the centre fills 180 rows
+    EXPECT_PIXEL(app, 300, 285, kGreen);
+    EXPECT_PIXEL(app, 300, 295, kBlue); // bottom edge keeps 10 rows
+    EXPECT_PIXEL(app, 300, 305, kBlack);
+    EXPECT_PIXEL(app, 505, 150, kBlack);
+
+    // A (20, 20, 10, 10) style grid also keeps its corners.
+    auto c = Bitmap::create(50, 50, kBlue);
+    for (int y = 20; y < 30; ++y)
+        for (int x = 20; x < 30; ++x)
+            c->setPixel(x, y, kWhite);
+    auto box = imageAt(app.stage(), c->toTexture(false), 700, 100);
+    box->setScale9Grid(Rect{20, 20, 10, 10});
+    box->setWidth(300);
+    box->setHeight(100);
+    app.readPixels();
+    EXPECT_PIXEL(app, 705, 105, kBlue);
+    EXPECT_PIXEL(app, 850, 150, kWhite);
+    EXPECT_PIXEL(app, 985, 150, kBlue);
+}
+
+TEST(Render, MasksClipDrawingAndNestedMasksIntersect) {
+    TestApp app;
+    auto outer = make<Sprite>();
+    app.stage().addChild(outer);
+    auto fill = make<Quad>(400, 400, 0xff0000);
+    outer->addChild(fill);
+    auto maskA = make<Quad>(200, 400); // in the list: not drawn, clips by its place
+    outer->addChild(maskA);
+    outer->setMask(maskA);
+    auto inner = make<Sprite>();
+    outer->addChild(inner);
+    auto innerFill = make<Quad>(400, 400, 0x00ff00);
+    inner->addChild(innerFill);
+    auto maskB = make<Quad>(400, 100); // free mask, in inner's space
+    maskB->setY(50);
+    inner->setMask(maskB);
+    app.readPixels();
+    EXPECT_PIXEL(app, 100, 10, kRed);
+    EXPECT_PIXEL(app, 100, 100, kGreen);
+    EXPECT_PIXEL(app, 300, 100, kBlack); // outside the outer mask: not the mask's white either
+    EXPECT_PIXEL(app, 300, 10, kBlack);
+    EXPECT_EQ(app.stats().drawCalls, 2);
+
+    maskA->setWidth(0); // zero-size masks hide everything
+    app.readPixels();
+    EXPECT_PIXEL(app, 100, 10, kBlack);
+}
+
+TEST(Render, RenderTextureHoldsADrawnContainer) {
+    TestApp app;
+    auto row = make<Sprite>();
+    auto a = make<Quad>(20, 10, 0xff0000);
+    auto b = make<Quad>(20, 10, 0x0000ff);
+    b->setX(20);
+    row->addChild(a);
+    row->addChild(b);
+    auto tex = RenderTexture::fromObject(*row, 40, 10);
+    ASSERT_TRUE(tex);
+    EXPECT_FLOAT_EQ(tex->width(), 40);
+    row->dispose(); // the texture is the caller's, independent of the row
+    auto img = imageAt(app.stage(), tex, 0, 0);
+    img->setScale(4);
+    app.readPixels();
+    EXPECT_PIXEL(app, 10, 10, kRed);
+    EXPECT_PIXEL(app, 150, 30, kBlue);
+    EXPECT_PIXEL(app, 170, 30, kBlack);
+}
+
+TEST(Bitmap, CircleClipIsAntiAliasedTranslatedAndTransparentOutside) {
+    // A 120x80 picture cropped to an 80x80 circle holding its middle.
+    auto src = Bitmap::create(120, 80, kRed);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 20; ++x)
+            src->setPixel(x, y, kGreen); // left margin, cut away
+    auto out = Bitmap::create(80, 80);
+    EXPECT_EQ(out->pixel(40, 40), 0u); // starts fully transparent
+    out->drawCircleClipped(*src, (80 - 120) / 2.0f, 0, 60, 40, 40);
+    EXPECT_EQ(out->pixel(40, 40), kRed);
+    EXPECT_EQ(out->pixel(2, 40), kRed); // near the left edge, still inside
+    EXPECT_EQ(out->pixel(0, 0), 0u);    // corners outside
+    EXPECT_EQ(out->pixel(79, 79), 0u);
+    // Edge pixels are partly covered.
+    uint32_t edge = out->pixel(int(40 + 40 * 0.7071), int(40 + 40 * 0.7071));
+    EXPECT_GT(edge >> 24, 0u);
+    EXPECT_LT(edge >> 24, 255u);
+    EXPECT_EQ(edge & 0xffffff, 0xff0000u);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_NE(out->pixel(x, y) & 0xffffff, 0x00ff00u) << x << "," << y;
+
+    EXPECT_EQ(Bitmap::decode(std::vector<uint8_t>{1, 2, 3, 4}), nullptr); // not a picture
+    EXPECT_EQ(Bitmap::create(0, 10), nullptr);
+}
+
+TEST(Bitmap, DecodesPngBytesAndBecomesASmoothedTexture) {
+    TestApp app;
+    auto b = Bitmap::create(8, 8, kBlue);
+    b->setPixel(0, 0, 0x80ff0000);
+    auto dir = std::filesystem::temp_directory_path() / "dravik_bitmap_test.png";
+    ASSERT_TRUE(b->savePng(dir.string()));
+    std::vector<uint8_t> bytes;
+    {
+        FILE* f = fopen(dir.string().c_str(), "rb");
+        ASSERT_TRUE(f);
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            bytes.push_back(uint8_t(c));
+        fclose(f);
+    }
+    std::filesystem::remove(dir);
+    auto d = Bitmap::decode(bytes);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->width(), 8);
+    EXPECT_EQ(d->pixel(0, 0), 0x80ff0000u);
+    EXPECT_EQ(d->pixel(3, 3), kBlue);
+    auto t = d->toTexture();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->smoothing());
+}
