@@ -137,6 +137,9 @@ TEST(Executable, RefusesBadArgumentsAMissingInstallTreeAndATakenPort) {
         {{"--install", (dir.path / "nothing-here").string(), "--http-port", "0", "--asset-port", "0",
           "--table-port", "0"},
          1},
+        {{"--install", tree.path.string(), "--http-port", takenPort, "--asset-port", "0", "--table-port",
+          "0"},
+         1},
     };
     for (auto& c : cases) {
         std::vector<std::string> args{exe()};
