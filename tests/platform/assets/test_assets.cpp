@@ -366,3 +366,32 @@ TEST_F(Assets, StorageFolderFirst) {
     EXPECT_FALSE(AssetManager::fileExists((storage / "assets").string())); // folders are not files
     EXPECT_EQ(AssetManager::assetName("/a/b/bgplay.mp3"), "bgplay");
 }
+
+// The atlases the build makes load whole: every entry fits its page and no name repeats.
+TEST_F(Assets, BuiltAtlasesLoadWithoutComplaint) {
+    fs::path textures = fs::path(std::getenv("DRAVIK_BUILD_DIR") ? std::getenv("DRAVIK_BUILD_DIR") : ".") /
+                        "install/assets/Dravik_main/assets/textures";
+    if (!fs::exists(textures / "core/core1.png")) GTEST_SKIP() << "no install tree at " << textures;
+    AssetManager am((textures.parent_path().parent_path()).string());
+    size_t files = 0;
+    for (auto& e : fs::recursive_directory_iterator(textures))
+        if (e.is_regular_file()) {
+            am.enqueue(fs::relative(e.path(), textures.parent_path().parent_path()).string());
+            ++files;
+        }
+    Recorder r;
+    am.loadQueue(r.fn());
+    for (int i = 0; i < 400 && r.ones() == 0; ++i)
+        frames(1);
+    ASSERT_EQ(r.ones(), 1);
+    EXPECT_GT(files, 10u);
+    for (auto& l : Trace::captured()) {
+        EXPECT_EQ(l.find("asset failed"), std::string::npos) << l;
+        EXPECT_EQ(l.find("skipped bad entry"), std::string::npos) << l;
+        EXPECT_EQ(l.find("duplicate texture"), std::string::npos) << l;
+    }
+    for (auto name :
+         {"defaultBlackBg", "warm_bg", "login_bg", "teenpatti_hall_bg", "game_bg", "activity_btn_down"})
+        EXPECT_TRUE(am.hasTexture(name)) << name;
+    EXPECT_FALSE(am.textures("sync_anima_progress_").empty());
+}
