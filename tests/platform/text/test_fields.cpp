@@ -198,6 +198,26 @@ TEST(TextInput, TypingWithFocusLimitsAndBackspace) {
     EXPECT_EQ(changes, 5);
     EXPECT_GT(inkIn(app, 0, 0, 400, 50), 50);
 
+    // A press inside keeps the focus, one elsewhere takes it away.
+    auto press = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+    };
+    press(100, 20);
+    app.frame();
+    EXPECT_TRUE(input->hasFocus());
+    press(1000, 800);
+    app.frame();
+    EXPECT_FALSE(input->hasFocus());
+    app.tap(200, 25);
+    EXPECT_TRUE(input->hasFocus());
+
     pressKey(SDLK_ESCAPE);
     app.frame();
     EXPECT_FALSE(input->hasFocus());
