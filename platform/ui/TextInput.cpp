@@ -15,6 +15,21 @@ namespace platform {
 namespace {
 std::weak_ptr<TextInput> gFocused;
 TextInput* gFocusedRaw = nullptr; // valid while gFocused is alive
+// The application our SDL handler sits on, known by its event dispatcher (which dies with it).
+std::weak_ptr<EventDispatcher> gHandlerApp;
+
+// One handler per application, sending keys and text to the focused input.
+void ensureHandler() {
+    Application* app = Application::current();
+    if (!app) return;
+    auto events = app->events().weak_from_this().lock();
+    if (!events || gHandlerApp.lock() == events) return;
+    gHandlerApp = events;
+    app->addSdlHandler([](const SDL_Event& e) {
+        auto t = gFocused.lock();
+        return t && !t->isDisposed() && t->handleSdlEvent(e);
+    });
+}
 
 TextFormat defaultEditor() {
     return TextFormat("Verdana", 20, 0x000000, HAlign::Left, VAlign::Center);
@@ -44,7 +59,6 @@ TextInput::~TextInput() {
         gFocused.reset();
         SDL_StopTextInput();
     }
-    if (app_ && app_ == Application::current()) app_->removeSdlHandler(handler_);
 }
 
 void TextInput::setBox(float w, float h) {
@@ -118,9 +132,6 @@ void TextInput::setFocus(bool focus) {
         gFocused.reset();
         gFocusedRaw = nullptr;
         SDL_StopTextInput();
-        if (app_ && app_ == Application::current()) app_->removeSdlHandler(handler_);
-        app_ = nullptr;
-        handler_ = 0;
         return;
     }
     if (!editable_ || isDisposed()) return;
@@ -129,14 +140,7 @@ void TextInput::setFocus(bool focus) {
     if (auto other = gFocused.lock()) other->setFocus(false);
     gFocused = me;
     gFocusedRaw = this;
-    if (Application* app = Application::current()) {
-        app_ = app;
-        std::weak_ptr<TextInput> w = me;
-        handler_ = app->addSdlHandler([w](const SDL_Event& e) {
-            auto t = w.lock();
-            return t && !t->isDisposed() && t->handleSdlEvent(e);
-        });
-    }
+    ensureHandler();
     SDL_StartTextInput();
 }
 

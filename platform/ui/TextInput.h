@@ -13,8 +13,6 @@ union SDL_Event;
 
 namespace platform {
 
-class Application;
-
 // A single-line editable text on SDL's text input. A tap gives it the focus (when it is
 // editable); typing appends, Backspace removes the last character, Ctrl+V pastes, a
 // tap elsewhere or Escape takes the focus away. At most one input has the focus. The
@@ -82,8 +80,6 @@ private:
     mutable TextContent editor_, prompt_;
     bool editable_ = true;
     int touchListener_ = 0;
-    Application* app_ = nullptr; // where the SDL handler sits while focused
-    int handler_ = 0;
 };
 
 } // namespace platform

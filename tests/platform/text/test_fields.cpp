@@ -289,3 +289,17 @@ TEST(TextField, DrawsAgainUnderANewRenderer) {
     second.stage().addChild(tf);
     EXPECT_GT(inkIn(second, 0, 0, 300, 60), 20);
 }
+
+TEST(TextInput, TypingReachesTheInputInEachNewApplication) {
+    for (int round = 0; round < 3; ++round) {
+        TestApp app;
+        auto input = make<TextInput>(400, 50);
+        app.stage().addChild(input);
+        app.tap(200, 25);
+        ASSERT_TRUE(input->hasFocus());
+        typeText("ok");
+        app.frame();
+        EXPECT_EQ(input->text(), "ok") << round;
+        if (round == 1) input->setFocus(false); // and once left focused as the app goes
+    }
+}
