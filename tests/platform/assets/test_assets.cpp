@@ -130,6 +130,8 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     am.enqueue(path("garbage.xml"));
     writeFile(dir_ / "garbage.xml", "<not<xml");
     am.enqueue(path("readme.txt"));
+    writeFile(dir_ / "broken.png", "\x89PNG\r\n\x1a\nnot really a picture");
+    am.enqueue(path("broken.png"));
     am.enqueue("http://127.0.0.1:1/remote.png");
     Recorder r;
     am.loadQueue(r.fn());
@@ -145,6 +147,8 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     auto& lines = Trace::captured();
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("missing.png")));
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("readme.txt")));
+    EXPECT_TRUE(hasLine(lines, "asset failed: " + path("broken.png")));
+    EXPECT_FALSE(am.hasTexture("broken"));
     EXPECT_TRUE(hasLine(lines, "asset failed: http://127.0.0.1:1/remote.png"));
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("garbage.xml")));
 }
