@@ -296,6 +296,51 @@ TEST_F(ScrollV, ATapOnTheBarMovesTheSlideAndScrollsTheContent) {
     EXPECT_FLOAT_EQ(list->container->y(), -300); // -trunc(600 * 120 / 240)
 }
 
+TEST_F(ScrollV, DraggingTheSlideScrollsAndSpringsBackPastTheTrack) {
+    auto list = makeList(rows(9)); // slide 60 high on a 300 bar: T = 240, R = 600
+    app.drag({490, 130}, {490, 250}, 0.5);
+    EXPECT_FLOAT_EQ(list->scrollBarSlide()->y(), 120);
+    EXPECT_FLOAT_EQ(list->container->y(), -300);
+    EXPECT_FALSE(list->isScroll()); // the slide never sets the drag flag
+    settle(1);
+    EXPECT_FLOAT_EQ(list->container->y(), -300);
+
+    app.drag({490, 250}, {490, 650}, 0.5); // held 5 units inside the bar's end
+    EXPECT_FLOAT_EQ(list->scrollBarSlide()->y(), 295);
+    EXPECT_FLOAT_EQ(list->container->y(), -737); // -trunc(600 * 295 / 240)
+    settle(1);
+    EXPECT_FLOAT_EQ(list->container->y(), -600);
+    EXPECT_FLOAT_EQ(list->scrollBarSlide()->y(), 240);
+}
+
+TEST_F(ScrollV, StickModesFollowTheNewestRow) {
+    auto bottom = makeList(rows(9));
+    bottom->autoScrollToBottom(true);
+    bottom->addItemToPosition(make<Quad>(380, 100), -1);
+    settle(1);
+    EXPECT_FLOAT_EQ(bottom->container->y(), -700);
+    EXPECT_FLOAT_EQ(bottom->scrollBarSlide()->y(), 240);
+    EXPECT_TRUE(bottom->needAutoScrollToBottomFlag());
+    bottom->removeFromParent(true);
+
+    auto top = makeList(rows(9));
+    top->autoScrollToTop(true);
+    auto fresh = make<Quad>(380, 100);
+    top->addItemToPosition(fresh, 0);
+    EXPECT_FLOAT_EQ(top->container->y(), -100); // slides in from above
+    settle(1);
+    EXPECT_FLOAT_EQ(top->container->y(), 0);
+    EXPECT_EQ(top->getItemByIndex(0), fresh);
+
+    // Away from the top a new first row does not pull the list back.
+    app.drag({300, 380}, {300, 100}, 0.5);
+    EXPECT_FALSE(top->needAutoScrollToTopFlag());
+    top->addItemToPosition(make<Quad>(380, 100), 0);
+    settle(1);
+    EXPECT_FLOAT_EQ(top->container->y(), -280);
+    EXPECT_NEAR(top->scrollBarSlide()->y(), 280.0 / 800 * 240, 1e-3);
+}
+
 TEST_F(ScrollV, DisposeLeavesAnEmptyListThatOutlivesItsTweens) {
     auto list = makeList(rows(9));
     app.drag({300, 350}, {300, 150}, 0.25);

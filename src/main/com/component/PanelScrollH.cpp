@@ -70,10 +70,11 @@ void PanelScrollH::init() {
                                              l.scrollBarTouchHandler(e);
                                          }));
     }
+    measureSlider(); // the bar as stretched
     if (scrollBarSlide_) {
         addChild(scrollBarSlide_);
         const float barY = scrollBar_ ? scrollBar_->y() : float(panelHeight);
-        const float barH = scrollBar_ ? scrollBar_->height() : 0;
+        const float barH = barH_;
         scrollBarSlide_->setPosition(0, barY + (barH - scrollBarSlide_->height()) * 0.5f);
     }
 
@@ -142,8 +143,8 @@ double PanelScrollH::scrollRange() const {
 }
 
 double PanelScrollH::trackRange() const {
-    const double bar = scrollBar_ ? scrollBar_->width() : 0;
-    const double slide = scrollBarSlide_ ? scrollBarSlide_->width() : 0;
+    const double bar = barW_;
+    const double slide = slideW_;
     return bar - slide;
 }
 
@@ -174,6 +175,13 @@ void PanelScrollH::animateSlide(double target) {
     platform::Juggler::main()
         .tween(scrollBarSlide_, scroll::kSeconds, platform::Easing::QuinticOut)
         ->to(platform::TweenProperty::X, float(target));
+}
+
+void PanelScrollH::measureSlider() {
+    barW_ = scrollBar_ ? scrollBar_->width() : 0;
+    barH_ = scrollBar_ ? scrollBar_->height() : 0;
+    slideW_ = scrollBarSlide_ ? scrollBarSlide_->width() : 0;
+    slideH_ = scrollBarSlide_ ? scrollBarSlide_->height() : 0;
 }
 
 void PanelScrollH::cancelReset() {
@@ -243,7 +251,7 @@ void PanelScrollH::scrollBarTouchHandler(Event& e) {
     if (!t) return;
     killTweens();
     const platform::Point p = t->getLocation(this);
-    const double slideW = scrollBarSlide_ ? scrollBarSlide_->width() : 0;
+    const double slideW = slideW_;
     const double place = scroll::clampTo(p.x - slideW / 2, 0, trackRange());
     if (scrollBarSlide_) scrollBarSlide_->setX(float(place));
     animateContent(offsetForSlide(place));
@@ -260,9 +268,9 @@ void PanelScrollH::scrollBarSlideTouchHandler(Event& e) {
         scrollBarSlideStartTouchX_ = x;
         break;
     case TouchPhase::Moved: {
-        const double barW = scrollBar_ ? scrollBar_->width() : 0;
-        const double place = scroll::clampTo(scrollBarSlideStartX_ + (x - scrollBarSlideStartTouchX_),
-                                             -scrollBarSlide_->width() + 5, barW - 5);
+        const double barW = barW_;
+        const double place =
+            scroll::clampTo(scrollBarSlideStartX_ + (x - scrollBarSlideStartTouchX_), -slideW_ + 5, barW - 5);
         scrollBarSlide_->setX(float(place));
         container->setX(float(offsetForSlide(place)));
         updateItemVisible();

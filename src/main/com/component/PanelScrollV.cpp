@@ -59,6 +59,7 @@ void PanelScrollV::init(int columnCount) {
     setMask(maskS_);
 
     auto me = self<PanelScrollV>();
+    measureSlider();
     if (scrollBar_) {
         addChild(scrollBar_);
         scrollBar_->setX(float(panelWidth) - scrollBar_->width());
@@ -97,7 +98,7 @@ void PanelScrollV::updateItemsPosition() {
 void PanelScrollV::layoutItems() {
     auto items = getItems();
     if (!items.empty()) {
-        const float barWidth = scrollBar_ ? scrollBar_->width() : 0;
+        const float barWidth = barW_;
         items[0]->setPosition(float(itemdx_), float(itemdy_));
         float rowY = float(itemdy_);
         for (size_t k = 1; k < items.size(); ++k) {
@@ -129,8 +130,8 @@ double PanelScrollV::scrollRange() const {
 }
 
 double PanelScrollV::trackRange() const {
-    const double bar = scrollBar_ ? scrollBar_->height() : 0;
-    const double slide = scrollBarSlide_ ? scrollBarSlide_->height() : 0;
+    const double bar = barH_;
+    const double slide = slideH_;
     return bar - slide;
 }
 
@@ -150,7 +151,7 @@ void PanelScrollV::updateContainer() {
     updateItemVisible();
     const double h = contentHeight();
     if (containerAlphaBg_) {
-        const double slideW = scrollBarSlide_ ? scrollBarSlide_->width() : 0;
+        const double slideW = slideW_;
         containerAlphaBg_->setWidth(float(std::max(0.0, panelWidth - slideW)));
         containerAlphaBg_->setHeight(float(h));
     }
@@ -206,6 +207,13 @@ void PanelScrollV::animateSlide(double target) {
     platform::Juggler::main()
         .tween(scrollBarSlide_, scroll::kSeconds, platform::Easing::QuinticOut)
         ->to(platform::TweenProperty::Y, float(target));
+}
+
+void PanelScrollV::measureSlider() {
+    barW_ = scrollBar_ ? scrollBar_->width() : 0;
+    barH_ = scrollBar_ ? scrollBar_->height() : 0;
+    slideW_ = scrollBarSlide_ ? scrollBarSlide_->width() : 0;
+    slideH_ = scrollBarSlide_ ? scrollBarSlide_->height() : 0;
 }
 
 void PanelScrollV::cancelReset() {
@@ -280,7 +288,7 @@ void PanelScrollV::scrollBarTouchHandler(Event& e) {
     if (!t) return;
     killTweens();
     const platform::Point p = t->getLocation(this);
-    const double slideH = scrollBarSlide_ ? scrollBarSlide_->height() : 0;
+    const double slideH = slideH_;
     const double place = scroll::clampTo(p.y - slideH / 2, 0, trackRange());
     if (scrollBarSlide_) scrollBarSlide_->setY(float(place));
     animateContent(offsetForSlide(place));
@@ -298,9 +306,9 @@ void PanelScrollV::scrollBarSlideTouchHandler(Event& e) {
         updateNeedAutoScroll(container->y());
         break;
     case TouchPhase::Moved: {
-        const double barH = scrollBar_ ? scrollBar_->height() : 0;
-        const double place = scroll::clampTo(scrollBarSlideStartY_ + (y - scrollBarSlideStartTouchY_),
-                                             -scrollBarSlide_->height() + 5, barH - 5);
+        const double barH = barH_;
+        const double place =
+            scroll::clampTo(scrollBarSlideStartY_ + (y - scrollBarSlideStartTouchY_), -slideH_ + 5, barH - 5);
         scrollBarSlide_->setY(float(place));
         const double offset = offsetForSlide(place);
         container->setY(float(offset));

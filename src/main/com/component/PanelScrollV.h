@@ -110,6 +110,10 @@ private:
     int dragListener_ = 0;
     bool slideWired_ = false;
     std::shared_ptr<platform::DelayedCall> reset_;
+    // Bar and slide sizes, taken at init: a pressed button slide shrinks, which must not move the
+    // track's range under the finger.
+    float barW_ = 0, barH_ = 0, slideW_ = 0, slideH_ = 0;
+    void measureSlider();
 };
 
 } // namespace com::component
