@@ -93,6 +93,16 @@ TEST_F(ScrollH, NoDragWhenTurnedOffButTheBarStillScrolls) {
     EXPECT_FLOAT_EQ(strip->container->x(), -290); // -trunc(580 * 350 / 700)
 }
 
+TEST_F(ScrollH, AFingerDownLetsARunningFlickGoOn) {
+    auto strip = makeStrip(800);
+    app.drag({500, 250}, {300, 250}, 0.25);
+    settle(0.1);
+    app.touchDown(400, 250);
+    settle(1);
+    EXPECT_FLOAT_EQ(strip->container->x(), -580);
+    app.touchUp(400, 250);
+}
+
 TEST_F(ScrollH, AQuickVerticalOnlyReleaseAnimatesNothing) {
     auto strip = makeStrip(800);
     app.touchDown(500, 250);

@@ -163,6 +163,19 @@ TEST_F(ScrollV, AFlickSoonerThan300msCarriesOnAndALaterReleaseStays) {
     }
 }
 
+TEST_F(ScrollV, AFingerDownCatchesAFlickWhereItIs) {
+    auto list = makeList(rows(9));
+    app.drag({300, 350}, {300, 150}, 0.25);
+    settle(0.1);
+    const float caught = list->container->y();
+    EXPECT_LT(caught, -200);
+    EXPECT_GT(caught, -600);
+    app.touchDown(300, 250);
+    settle(0.5);
+    EXPECT_FLOAT_EQ(list->container->y(), caught);
+    app.touchUp(300, 250);
+}
+
 TEST_F(ScrollV, AQuickReleaseBackAtTheStartAnimatesNothingAndKeepsTheFlag) {
     auto list = makeList(rows(9));
     app.touchDown(300, 350);
@@ -286,6 +299,13 @@ TEST_F(ScrollV, DeletingAtTheBottomPullsTheContentDown) {
     EXPECT_FALSE(list->deleteItemByIndex(3));
     EXPECT_TRUE(list->deleteItemByIndex(-1));
     EXPECT_EQ(list->getItemsLength(), 2);
+
+    // A deleted item can be filled again and put back, as the notices text is.
+    EXPECT_TRUE(list->deleteItem(items[0]));
+    EXPECT_TRUE(list->addItemToPosition(items[0], 0));
+    EXPECT_FALSE(items[0]->isDisposed());
+    EXPECT_EQ(list->getItemByIndex(0), items[0]);
+    EXPECT_FLOAT_EQ(items[1]->y(), 100);
 }
 
 TEST_F(ScrollV, ATapOnTheBarMovesTheSlideAndScrollsTheContent) {
