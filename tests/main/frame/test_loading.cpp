@@ -51,6 +51,7 @@ TEST_F(Frame, StartShowsTheLoadingScreenThenTheLoginScene) {
     app->screenshot("frame_loading.png");
     ASSERT_TRUE(app->runUntil([&] { return loading->text() == "Loading...100%"; }, 3));
     EXPECT_TRUE(loading->visible());
+    app->screenshot("frame_loading_full.png");
     app->step(0.1);
     EXPECT_TRUE(loading->visible());
     app->step(0.15);

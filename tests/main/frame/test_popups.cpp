@@ -207,3 +207,19 @@ TEST_F(Frame, ToastRestartsAndLasts2Point8Seconds) {
     EXPECT_FLOAT_EQ(toast->textfieldT->y(), 5);
     EXPECT_FLOAT_EQ(toast->textfieldT->width(), 758);
 }
+
+TEST_F(Frame, AlertButtonCounts) {
+    startAndLoad();
+    struct Case {
+        uint32_t count;
+        bool ok, cancel;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, true}, {3, false, false}};
+    for (auto& c : cases) {
+        root()->showAlertScene("count", c.count);
+        auto alert = root()->alertScene;
+        EXPECT_EQ(bool(alert->okB), c.ok) << c.count;
+        EXPECT_EQ(bool(alert->cancelB), c.cancel) << c.count;
+        EXPECT_TRUE(alert->haveInit);
+        EXPECT_EQ(com::component::AlertSceneControl::instance(), alert->control());
+    }
+}
