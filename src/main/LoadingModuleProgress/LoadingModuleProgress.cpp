@@ -1,7 +1,6 @@
 #include "LoadingModuleProgress/LoadingModuleProgress.h"
 
 #include "com/core/ModuleControl.h"
-#include "com/core/PlayerDataBase.h"
 #include "platform/anim/Juggler.h"
 #include "platform/app/Weak.h"
 #include "platform/display/Bitmap.h"
@@ -65,9 +64,8 @@ LoadingModuleProgress::LoadingModuleProgress() {
 void LoadingModuleProgress::updateLoadBg() {
     if (bg_) bg_->removeFromParent(true);
     bg_.reset();
-    // Kinds 1 (first start), 2 (login, log out, leaving a table) and 3 (entering a table) all
-    // show the start picture.
-    (void)com::core::PlayerDataBase::instance().loadBgType;
+    // Every loading kind (PlayerDataBase::loadBgType: 1 first start, 2 login, log out or leaving
+    // a table, 3 entering a table) shows the start picture.
     if (!loading_bg_start) return;
     bg_ = platform::make<platform::Image>(loading_bg_start);
     bg_->setSmoothing(true);
