@@ -8,6 +8,7 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/SharedAssets.h"
 #include "platform/anim/Juggler.h"
 #include "platform/app/Application.h"
 #include "platform/app/Trace.h"
@@ -42,6 +43,8 @@ float extraScale(double factor, float stageScale) {
 
 Main::Main() : asset(std::make_shared<platform::AssetManager>()) {
     setName("Main");
+    // The shared widgets and picture helpers look textures up through this.
+    com::core::util::SharedAssets::set(asset);
     float sx = 1, sy = 1;
     if (auto* app = platform::Application::current()) sx = app->scaleX(), sy = app->scaleY();
     setScaleX(extraScale(BaseConfig::gameHallScaleX, sx));
