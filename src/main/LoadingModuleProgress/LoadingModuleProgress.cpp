@@ -51,7 +51,7 @@ LoadingModuleProgress::LoadingModuleProgress() {
     fill_->setMask(mask_);
 
     platform::TextFormat f("Verdana", 30, 0xFFFFFF);
-    text_ = platform::make<com::component::TextLabel>(240, 44, "", f);
+    text_ = platform::make<platform::TextField>(240, 44, "", f);
     text_->setTouchable(false);
     text_->setName("loadingText");
     float fillW = fill_->width() > 0 ? fill_->width() : width_;

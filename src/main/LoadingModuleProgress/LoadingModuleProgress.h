@@ -1,9 +1,9 @@
 #pragma once
 
-#include "com/component/TextLabel.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +52,7 @@ private:
     std::shared_ptr<platform::Quad> backdrop_; // takes touches and covers the screen without a start picture
     std::shared_ptr<platform::Image> bg_, box_, track_, fill_;
     std::shared_ptr<platform::Quad> mask_;
-    std::shared_ptr<com::component::TextLabel> text_;
+    std::shared_ptr<platform::TextField> text_;
     std::shared_ptr<platform::DelayedCall> hide_;
     std::uint32_t totalWidth_ = 0;
     double currentPross_ = 0;

@@ -11,7 +11,6 @@
 #include "com/component/BusyScene.h"
 #include "com/component/FlutterPanel.h"
 #include "com/component/PopupBase.h"
-#include "com/component/TextLabel.h"
 #include "com/control/MainControl.h"
 #include "com/core/BaseConfig.h"
 #include "com/core/LauncherServices.h"
@@ -22,6 +21,7 @@
 #include "platform/display/Button.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/io/Files.h"
 #include "platform/testing/TestApp.h"
 #include "platform/text/Fonts.h"
@@ -72,7 +72,7 @@ public:
         setName("scene:" + key);
         addChild(platform::make<platform::Quad>(1440, 900, colour));
         platform::TextFormat f("Verdana", 64, 0xFFFFFF);
-        auto title = platform::make<com::component::TextLabel>(1440, 120, key, f);
+        auto title = platform::make<platform::TextField>(1440, 120, key, f);
         title->setY(120);
         title->setTouchable(false);
         addChild(title);
@@ -104,7 +104,7 @@ public:
         auto p = platform::make<platform::Sprite>();
         p->addChild(platform::make<platform::Quad>(500, 300, 0x2a6fb0));
         platform::TextFormat f("Verdana", 40, 0xFFFFFF);
-        auto t = platform::make<com::component::TextLabel>(500, 300, title, f);
+        auto t = platform::make<platform::TextField>(500, 300, title, f);
         t->setTouchable(false);
         p->addChild(t);
         p->setPosition(720, 450);

@@ -1,5 +1,5 @@
-#include "com/component/TextLabel.h"
 #include "com/core/util/TextFormatStyle.h"
+#include "platform/display/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(TextFormatStyle, AlignmentPassesFromOneCallerToTheNext) {
     EXPECT_EQ(&TextFormatStyle::format_30_D6D6D6(), &first);
 
     auto& f = TextFormatStyle::format_36_ffffff("left", "top");
-    com::component::TextLabel field(100, 40, "x", f);
+    platform::TextField field(100, 40, "x", f);
     auto& again = TextFormatStyle::format_36_ffffff("center");
     EXPECT_EQ(&again, &f);
     EXPECT_EQ(again.horizontalAlign, HAlign::Center);

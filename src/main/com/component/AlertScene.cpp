@@ -105,7 +105,7 @@ void AlertScene::initText(const std::string& text, std::int32_t offset, const st
     if (!tipsT) {
         platform::TextFormat f("Verdana", 26, 0xFFFFFF);
         f.setVerticalAlign(vAlign);
-        tipsT = platform::make<TextLabel>(TEXT_WIDTH, TEXT_HEIGHT, "", f);
+        tipsT = platform::make<platform::TextField>(TEXT_WIDTH, TEXT_HEIGHT, "", f);
         tipsT->setWordWrap(true);
         tipsT->setName("alertText");
     }

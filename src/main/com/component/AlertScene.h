@@ -1,8 +1,8 @@
 #pragma once
 
 #include "com/component/PopupBase.h"
-#include "com/component/TextLabel.h"
 #include "platform/display/Button.h"
+#include "platform/display/TextField.h"
 
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ public:
     std::shared_ptr<platform::Image> bgI;
     std::shared_ptr<platform::Button> okB;
     std::shared_ptr<platform::Button> cancelB;
-    std::shared_ptr<TextLabel> tipsT;
+    std::shared_ptr<platform::TextField> tipsT;
     bool haveInit = false;
     std::function<void()> okFun;
     std::function<void()> cancelFun;

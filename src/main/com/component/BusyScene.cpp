@@ -40,7 +40,8 @@ void BusyScene::createView() {
 }
 
 void BusyScene::createTips() {
-    tipsT = platform::make<TextLabel>(800, 200, "", TextFormatStyle::format_26_ffffff("center", "center"));
+    tipsT = platform::make<platform::TextField>(800, 200, "",
+                                                TextFormatStyle::format_26_ffffff("center", "center"));
     tipsT->setTouchable(false);
     tipsT->setX((float(BaseConfig::stageWidth) - 800) / 2);
     tipsT->setY(busyClip->y() + std::floor(busyClip->height() / 2) + 20);

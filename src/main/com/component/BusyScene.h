@@ -1,8 +1,8 @@
 #pragma once
 
 #include "com/component/PopupBase.h"
-#include "com/component/TextLabel.h"
 #include "platform/display/MovieClip.h"
+#include "platform/display/TextField.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +35,7 @@ public:
     BusyScene();
 
     std::shared_ptr<platform::MovieClip> busyClip;
-    std::shared_ptr<TextLabel> tipsT;
+    std::shared_ptr<platform::TextField> tipsT;
 
     void updateTipsT(const std::string& text = "");
     BusySceneControl* control() const { return control_.get(); }

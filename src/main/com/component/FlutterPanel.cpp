@@ -33,7 +33,7 @@ void FlutterStillPanel::initView() {
         platform::TextFormat f("Verdana", 36, 0xFFFFFF);
         float w = width_ > 50 ? float(width_ - 50) : 0.0f;
         float h = height_ > 10 ? float(height_ - 10) : 0.0f;
-        textfieldT = platform::make<TextLabel>(w, h, text_, f);
+        textfieldT = platform::make<platform::TextField>(w, h, text_, f);
         textfieldT->setTouchable(false);
         textfieldT->setName("toastText");
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "com/component/TextLabel.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +37,7 @@ public:
 
     std::shared_ptr<platform::Sprite> panelS;
     std::shared_ptr<platform::Image> bgI;
-    std::shared_ptr<TextLabel> textfieldT;
+    std::shared_ptr<platform::TextField> textfieldT;
 
 protected:
     // Fade in, then the hold and fade out; `rise` is how far each step lifts the panel.
