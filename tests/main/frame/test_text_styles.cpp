@@ -1,5 +1,7 @@
+#include "com/core/util/InputTextFormatStyle.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "platform/display/TextField.h"
+#include "platform/ui/TextInput.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +47,23 @@ TEST(TextFormatStyle, AlignmentPassesFromOneCallerToTheNext) {
     EXPECT_EQ(field.format().verticalAlign, VAlign::Top);
     // An unknown name leaves the alignment alone.
     EXPECT_EQ(TextFormatStyle::format_36_ffffff("sideways", "").horizontalAlign, HAlign::Center);
+}
+
+// The input factories make a new format on each call, so one input's style never leaks to another.
+TEST(InputTextFormatStyle, FactoriesStyleTheEditorAndThePrompt) {
+    using com::core::util::InputTextFormatStyle;
+    auto editor = InputTextFormatStyle::textFormat_20_ffffff();
+    auto prompt = InputTextFormatStyle::textFormat_20_cccccc("right");
+    EXPECT_EQ(editor.size, 20);
+    EXPECT_EQ(editor.color, 0xFFFFFFu);
+    EXPECT_EQ(editor.horizontalAlign, HAlign::Left);
+    EXPECT_EQ(prompt.color, 0xCCCCCCu);
+    EXPECT_EQ(prompt.horizontalAlign, HAlign::Right);
+
+    platform::TextInput input(300, 40);
+    input.setTextEditorFactory([] { return InputTextFormatStyle::textFormat_20_ffffff(); });
+    input.setPromptFactory([] { return InputTextFormatStyle::textFormat_20_cccccc(); });
+    EXPECT_EQ(input.editorFormat().color, 0xFFFFFFu);
+    EXPECT_EQ(input.promptFormat().color, 0xCCCCCCu);
+    EXPECT_EQ(input.promptFormat().size, 20);
 }
