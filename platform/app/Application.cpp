@@ -40,6 +40,16 @@ Application::Application(AppConfig config) : fps_(std::max(1, config.fps)) {
     manual_ = dynamic_cast<ManualClock*>(clock_.get());
     Clock::setCurrent(clock_.get());
     events_ = std::make_shared<EventDispatcher>();
+    // The stages exist even if SDL fails below, so callers never meet a null stage.
+    width_ = std::max(1, config.width);
+    height_ = std::max(1, config.height);
+    stage_ = std::make_shared<Stage>(kDesignWidth, kDesignHeight);
+    overlay_ = std::make_shared<Stage>(float(width_), float(height_));
+    // A fresh run starts with empty, running clocks.
+    Juggler::main().purge();
+    Juggler::clips().purge();
+    Juggler::main().setPaused(false);
+    Juggler::clips().setPaused(false);
 
     if (config.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -76,13 +86,6 @@ Application::Application(AppConfig config) : fps_(std::max(1, config.fps)) {
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     Renderer::setCurrent(renderer_.get());
     updateSize();
-    stage_ = std::make_shared<Stage>(kDesignWidth, kDesignHeight);
-    overlay_ = std::make_shared<Stage>(float(width_), float(height_));
-    // A fresh run starts with empty, running clocks.
-    Juggler::main().purge();
-    Juggler::clips().purge();
-    Juggler::main().setPaused(false);
-    Juggler::clips().setPaused(false);
 }
 
 Application::~Application() {
@@ -253,7 +256,6 @@ void Application::pointerDown(int id, float x, float y) {
     at->touch.tapCount = 1;
     at->touch.setTarget(target);
     Touch copy = at->touch;
-    auto stage = at->stage.lock();
     if (previousHover && previousHover != target && alive(previousHover, previousHover->stage())) {
         // Tell the old hover target the pointer has left it.
         TouchEvent leave({copy});

@@ -24,9 +24,10 @@ enum class BlendMode { Auto, Normal, Add, None };
 // A node of the retained scene graph. Coordinates: x/y place the pivot in the parent;
 // rotation is in radians; alpha multiplies down the tree.
 //
-// Subclasses that draw something override contentBounds() (their own content, in local
-// space, children excluded), render() and, if their shape is not their bounds,
-// hitTestContent().
+// Subclasses that draw something (a text field drawing its cached texture, say) override
+// hasContent() to return true, contentBounds() (their own content in local space,
+// children excluded), render() (usually one Renderer::drawTexture call) and, if their
+// shape is not their bounds, hitTestContent(). Resizable ones override setWidth/setHeight.
 class DisplayObject : public EventDispatcher, public Disposable {
 public:
     DisplayObject() = default;

@@ -41,6 +41,7 @@ public:
     // The object the event was dispatched on, and the one whose listeners run now.
     EventDispatcher* target() const { return target_; }
     EventDispatcher* currentTarget() const { return currentTarget_; }
+    template <class T> T* targetAs() const { return dynamic_cast<T*>(target_); }
 
     // Stops the rise after the current object's listeners have all run.
     void stopPropagation() { stopsPropagation_ = true; }
@@ -68,6 +69,8 @@ private:
 //
 // Dispatchers that live in a shared_ptr are kept alive (with every parent on the bubbling
 // path) for the whole dispatch, so a handler may remove or dispose its own object.
+// A listener must not hold its own object strongly (a cycle that never frees): capture
+// a raw pointer to it, or hold it weakly (weakCall).
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
 public:
     using Listener = std::function<void(Event&)>;

@@ -226,7 +226,10 @@ void Renderer::flushSoftware() {
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
         SDL_SetTextureColorMod(batch_.page, v[0].color.r, v[0].color.g, v[0].color.b);
         SDL_SetTextureAlphaMod(batch_.page, v[0].color.a);
-        SDL_RenderCopyExF(sdl_, batch_.page, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        if (flip == SDL_FLIP_NONE) // the plain copy avoids the software renderer's rotation path
+            SDL_RenderCopyF(sdl_, batch_.page, &src, &dst);
+        else
+            SDL_RenderCopyExF(sdl_, batch_.page, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     }
     SDL_SetTextureColorMod(batch_.page, 255, 255, 255);
     SDL_SetTextureAlphaMod(batch_.page, 255);

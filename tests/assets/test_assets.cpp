@@ -199,6 +199,16 @@ TEST_F(AssetsTest, EveryAtlasIsOnePowerOfTwoPageWithDisjointPaddedRegions) {
     }
 }
 
+TEST_F(AssetsTest, NoNameIsInTwoAtlases) {
+    // The asset manager keeps the first of two textures of one name; the second would never show.
+    std::map<std::string, std::string> seen;
+    for (const auto& [name, a] : *atlases_)
+        for (const auto& r : a.regions) {
+            auto [it, fresh] = seen.emplace(r.name, name);
+            EXPECT_TRUE(fresh) << r.name << " is in " << it->second << " and " << name;
+        }
+}
+
 TEST_F(AssetsTest, AtlasesHoldExactlyTheirManifests) {
     for (const auto& [name, m] : *manifests_) {
         if (m.kind != "atlas") continue;

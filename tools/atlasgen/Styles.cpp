@@ -816,6 +816,17 @@ void stylePanel(cairo_t* cr, const Item& it) {
     if (!it.label.empty()) drawText(cr, it.label, 40, 8, w - 80, bar, goldStyle(bar * 0.55));
     std::string icon = it.opt("icon");
     if (!icon.empty()) glyph(cr, icon, w * 0.76, 8 + bar + (h - bar) * 0.36, (h - bar) * 0.42, kGold);
+    std::string foot = it.opt("foot");
+    if (!foot.empty()) {
+        for (auto& ch : foot)
+            if (ch == '_') ch = ' ';
+        for (int k = 1; k <= 4; ++k) {
+            suitPath(cr, k, w / 2 + (k - 2.5) * 46, h - 96, 28);
+            setColor(cr, suitIsRed(k) ? hex(0xe8404a) : hex(0xfff3d0));
+            cairo_fill(cr);
+        }
+        drawText(cr, foot, 40, h - 76, w - 80, 40, wordStyle(24, hex(0xf0d8b0)));
+    }
     std::string msg = it.opt("msg");
     if (!msg.empty()) {
         for (auto& ch : msg)
@@ -930,10 +941,10 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
     cairo_stroke(cr);
     Rgba ink = suitIsRed(suit) ? hex(0xd0182a) : hex(0x141418);
     TextStyle t;
-    t.size = w * 0.3;
+    t.size = w * 0.28;
     t.color = ink;
     t.family = "DejaVu Sans Condensed";
-    double cw = w * 0.3;
+    double cw = w * 0.25;
     std::string rt = rankText(value);
     // corner indices: rank and small suit, top-left and (upside down) bottom-right
     for (int k = 0; k < 2; ++k) {
@@ -942,8 +953,8 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
             cairo_translate(cr, w, h);
             cairo_rotate(cr, M_PI);
         }
-        drawText(cr, rt, w * 0.02, h * 0.02, cw, w * 0.3, t);
-        suitPath(cr, suit, w * 0.02 + cw / 2, h * 0.02 + w * 0.42, w * 0.17);
+        drawText(cr, rt, w * 0.03, h * 0.02, cw, w * 0.28, t);
+        suitPath(cr, suit, w * 0.03 + cw / 2, h * 0.02 + w * 0.39, w * 0.15);
         setColor(cr, ink);
         cairo_fill(cr);
         cairo_restore(cr);
@@ -964,18 +975,57 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
         suitPath(cr, suit, w / 2, fy + fh * 0.85, fw * 0.24);
         setColor(cr, ink);
         cairo_fill(cr);
-    } else {
-        // one big central suit; the ace's bigger still
-        double s = value == 1 ? w * 0.55 : w * 0.4;
-        suitPath(cr, suit, w / 2, h * 0.52, s);
+    } else if (value == 1) {
+        suitPath(cr, suit, w / 2, h * 0.5, w * 0.55);
         setColor(cr, ink);
         cairo_fill(cr);
-        if (value != 1) {
-            TextStyle mid = t;
-            mid.size = w * 0.2;
-            mid.color = hex(0xffffff);
-            if (value == 10) mid.size = w * 0.16;
-            drawText(cr, rt, w * 0.3, h * 0.52 - w * 0.14, w * 0.4, w * 0.26, mid);
+    } else {
+        // The standard pip layouts: columns left, centre, right; rows from 0 (top) to 1 (bottom).
+        struct Pip {
+            int col;
+            double row;
+        };
+        static const std::vector<Pip> layouts[11] = {
+            {},
+            {},
+            {{1, 0}, {1, 1}},
+            {{1, 0}, {1, 0.5}, {1, 1}},
+            {{0, 0}, {2, 0}, {0, 1}, {2, 1}},
+            {{0, 0}, {2, 0}, {1, 0.5}, {0, 1}, {2, 1}},
+            {{0, 0}, {2, 0}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}},
+            {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {0, 1}, {2, 1}},
+            {{0, 0}, {2, 0}, {1, 0.25}, {0, 0.5}, {2, 0.5}, {1, 0.75}, {0, 1}, {2, 1}},
+            {{0, 0},
+             {2, 0},
+             {0, 1 / 3.0},
+             {2, 1 / 3.0},
+             {1, 0.5},
+             {0, 2 / 3.0},
+             {2, 2 / 3.0},
+             {0, 1},
+             {2, 1}},
+            {{0, 0},
+             {2, 0},
+             {1, 1 / 6.0},
+             {0, 1 / 3.0},
+             {2, 1 / 3.0},
+             {0, 2 / 3.0},
+             {2, 2 / 3.0},
+             {1, 5 / 6.0},
+             {0, 1},
+             {2, 1}},
+        };
+        const double cols[3] = {w * 0.37, w * 0.5, w * 0.63};
+        double top = h * 0.21, bottom = h * 0.79, ps = w * 0.16;
+        for (const Pip& pp : layouts[std::clamp(value, 2, 10)]) {
+            double x = cols[pp.col], y = top + (bottom - top) * pp.row;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            if (pp.row > 0.5) cairo_rotate(cr, M_PI);
+            suitPath(cr, suit, 0, 0, ps);
+            setColor(cr, ink);
+            cairo_fill(cr);
+            cairo_restore(cr);
         }
     }
     cairo_restore(cr);

@@ -321,12 +321,25 @@ DevServer::~DevServer() {
 void DevServer::start() {
     Impl& m = *impl_;
     if (m.started) return;
-    m.game = std::make_unique<HttpServer>(
-        m.io, m.options.httpPort,
-        [&m](const HttpRequest& r, HttpResponder respond) { m.handleGame(r, std::move(respond)); });
-    m.assetServer = std::make_unique<HttpServer>(
-        m.io, m.options.assetPort,
-        [&m](const HttpRequest& r, HttpResponder respond) { m.handleAssets(r, std::move(respond)); });
+    // A taken port names itself, so the user knows which option to change.
+    auto listen = [](const char* what, uint16_t port, auto make) {
+        try {
+            return make();
+        } catch (const std::system_error& e) {
+            throw std::system_error(e.code(), std::string("cannot listen on 127.0.0.1:") +
+                                                  std::to_string(port) + " for the " + what);
+        }
+    };
+    m.game = listen("game server", m.options.httpPort, [&] {
+        return std::make_unique<HttpServer>(
+            m.io, m.options.httpPort,
+            [&m](const HttpRequest& r, HttpResponder respond) { m.handleGame(r, std::move(respond)); });
+    });
+    m.assetServer = listen("asset host", m.options.assetPort, [&] {
+        return std::make_unique<HttpServer>(
+            m.io, m.options.assetPort,
+            [&m](const HttpRequest& r, HttpResponder respond) { m.handleAssets(r, std::move(respond)); });
+    });
     if (m.options.tables) {
 #if DEVSERVER_HAS_TABLES
         std::vector<RoomConfig> configs = standardRooms(m.options.bots);
@@ -339,10 +352,9 @@ void DevServer::start() {
             c.timeScale = m.options.tableTimeScale;
             c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
             if (m.options.seed) c.seed = *m.options.seed + static_cast<uint32_t>(i);
-            c.log = [&m, id = room.id](std::string_view line) {
-                m.log("table " + id + ": " + std::string(line));
-            };
-            m.tables.push_back(std::make_unique<TableServer>(m.io, c, m.store));
+            c.log = [&m](std::string_view line) { m.log(std::string(line)); }; // names its table
+            m.tables.push_back(listen("table server", c.port,
+                                      [&] { return std::make_unique<TableServer>(m.io, c, m.store); }));
             room.port = m.tables.back()->port();
             m.tablePorts[i] = room.port;
         }

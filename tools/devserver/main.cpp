@@ -2,14 +2,24 @@
 
 #include "devserver/DevServer.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <pthread.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int sig) {
+    unsigned char b = static_cast<unsigned char>(sig);
+    ssize_t ignored = write(stopPipe[1], &b, 1);
+    (void)ignored;
+}
 
 void usage() {
     std::cerr
@@ -122,12 +132,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Signals are taken by sigwait below, so every thread must have them blocked.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A stop signal may land on any thread (the sanitizers run threads of their own), so the handler
+    // only writes to a pipe that main waits on.
+    if (pipe(stopPipe) != 0) {
+        std::perror("teenpatti-devserver: pipe");
+        return 1;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     static std::mutex logMutex;
@@ -144,8 +159,9 @@ int main(int argc, char** argv) {
         std::cout << server.listeningLine() << std::endl;
         std::cerr << "teenpatti-devserver: game server " << server.servletUrl() << ", update version "
                   << server.updateVersion() << "\n";
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
+        unsigned char sig = 0;
+        while (read(stopPipe[0], &sig, 1) < 0 && errno == EINTR) {
+        }
         std::cerr << "teenpatti-devserver: stopping (" << (sig == SIGINT ? "SIGINT" : "SIGTERM") << ")\n";
         server.stop();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 
+#include <asio.hpp>
 #include <csignal>
 #include <poll.h>
 #include <regex>
@@ -117,8 +118,13 @@ TEST(Executable, PrintsItsListeningLineServesAndStopsOnSignals) {
     }
 }
 
-TEST(Executable, RefusesBadArgumentsAndAMissingInstallTree) {
+TEST(Executable, RefusesBadArgumentsAMissingInstallTreeAndATakenPort) {
     TempDir dir;
+    TempDir tree;
+    makeInstallTree(tree.path);
+    asio::io_context io;
+    asio::ip::tcp::acceptor taken(io, {asio::ip::address_v4::loopback(), 0});
+    std::string takenPort = std::to_string(taken.local_endpoint().port());
     struct Case {
         std::vector<std::string> args;
         int exit;
@@ -130,6 +136,9 @@ TEST(Executable, RefusesBadArgumentsAndAMissingInstallTree) {
         {{"--install", dir.path.string(), "--what"}, 2},
         {{"--install", (dir.path / "nothing-here").string(), "--http-port", "0", "--asset-port", "0",
           "--table-port", "0"},
+         1},
+        {{"--install", tree.path.string(), "--http-port", takenPort, "--asset-port", "0", "--table-port",
+          "0"},
          1},
     };
     for (auto& c : cases) {

@@ -191,6 +191,23 @@ TEST_F(AssetHost, ServesSoundsByNameAndNothingElse) {
     EXPECT_EQ(request(base + "bgplay.mp3", {{"a", "b"}}).httpStatus, 405);
 }
 
+TEST_F(AssetHost, KeepsTheConnectionForTheNextRequest) {
+    asio::io_context io;
+    asio::ip::tcp::socket s(io);
+    s.connect({asio::ip::address_v4::loopback(), server->assetPort()});
+    // Two requests in one write: the second waits in the buffer until the first is answered.
+    asio::write(s, asio::buffer(
+                       std::string("GET /Dravik/bgplay.mp3 HTTP/1.1\r\nHost: x\r\n\r\n"
+                                   "GET /Dravik/hhts.mp3 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")));
+    std::string out;
+    std::error_code ec;
+    asio::read(s, asio::dynamic_buffer(out), ec);
+    EXPECT_EQ(out.find("HTTP/1.1 200 OK"), 0u);
+    EXPECT_NE(out.find("Connection: keep-alive"), std::string::npos);
+    EXPECT_NE(out.find("\r\n\r\nID3-bgplayHTTP/1.1 200 OK"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 8), "ID3-hhts");
+}
+
 TEST_F(AssetHost, MalformedRequestsGetAnErrorNotACrash) {
     asio::io_context io;
     const char* bad[] = {"NONSENSE\r\n\r\n", "GET /x HTTP/1.1\r\nno colon here\r\n\r\n",

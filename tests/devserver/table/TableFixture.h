@@ -23,6 +23,7 @@ protected:
         bank.add({"1004", "Broke", "2", 50, 0, 0, ""});
         bank.add({"1005", "Rich", "4", 10000000, 0, 0, ""});
         bank.add({"1006", "Eve", "5", 20000, 0, 0, ""});
+        bank.add({"1007", "Last", "0", 100, 0, 0, ""}); // exactly one boot
     }
     void TearDown() override {
         clients.clear();

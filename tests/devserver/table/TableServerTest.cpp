@@ -189,6 +189,29 @@ TEST_F(TableTest, ActingBetweenTimeOutsStartsTheCountAgain) {
     EXPECT_EQ(folds, 5); // two, a chaal, then three more in a row
 }
 
+TEST_F(TableTest, APlayerWithoutCoinsIsToldAndThenSentBack) {
+    start(fast());
+    TestClient& a = joined("1007");
+    TestClient& b = joined("1002");
+    ASSERT_TRUE(waitText(b, "9@1,false"));
+    b.send(7);
+    ASSERT_TRUE(waitText(a, "9@0,true") && waitText(b, "9@0,true"));
+    const size_t a0 = a.msgs.size(), b0 = b.msgs.size();
+    a.send(7); // the boot took the last coin
+    ASSERT_TRUE(run([&] { return a.has(-1, a0); }));
+    EXPECT_EQ(a.texts(a0), Texts{"-1@You do not have enough coins!"});
+    a.send(13);
+    ASSERT_TRUE(run([&] { return a.closedByPeer && b.has(5, b0); }));
+    EXPECT_EQ(a.texts(a0).back(), "50@You do not have enough coins for this table#1");
+    const Texts rest = b.texts(b0);
+    ASSERT_EQ(rest.size(), 3u) << testing::PrintToString(rest);
+    EXPECT_EQ(rest[0], "16@0");
+    EXPECT_EQ(rest[1].rfind("3@1#20100#", 0), 0u);
+    EXPECT_EQ(rest[2], "5@0");
+    EXPECT_EQ(bank.player("1007")->coins, 0);
+    EXPECT_EQ(table->stats().handsStarted, 1);
+}
+
 TEST_F(TableTest, RefusedJoins) {
     auto cfg = fast();
     cfg.botCount = 4;

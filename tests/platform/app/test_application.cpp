@@ -112,3 +112,12 @@ TEST(Application, TexturesOutlivingTheApplicationBecomeEmpty) {
     t.reset(); // no use of the destroyed renderer
     EXPECT_EQ(q->parent(), nullptr);
 }
+
+TEST(Application, RunLoopsFramesUntilQuit) {
+    TestApp app;
+    int frames = 0;
+    FrameHookHandle count(FramePhase::Assets, [&] { ++frames; });
+    Juggler::main().delayCall([&] { app.app().quit(3); }, 0.5);
+    EXPECT_EQ(app.app().run(), 3); // on a manual clock each frame is exactly 1/60 s
+    EXPECT_EQ(frames, 30);
+}

@@ -6,6 +6,7 @@
 #include "platform/render/Texture.h"
 #include "platform/testing/TestApp.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -169,9 +170,15 @@ TEST(Render, RenderTextureHoldsADrawnContainer) {
     b->setX(20);
     row->addChild(a);
     row->addChild(b);
-    auto tex = RenderTexture::fromObject(*row, 40, 10);
+    auto hiddenPart = make<Quad>(20, 10, 0x00ff00); // clipped away by the row's own mask
+    hiddenPart->setX(40);
+    row->addChild(hiddenPart);
+    auto window = make<Quad>(40, 10);
+    row->addChild(window);
+    row->setMask(window);
+    auto tex = RenderTexture::fromObject(*row, 60, 10);
     ASSERT_TRUE(tex);
-    EXPECT_FLOAT_EQ(tex->width(), 40);
+    EXPECT_FLOAT_EQ(tex->width(), 60);
     row->dispose(); // the texture is the caller's, independent of the row
     auto img = imageAt(app.stage(), tex, 0, 0);
     img->setScale(4);
@@ -179,6 +186,7 @@ TEST(Render, RenderTextureHoldsADrawnContainer) {
     EXPECT_PIXEL(app, 10, 10, kRed);
     EXPECT_PIXEL(app, 150, 30, kBlue);
     EXPECT_PIXEL(app, 170, 30, kBlack);
+    EXPECT_PIXEL(app, 230, 30, kBlack);
 }
 
 TEST(Bitmap, CircleClipIsAntiAliasedTranslatedAndTransparentOutside) {
@@ -231,4 +239,15 @@ TEST(Bitmap, DecodesPngBytesAndBecomesASmoothedTexture) {
     auto t = d->toTexture();
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->smoothing());
+
+    // JPEG too (lossy: compare loosely).
+    auto jpg = std::filesystem::temp_directory_path() / "dravik_bitmap_test.jpg";
+    auto big = Bitmap::create(32, 16, 0xff2080c0);
+    ASSERT_EQ(IMG_SaveJPG(big->surface(), jpg.string().c_str(), 95), 0);
+    auto fromJpg = Bitmap::load(jpg.string());
+    std::filesystem::remove(jpg);
+    ASSERT_TRUE(fromJpg);
+    EXPECT_EQ(fromJpg->width(), 32);
+    EXPECT_EQ(fromJpg->height(), 16);
+    EXPECT_TRUE(near(fromJpg->pixel(8, 8), 0xff2080c0, 8));
 }

@@ -137,7 +137,7 @@ private:
     // ---- plumbing ----
 
     void log(std::string_view what) const {
-        if (config_.log) config_.log("table " + config_.roomId + ": " + std::string(what));
+        if (config_.log) config_.log(what);
     }
 
     std::chrono::steady_clock::duration scaled(double seconds) const {
@@ -605,6 +605,10 @@ private:
         cancelTurnTimer();
         cancelStep();
         turnSeat_ = -1;
+        // The client collects the chips one by one (0.03 s apart) after 0.5 s, then waits 1 s and
+        // folds the winner in 0.4 s; the next deal must not start before that has run.
+        const double collect = 0.5 + 0.3 + 0.03 * double(std::max<size_t>(chips_.size(), 1) - 1) + 1 + 0.4;
+        const double pause = std::max(config_.pauseBetweenHands, collect + 0.5);
         int w = -1;
         for (int i = 0; i < kSeats; ++i)
             if (seats_[i].live) w = i;
@@ -628,7 +632,7 @@ private:
         }
         ++handsFinished_;
         phase_ = Phase::Over;
-        after(stepTimer_, stepGen_, config_.pauseBetweenHands, [](Impl& t) {
+        after(stepTimer_, stepGen_, pause, [](Impl& t) {
             t.phase_ = Phase::Waiting;
             t.tryStart();
         });
@@ -771,18 +775,23 @@ private:
     void botAct(int t) {
         Seat& b = seats_[t];
         const int live = liveCount();
-        if (!b.seen && (chance(0.35) || (turnsInHand_ > 2 * live && chance(0.5)))) see(t);
+        if (!b.seen && chance(turnsInHand_ > live ? 0.6 : 0.35)) see(t);
         const int st = strength(b.hand);
-        if (b.seen && st == 0 && chance(0.6)) return pack(t);
-        const bool dragging = turnsInHand_ > 6 * live;
-        if (passLun_ && live == 2) {
-            const bool show = dragging || (b.seen ? st >= 1 && chance(0.45) : chance(0.2));
-            if (show) return pk(t, nextLive(t));
-        } else if (passLun_ && (dragging || (b.seen && st == 2 && chance(0.08)))) {
-            return pk(t, nextLive(t));
+        const bool raised = seenStake_ > 2 * config_.baseStake;
+        if (b.seen && ((st == 0 && chance(0.75)) || (st == 1 && raised && chance(0.3)))) return pack(t);
+        // A hand that goes round and round is brought to an end.
+        const bool dragging = turnsInHand_ > 2 * live + 2;
+        if (passLun_) {
+            if (live == 2) {
+                if (dragging || (b.seen ? st >= 1 && chance(0.5) : chance(0.25))) return pk(t, nextLive(t));
+            } else if (dragging || (b.seen && st == 2 && chance(0.15))) {
+                if (b.seen && st == 0) return pack(t);
+                return pk(t, nextLive(t));
+            }
         }
         const int64_t own = b.seen ? seenStake_ : blind_;
-        if (chance(b.seen && st == 2 ? 0.35 : 0.1)) {
+        const double raiseChance = !b.seen ? 0.05 : (st == 2 ? 0.3 : (st == 1 ? 0.08 : 0.03));
+        if (!dragging && chance(raiseChance)) {
             for (int64_t a : config_.raiseAmounts)
                 if (a > own && a <= b.botCoins) return raise(t, a);
         }

@@ -25,15 +25,16 @@ struct RoomConfig {
     std::array<int64_t, 5> raiseAmounts{200, 400, 1000, 2000, 4000};
     int botCount = 0;               // seats bots keep filled (0..4)
     double turnTimeoutSeconds = 15; // a turn not acted on auto-packs; 0 = never
-    double pauseBetweenHands = 3;   // gameOverI to the next beginGameI
+    double pauseBetweenHands = 3;   // gameOverI to the next beginGameI, at least; longer when
+                                    // many chips must fly to the winner first
     uint16_t port = 0;              // 0 = any free port
 
-    // Pauses the client's animations need; every duration here is multiplied by timeScale, so a
-    // test can run whole hands in a few milliseconds of wall time.
+    // Pauses the client's animations need. Every duration of the config (the time-out and the
+    // pause above too) is multiplied by timeScale, so a test can run whole hands in milliseconds.
     double dealSeconds = 1.5; // beginGameI to the first showOperationI
-    double pkSeconds = 4;     // biPaiI to the next message about the table
-    double botThinkMin = 0.8; // a bot's random thinking time on its turn
-    double botThinkMax = 2.5;
+    double pkSeconds = 4;     // biPaiI to the next turn or the game over
+    double botThinkMin = 0.6; // a bot's random thinking time on its turn
+    double botThinkMax = 1.6;
     double forcedExitGrace = 1; // timeoutAutoExitDeskI to the connection being dropped
     double timeScale = 1;
 
@@ -45,7 +46,7 @@ struct RoomConfig {
     // invalid card, falls back to a shuffled deck.
     std::function<std::vector<Card>()> deck;
 
-    std::function<void(std::string_view)> log; // one line per event, for the devserver's stderr
+    std::function<void(std::string_view)> log; // one line per event (without the room id)
 };
 
 // The four stake rooms "11" (basic), "12" (middle), "13" (royal) and "14" (VIP): base stakes 100,
