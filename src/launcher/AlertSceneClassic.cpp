@@ -5,6 +5,7 @@
 #include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 #include "util/LauncherAssets.h"
+#include "view/StretchedPicture.h"
 #include "view/TextLabel.h"
 
 namespace launcher {
@@ -12,7 +13,8 @@ namespace launcher {
 using platform::make;
 
 namespace {
-std::shared_ptr<platform::DisplayObject> picture(const std::string& file, float w, float h, uint32_t fallback) {
+std::shared_ptr<platform::DisplayObject> picture(const std::string& file, float w, float h,
+                                                 uint32_t fallback) {
     if (auto t = util::LauncherAssets::texture(file)) {
         auto img = make<platform::Image>(t);
         img->setSmoothing(true);
@@ -24,8 +26,12 @@ std::shared_ptr<platform::DisplayObject> picture(const std::string& file, float 
 
 AlertSceneClassic::AlertSceneClassic() {
     setName("launcherAlert");
-    dimmer_ = picture("defaultBlackBg.png", 16, 16, 0x000000);
-    if (!std::dynamic_pointer_cast<platform::Image>(dimmer_)) dimmer_->setAlpha(0.6f);
+    if (auto t = util::LauncherAssets::texture("defaultBlackBg.png")) {
+        dimmer_ = make<view::StretchedPicture>(t, t->width(), t->height());
+    } else {
+        dimmer_ = make<platform::Quad>(16, 16, 0x000000);
+        dimmer_->setAlpha(0.6f);
+    }
     addChild(dimmer_);
     box_ = make<platform::Sprite>();
     box_->setName("launcherAlertBox");
@@ -34,17 +40,20 @@ AlertSceneClassic::AlertSceneClassic() {
     boxW_ = bg->width();
     boxH_ = bg->height();
     addChild(box_);
-    title_ = make<view::TextLabel>(TITLE_WIDTH, 40, platform::TextFormat("Verdana", 26, 0xffffff), false, false);
+    title_ =
+        make<view::TextLabel>(TITLE_WIDTH, 40, platform::TextFormat("Verdana", 26, 0xffffff), false, false);
     title_->setName("launcherAlertTitle");
     title_->setPosition((boxW_ - TITLE_WIDTH) / 2, 50);
     box_->addChild(title_);
-    content_ = make<view::TextLabel>(CONTENT_WIDTH, 30, platform::TextFormat("Verdana", 20, 0xffffff), true, true);
+    content_ =
+        make<view::TextLabel>(CONTENT_WIDTH, 30, platform::TextFormat("Verdana", 20, 0xffffff), true, true);
     content_->setName("launcherAlertContent");
     content_->setX((boxW_ - CONTENT_WIDTH) / 2);
     box_->addChild(content_);
 }
 
-std::shared_ptr<platform::Sprite> AlertSceneClassic::makeButton(const std::string& file, const std::string& name) {
+std::shared_ptr<platform::Sprite> AlertSceneClassic::makeButton(const std::string& file,
+                                                                const std::string& name) {
     auto b = make<platform::Sprite>();
     b->setName(name);
     b->addChild(picture(file, 180, 70, 0x2e8b57));
@@ -111,9 +120,12 @@ void AlertSceneClassicControl::listen() {
             if (auto c = w.lock()) c->click(ok);
         };
     };
-    if (a->confirebtn_upS) okListener_ = a->confirebtn_upS->addEventListener(platform::Event::TOUCH, on(true, a->confirebtn_upS.get()));
+    if (a->confirebtn_upS)
+        okListener_ =
+            a->confirebtn_upS->addEventListener(platform::Event::TOUCH, on(true, a->confirebtn_upS.get()));
     if (a->cancelbtn_upS && a->buttons_ == 2)
-        cancelListener_ = a->cancelbtn_upS->addEventListener(platform::Event::TOUCH, on(false, a->cancelbtn_upS.get()));
+        cancelListener_ =
+            a->cancelbtn_upS->addEventListener(platform::Event::TOUCH, on(false, a->cancelbtn_upS.get()));
 }
 
 void AlertSceneClassicControl::click(bool ok) {
@@ -122,8 +134,10 @@ void AlertSceneClassicControl::click(bool ok) {
     auto self = shared_from_this(); // the action may replace this control
     AlertSceneClassic::Action action = std::exchange(ok ? a->okCallBack : a->cancelCallBack, nullptr);
     // Anything left of this showing must not run later.
-    if (ok) a->cancelCallBack = nullptr;
-    else a->okCallBack = nullptr;
+    if (ok)
+        a->cancelCallBack = nullptr;
+    else
+        a->okCallBack = nullptr;
     if (action) action();
     if (a->showing() == showing_) a->removeFromParent();
 }

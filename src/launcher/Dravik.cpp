@@ -24,6 +24,7 @@
 #include "util/LauncherAssets.h"
 #include "util/LoadServerFile.h"
 #include "util/ModuleInstaller.h"
+#include "view/StretchedPicture.h"
 #include "view/UpdateScene.h"
 
 namespace launcher {
@@ -63,7 +64,8 @@ std::shared_ptr<Dravik> Dravik::create() {
     instanceSlot() = d;
     LauncherServices::publish(d);
     d->addEventListener(platform::Event::ADDED_TO_STAGE, [w = std::weak_ptr<Dravik>(d)](platform::Event&) {
-        if (auto self = w.lock(); self && self->state_ == State::Waiting && !self->contentLayer) self->onStage();
+        if (auto self = w.lock(); self && self->state_ == State::Waiting && !self->contentLayer)
+            self->onStage();
     });
     return d;
 }
@@ -81,8 +83,6 @@ Dravik::Dravik() {
 
 Dravik::~Dravik() {
     if (auto ev = appEvents_.lock(); ev && resizeListener_) ev->removeEventListener(resizeListener_);
-    if (platform::Registry::get<LauncherServices>(REGISTRY_NAME).get() == static_cast<LauncherServices*>(this))
-        platform::Registry::remove(REGISTRY_NAME);
 }
 
 float Dravik::screenWidth() const {
@@ -107,10 +107,11 @@ void Dravik::onStage() {
     if (auto* app = platform::Application::current()) {
         auto ev = app->events().shared_from_this();
         appEvents_ = ev;
-        resizeListener_ = ev->addEventListener(platform::Event::RESIZE, platform::weakCall(self<Dravik>(), [](Dravik& d, platform::Event&) {
-            d.relayout();
-        }));
-        app->events().addEventListener(platform::Event::EXITING, [](platform::Event&) { trace("launcher: exiting"); });
+        resizeListener_ = ev->addEventListener(
+            platform::Event::RESIZE,
+            platform::weakCall(self<Dravik>(), [](Dravik& d, platform::Event&) { d.relayout(); }));
+        app->events().addEventListener(platform::Event::EXITING,
+                                       [](platform::Event&) { trace("launcher: exiting"); });
     }
     begin();
 }
@@ -127,9 +128,8 @@ void Dravik::begin() {
         BaseConfig::gameHallScaleX = double(BaseConfig::contentWidth) / BaseConfig::stageWidth;
         BaseConfig::gameHallScaleY = double(BaseConfig::contentHeight) / BaseConfig::stageHeight;
         loader_ = std::make_shared<util::CurrenLoadServerFile>();
-        loader_->callback = platform::weakCall(self<Dravik>(), [](Dravik& d, std::string bytes) {
-            d.downLoadSuccess(std::move(bytes));
-        });
+        loader_->callback = platform::weakCall(
+            self<Dravik>(), [](Dravik& d, std::string bytes) { d.downLoadSuccess(std::move(bytes)); });
         loader_->okBtnCallBack = platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); });
     }
     if (!readServerXml()) return;
@@ -172,28 +172,22 @@ bool Dravik::readServerXml() {
 // A broken package cannot go on; the alert's OK reads the files again.
 void Dravik::startupFailed(const std::string& why) {
     state_ = State::Stopped;
-    showAlertSceneClassic("Message", std::string(service::http::HttpDataBaseDravik::ERROR_REPLY_TEXT) +
-                                         "\nClick to try again.",
-                          1, platform::weakCall(self<Dravik>(), [](Dravik& d) { d.begin(); }));
+    showAlertSceneClassic(
+        "Message", std::string(service::http::HttpDataBaseDravik::ERROR_REPLY_TEXT) + "\nClick to try again.",
+        1, platform::weakCall(self<Dravik>(), [](Dravik& d) { d.begin(); }));
 }
 
 void Dravik::relayout() {
     const float w = screenWidth(), h = screenHeight();
-    if (bg_) {
-        bg_->setWidth(w);
-        bg_->setHeight(h);
-    }
+    if (bg_) bg_->setSize(w, h);
     if (updateScene_) updateScene_->layout(w, h);
     if (alert_) alert_->layout(w, h);
 }
 
 void Dravik::showBg() {
     if (!bg_) {
-        bg_ = platform::make<platform::Image>(loading_bg_start());
+        bg_ = platform::make<view::StretchedPicture>(loading_bg_start(), screenWidth(), screenHeight());
         bg_->setName("loading_bg_start");
-        bg_->setSmoothing(true);
-        bg_->setWidth(screenWidth());
-        bg_->setHeight(screenHeight());
     }
     bg_->setVisible(true);
     if (contentLayer && !bg_->parent()) contentLayer->addChildAt(bg_, 0);
@@ -261,7 +255,8 @@ void Dravik::getUpdateCallBack(const platform::Json& reply) {
     auto data = reply.find("data");
     if (data != reply.end() && data->is_object()) {
         auto content = data->find("content");
-        if (content != data->end() && content->is_string()) description = platform::jsonParse(content->get<std::string>());
+        if (content != data->end() && content->is_string())
+            description = platform::jsonParse(content->get<std::string>());
     }
     if (!description || !description->is_object() || !description->contains("main") ||
         !(*description)["main"].is_object()) {
@@ -314,12 +309,14 @@ void Dravik::downLoadSuccess(std::string bytes) {
     state_ = State::Unpacking;
     auto fail = [this](const std::string& text) {
         state_ = State::Stopped;
-        showAlertSceneClassic("", text, 1, platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); }));
+        showAlertSceneClassic("", text, 1,
+                              platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); }));
     };
-    const std::string sig = update_.is_object() && update_.contains("main") ? platform::jsonText(update_["main"], "sig") : "";
-    auto check = platform::checkSignature(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), sig,
-        platform::Settings::current().updatePublicKey);
+    const std::string sig =
+        update_.is_object() && update_.contains("main") ? platform::jsonText(update_["main"], "sig") : "";
+    auto check =
+        platform::checkSignature(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                 sig, platform::Settings::current().updatePublicKey);
     if (check != platform::SignatureCheck::Valid) {
         trace(std::string("launcher: archive signature ") + platform::toString(check));
         fail(ABNORMAL_UPDATE_TEXT);
@@ -348,8 +345,8 @@ void Dravik::loadSwf(const std::string& relativePath) {
     hideUpdateScene();
     auto stored = Files::storagePath(relativePath);
     if (stored && Files::isFile(*stored) && loadModuleFile(*stored, true)) return;
-    if (auto packaged = Files::installPath(relativePath); packaged && Files::isFile(*packaged) &&
-                                                           loadModuleFile(*packaged, true))
+    if (auto packaged = Files::installPath(relativePath);
+        packaged && Files::isFile(*packaged) && loadModuleFile(*packaged, true))
         return;
     loadFailed();
 }
@@ -378,8 +375,10 @@ bool Dravik::loadModuleFile(const std::filesystem::path& file, bool intoContent)
     moduleFromStorage_ = file.string().rfind(Files::storageDir().string(), 0) == 0;
     state_ = State::Running;
     trace(std::string("launcher: module loaded from ") + (moduleFromStorage_ ? "storage" : "install"));
-    if (intoContent || !parent()) contentLayer->addChild(root);
-    else parent()->addChild(root); // above all of the launcher's layers
+    if (intoContent || !parent())
+        contentLayer->addChild(root);
+    else
+        parent()->addChild(root); // above all of the launcher's layers
     return true;
 }
 
@@ -400,8 +399,8 @@ void Dravik::handler_facebookLoginClick(FacebookSuccess success, FacebookFail fa
     util::FaceBook::getInstance()->facebookLoginClick(std::move(success), std::move(fail), std::move(cancel));
 }
 
-void Dravik::getInAppBillingData(const std::optional<std::vector<std::string>>& ids, BillingDataSuccess success,
-                                 BillingDataFail fail) {
+void Dravik::getInAppBillingData(const std::optional<std::vector<std::string>>& ids,
+                                 BillingDataSuccess success, BillingDataFail fail) {
     util::InAppBilling::getInstance()->getInAppBillingData(ids, std::move(success), std::move(fail));
 }
 

@@ -10,7 +10,6 @@
 #include "platform/display/Sprite.h"
 
 namespace platform {
-class Image;
 class Texture;
 class EventDispatcher;
 } // namespace platform
@@ -20,7 +19,8 @@ namespace launcher {
 class AlertSceneClassic;
 namespace view {
 class UpdateScene;
-}
+class StretchedPicture;
+} // namespace view
 namespace util {
 class CurrenLoadServerFile;
 }
@@ -38,7 +38,8 @@ public:
     static constexpr const char* MODULE_DIR = "assets/Dravik_main";
     static constexpr const char* MODULE_FILE = "Dravik_main.so";
     static constexpr const char* ARCHIVE_FILE = "Dravik_main.zip";
-    static constexpr const char* ABNORMAL_UPDATE_TEXT = "Abnormal update, please retry or contact support team.";
+    static constexpr const char* ABNORMAL_UPDATE_TEXT =
+        "Abnormal update, please retry or contact support team.";
 
     // Makes the launcher, keeps it in `instance` and publishes it under "Dravik". Start-up
     // begins when it is added to the overlay stage.
@@ -71,10 +72,12 @@ public:
     void resetLoader();
 
     // The by-name services of the main module.
-    void handler_facebookLoginClick(FacebookSuccess success, FacebookFail fail, FacebookCancel cancel) override;
+    void handler_facebookLoginClick(FacebookSuccess success, FacebookFail fail,
+                                    FacebookCancel cancel) override;
     void getInAppBillingData(const std::optional<std::vector<std::string>>& ids, BillingDataSuccess success,
                              BillingDataFail fail) override;
-    void purchaseConsumable(const std::string& productId, PurchaseSuccess success, PurchaseFail fail) override;
+    void purchaseConsumable(const std::string& productId, PurchaseSuccess success,
+                            PurchaseFail fail) override;
     void disposeBilling() override;
     void startTimedEventFlurry(const std::string& name) override;
     void endTimedEventFlurry(const std::string& name) override;
@@ -87,7 +90,7 @@ public:
     const std::shared_ptr<platform::DisplayObject>& moduleRoot() const { return moduleRoot_; }
     const std::filesystem::path& moduleFile() const { return moduleFile_; }
     bool moduleFromStorage() const { return moduleFromStorage_; }
-    const std::shared_ptr<platform::Image>& startPicture() const { return bg_; }
+    const std::shared_ptr<view::StretchedPicture>& startPicture() const { return bg_; }
     const std::shared_ptr<AlertSceneClassic>& alert() const { return alert_; }
     bool alertShown() const;
     const std::shared_ptr<view::UpdateScene>& updateScene() const { return updateScene_; }
@@ -108,7 +111,7 @@ private:
     float screenWidth() const;
     float screenHeight() const;
 
-    std::shared_ptr<platform::Image> bg_;
+    std::shared_ptr<view::StretchedPicture> bg_;
     std::shared_ptr<AlertSceneClassic> alert_;
     std::shared_ptr<view::UpdateScene> updateScene_;
     std::shared_ptr<util::CurrenLoadServerFile> loader_;

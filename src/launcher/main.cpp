@@ -8,6 +8,7 @@
 #include "LaunchOptions.h"
 #include "platform/app/Application.h"
 #include "platform/app/Device.h"
+#include "platform/app/Registry.h"
 #include "platform/app/Trace.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
@@ -51,5 +52,7 @@ int main(int argc, char** argv) {
     app.overlay().addChild(launcherRoot);
     const int code = app.run();
     app.overlay().removeChildren(0, -1, true);
+    platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
+    launcherRoot.reset();
     return code;
 }

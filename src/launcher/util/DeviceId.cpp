@@ -36,7 +36,8 @@ std::string DeviceId::storedId() {
         if (wellFormed(id) && usable(id)) return id;
     }
     std::string id = Device::newUuid();
-    if (!platform::Files::write(*path, id + "\n", 0600)) platform::trace("device id: cannot keep the stored id");
+    if (!platform::Files::write(*path, id + "\n", 0600))
+        platform::trace("device id: cannot keep the stored id");
     platform::trace("device id: made a stored id");
     return id;
 }

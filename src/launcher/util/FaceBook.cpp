@@ -56,7 +56,8 @@ void FaceBook::facebookLoginClick(com::core::LauncherServices::FacebookSuccess s
 
 void FaceBook::logIn(unsigned attempt) {
     platform::Services::socialLogin().logIn(
-        kReadPermissions, platform::weakCall(weak_from_this(), [attempt](FaceBook& self, const platform::LoginResult& r) {
+        kReadPermissions,
+        platform::weakCall(weak_from_this(), [attempt](FaceBook& self, const platform::LoginResult& r) {
             self.onLogin(attempt, r);
         }));
 }
@@ -73,7 +74,8 @@ void FaceBook::onLogin(unsigned attempt, const platform::LoginResult& r) {
         return;
     case platform::LoginResult::Kind::Success:
         platform::Services::socialLogin().graphRequest(
-            GRAPH_PATH, platform::weakCall(weak_from_this(), [attempt](FaceBook& self, const platform::GraphResult& g) {
+            GRAPH_PATH,
+            platform::weakCall(weak_from_this(), [attempt](FaceBook& self, const platform::GraphResult& g) {
                 self.onGraph(attempt, g);
             }));
         return;

@@ -14,8 +14,10 @@ FlurryStatistics& FlurryStatistics::getInstance() {
 void FlurryStatistics::initFlurry() {
     auto kind = platform::Device::platformKind();
     auto& a = platform::Services::analytics();
-    if (kind == platform::PlatformKind::iOS) a.startSession(com::core::BaseConfig::flurryIosId);
-    else if (kind == platform::PlatformKind::Android) a.startSession(com::core::BaseConfig::flurrAndroidyId);
+    if (kind == platform::PlatformKind::iOS)
+        a.startSession(com::core::BaseConfig::flurryIosId);
+    else if (kind == platform::PlatformKind::Android)
+        a.startSession(com::core::BaseConfig::flurrAndroidyId);
     a.logEvent(STARTAPPACTIVITY);
     a.startTimedEvent(STARTTIMED_GAME);
 }

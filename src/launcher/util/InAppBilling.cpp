@@ -27,29 +27,33 @@ void InAppBilling::getInAppBillingData(const std::optional<std::vector<std::stri
     }
     const std::string& os = PlayerDataBase::instance().os;
     std::vector<std::string> google, apple;
-    if (os == PlayerDataBase::SYSTEM_ANDROID) google = *ids;
-    else if (os == PlayerDataBase::SYSTEM_IOS) apple = *ids;
+    if (os == PlayerDataBase::SYSTEM_ANDROID)
+        google = *ids;
+    else if (os == PlayerDataBase::SYSTEM_IOS)
+        apple = *ids;
     else {
         platform::trace("billing: no store on this system");
         if (fail_) fail_(std::string(NO_STORE_TEXT));
         return;
     }
-    store.init(APP_ID, google, apple,
-               platform::weakCall(weak_from_this(), [](InAppBilling& self, const platform::BillingInitResult& r) {
-                   if (r.status == 0) {
-                       platform::trace("billing: initialisation failed");
-                       if (auto f = self.fail_) f(r.message);
-                       self.disposeBilling();
-                       return;
-                   }
-                   platform::Json list = platform::Json::array();
-                   for (const auto& p : platform::Services::storeBilling().products())
-                       list.push_back(p.toJson());
-                   if (auto s = self.success_) s(list);
-               }));
+    store.init(
+        APP_ID, google, apple,
+        platform::weakCall(weak_from_this(), [](InAppBilling& self, const platform::BillingInitResult& r) {
+            if (r.status == 0) {
+                platform::trace("billing: initialisation failed");
+                if (auto f = self.fail_) f(r.message);
+                self.disposeBilling();
+                return;
+            }
+            platform::Json list = platform::Json::array();
+            for (const auto& p : platform::Services::storeBilling().products())
+                list.push_back(p.toJson());
+            if (auto s = self.success_) s(list);
+        }));
 }
 
-void InAppBilling::purchaseConsumable(const std::string& productId, com::core::LauncherServices::PurchaseSuccess success,
+void InAppBilling::purchaseConsumable(const std::string& productId,
+                                      com::core::LauncherServices::PurchaseSuccess success,
                                       com::core::LauncherServices::PurchaseFail fail) {
     const std::string& os = PlayerDataBase::instance().os;
     if (os != PlayerDataBase::SYSTEM_ANDROID && os != PlayerDataBase::SYSTEM_IOS) {

@@ -24,7 +24,8 @@ public:
     void getInAppBillingData(const std::optional<std::vector<std::string>>& ids,
                              com::core::LauncherServices::BillingDataSuccess success = nullptr,
                              com::core::LauncherServices::BillingDataFail fail = nullptr);
-    void purchaseConsumable(const std::string& productId, com::core::LauncherServices::PurchaseSuccess success,
+    void purchaseConsumable(const std::string& productId,
+                            com::core::LauncherServices::PurchaseSuccess success,
                             com::core::LauncherServices::PurchaseFail fail);
     void disposeBilling();
 

@@ -31,8 +31,10 @@ std::shared_ptr<platform::Texture> LauncherAssets::texture(const std::string& fi
     if (auto path = platform::Files::installPath("launcher/" + fileName)) {
         if (auto bmp = platform::Bitmap::load(path->string())) t = bmp->toTexture(true);
     }
-    if (!t) platform::trace("launcher: picture " + fileName + " is missing");
-    else t->name = fileName;
+    if (!t)
+        platform::trace("launcher: picture " + fileName + " is missing");
+    else
+        t->name = fileName;
     c.textures[fileName] = t;
     return t;
 }

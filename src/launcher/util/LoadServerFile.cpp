@@ -12,17 +12,18 @@ void LoadServerFile::startLoad(const std::string& url, const std::string&, bool)
     using namespace std::chrono;
     const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     platform::HttpCallbacks cb;
-    cb.onComplete = platform::weakCall(weak_from_this(), [](LoadServerFile& self, const platform::HttpResponse& r) {
-        self.handle_.detach();
-        std::string bytes = r.body; // the request's one buffer
-        if (r.status < 200 || r.status > 299) {
-            platform::trace("launcher download: HTTP " + std::to_string(r.status));
-            self.alertSceneVisible("Bad internet connection");
-            return;
-        }
-        platform::trace("launcher download: " + std::to_string(bytes.size()) + " bytes");
-        if (self.callback) self.callback(std::move(bytes));
-    });
+    cb.onComplete =
+        platform::weakCall(weak_from_this(), [](LoadServerFile& self, const platform::HttpResponse& r) {
+            self.handle_.detach();
+            std::string bytes = r.body; // the request's one buffer
+            if (r.status < 200 || r.status > 299) {
+                platform::trace("launcher download: HTTP " + std::to_string(r.status));
+                self.alertSceneVisible("Bad internet connection");
+                return;
+            }
+            platform::trace("launcher download: " + std::to_string(bytes.size()) + " bytes");
+            if (self.callback) self.callback(std::move(bytes));
+        });
     cb.onError = platform::weakCall(weak_from_this(), [](LoadServerFile& self, const platform::HttpError& e) {
         self.handle_.detach();
         platform::trace("launcher download failed: " + e.message);

@@ -48,15 +48,16 @@ void HttpDataBaseDravik::startLoad(const Json& obj, const std::string& methodNam
         {"cache", std::to_string(nowMs())},
     };
     platform::HttpCallbacks cb;
-    cb.onComplete = platform::weakCall(weak_from_this(), [](HttpDataBaseDravik& self, const platform::HttpResponse& r) {
-        self.onComplete(r);
-    });
-    cb.onError = platform::weakCall(weak_from_this(), [](HttpDataBaseDravik& self, const platform::HttpError& e) {
-        self.onError(e);
-    });
+    cb.onComplete =
+        platform::weakCall(weak_from_this(), [](HttpDataBaseDravik& self, const platform::HttpResponse& r) {
+            self.onComplete(r);
+        });
+    cb.onError = platform::weakCall(
+        weak_from_this(), [](HttpDataBaseDravik& self, const platform::HttpError& e) { self.onError(e); });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs_;
-    handle_ = platform::HttpClient::post(com::core::BaseConfig::getCurrHttpUrl(), form, std::move(cb), options);
+    handle_ =
+        platform::HttpClient::post(com::core::BaseConfig::getCurrHttpUrl(), form, std::move(cb), options);
     platform::trace("launcher http " + methodName + ": sent");
 }
 
@@ -65,8 +66,9 @@ void HttpDataBaseDravik::onComplete(const platform::HttpResponse& response) {
     Callback result = std::exchange(pending_, nullptr);
     auto reply = platform::jsonParse(response.body);
     if (!reply || !reply->is_object()) {
-        platform::trace("launcher http " + method_ + ": unreadable reply (HTTP " + std::to_string(response.status) +
-                        ", " + std::to_string(response.body.size()) + " bytes)");
+        platform::trace("launcher http " + method_ + ": unreadable reply (HTTP " +
+                        std::to_string(response.status) + ", " + std::to_string(response.body.size()) +
+                        " bytes)");
         busySceneVisible(false);
         alertSceneVisible(ERROR_REPLY_TEXT);
         return;
