@@ -83,6 +83,8 @@ TEST_F(Views, TheOverlayCoversTheWholeScreenWithItsTextCentred) {
         width = w;
         height = h;
         startQuiet();
+        // Drawn in tiles by the software renderer: no seams, no gaps.
+        app->screenshot("launcher_start_picture_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         launcher->showUpdateScene();
         auto& u = *launcher->updateScene();
         EXPECT_FLOAT_EQ(u.background()->width(), float(w));
