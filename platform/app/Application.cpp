@@ -236,6 +236,17 @@ Application::ActiveTouch* Application::pick(int id, float x, float y,
     return &at;
 }
 
+void Application::advanceTouch(ActiveTouch& at, float x, float y, TouchPhase phase) {
+    auto s = at.stage.lock();
+    Point p = s ? toStage(*s, x, y) : Point{x, y};
+    at.touch.previousGlobalX = at.touch.globalX;
+    at.touch.previousGlobalY = at.touch.globalY;
+    at.touch.globalX = p.x;
+    at.touch.globalY = p.y;
+    at.touch.phase = phase;
+    at.touch.timestampMs = clock_->milliseconds();
+}
+
 void Application::dispatchTouch(ActiveTouch& at, const std::shared_ptr<DisplayObject>& target) {
     auto s = at.stage.lock();
     if (!alive(target, s.get())) return;
@@ -268,14 +279,7 @@ void Application::pointerMove(int id, float x, float y, bool down) {
     auto it = touches_.find(id);
     if (down && it != touches_.end() && it->second.down) {
         auto& at = it->second;
-        auto s = at.stage.lock();
-        Point p = s ? toStage(*s, x, y) : Point{x, y};
-        at.touch.previousGlobalX = at.touch.globalX;
-        at.touch.previousGlobalY = at.touch.globalY;
-        at.touch.globalX = p.x;
-        at.touch.globalY = p.y;
-        at.touch.phase = TouchPhase::Moved;
-        at.touch.timestampMs = clock_->milliseconds();
+        advanceTouch(at, x, y, TouchPhase::Moved);
         dispatchTouch(at, at.touch.target());
         return;
     }
@@ -300,13 +304,7 @@ void Application::pointerUp(int id, float x, float y) {
     if (it == touches_.end() || !it->second.down) return;
     auto& at = it->second;
     auto s = at.stage.lock();
-    Point p = s ? toStage(*s, x, y) : Point{x, y};
-    at.touch.previousGlobalX = at.touch.globalX;
-    at.touch.previousGlobalY = at.touch.globalY;
-    at.touch.globalX = p.x;
-    at.touch.globalY = p.y;
-    at.touch.phase = TouchPhase::Ended;
-    at.touch.timestampMs = clock_->milliseconds();
+    advanceTouch(at, x, y, TouchPhase::Ended);
     at.down = false;
     auto target = at.touch.target();
     // Keep a copy: handlers may cause other touches to be added to the map.

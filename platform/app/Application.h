@@ -112,6 +112,8 @@ private:
     void handleEvent(const SDL_Event& e);
     void updateSize();
     Point toStage(const Stage& s, float x, float y) const;
+    // Moves a live touch to device point (x, y) in its stage's space and sets its phase.
+    void advanceTouch(ActiveTouch& t, float x, float y, TouchPhase phase);
     void dispatchTouch(ActiveTouch& t, const std::shared_ptr<DisplayObject>& target);
     ActiveTouch* pick(int id, float x, float y, std::shared_ptr<DisplayObject>& target);
 

@@ -33,6 +33,21 @@ Kind kindOf(const std::string& path) {
     return Kind::Unknown;
 }
 
+// "%20" and the like in a file URL; malformed escapes stay as they are.
+std::string decodeFileUrl(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit((unsigned char)s[i + 1]) &&
+            std::isxdigit((unsigned char)s[i + 2]) && s.compare(i, 3, "%00") != 0) {
+            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -75,7 +90,7 @@ struct AssetManager::State {
 
     std::string resolve(const std::string& p) const {
         std::string path = p;
-        if (path.rfind("file://", 0) == 0) path.erase(0, 7);
+        if (path.rfind("file://", 0) == 0) path = decodeFileUrl(path.substr(7));
         if (path.empty() || fs::path(path).is_absolute() || base.empty()) return path;
         return (fs::path(base) / path).string();
     }

@@ -179,8 +179,13 @@ void Renderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
     }
-    SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
-                       int(indices_.size()));
+    // SDL's software triangle path reads past the texture for large textured quads (SDL
+    // 2.26): textured batches there go through the blitter.
+    if (software_ && batch_.page)
+        flushSoftware();
+    else
+        SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
+                           int(indices_.size()));
     now_.drawCalls++;
     verts_.clear();
     indices_.clear();

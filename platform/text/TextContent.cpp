@@ -1,5 +1,7 @@
 #include "platform/text/TextContent.h"
 
+#include "platform/render/Texture.h"
+
 #include <cmath>
 
 namespace platform {
@@ -45,7 +47,8 @@ void TextContent::setAutoHeight(bool on) {
 
 const TextRenderer::Result& TextContent::rendered(float scale) {
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
-    if (dirty_ || scale != box_.scale) {
+    bool emptied = result_.texture && !result_.texture->sdl(); // its renderer went away
+    if (dirty_ || scale != box_.scale || emptied) {
         box_.scale = scale;
         result_ = TextRenderer::render(text_, html_, format_, box_);
         dirty_ = false;

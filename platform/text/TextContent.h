@@ -22,6 +22,7 @@ public:
     float boxWidth() const { return box_.width; }
     // The fixed height, or the text's height with auto-height on.
     float boxHeight();
+    float fixedHeight() const { return box_.height; } // the height set, whatever auto-height says
     void setBox(float width, float height);
     bool wordWrap() const { return box_.wordWrap; }
     void setWordWrap(bool on);

@@ -400,7 +400,18 @@ SurfacePtr TextLayout::render() const {
             bool blank = std::all_of(p.text.begin(), p.text.end(), [](char c) { return c == ' '; });
             if (!blank) {
                 SDL_Color c{Uint8(p.color >> 16), Uint8(p.color >> 8), Uint8(p.color), 255};
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, p.text.c_str(), c)) {
+                // Only what can show: a very long line must not become a huge bitmap.
+                const std::string* text = &p.text;
+                std::string visible;
+                int room = w - (line.x + p.x);
+                if (p.width > room) {
+                    int extent = 0, count = 0;
+                    if (TTF_MeasureUTF8(f, p.text.c_str(), room, &extent, &count) == 0) {
+                        visible = utf8::prefix(p.text, size_t(count) + 2);
+                        text = &visible;
+                    }
+                }
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text->c_str(), c)) {
                     blendOver(out.get(), s, line.x + p.x, baseline - p.ascent);
                     SDL_FreeSurface(s);
                 }
@@ -452,7 +463,8 @@ TextRenderer::Result TextRenderer::render(const std::string& text, bool html, co
     std::string key = cacheKey(text, html, format, box);
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) {
-        if (auto tex = it->second.texture.lock()) {
+        // A texture emptied by a renderer change is made again.
+        if (auto tex = it->second.texture.lock(); tex && tex->sdl()) {
             Result r = it->second.metrics;
             r.texture = std::move(tex);
             return r;

@@ -1,5 +1,7 @@
-// The one symbol the launcher looks up in Dravik_main.so.
+// The one symbol the launcher looks up in Dravik_main.so: builds the entry object and hands it
+// back as the module's root, for the launcher to put on its overlay stage.
 
+#include "Dravik_main.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -9,7 +11,7 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
-    // The root (Main) is built here once it exists; until then loading reports the gap.
-    entry->error = "Dravik_main: the module's root is not built yet";
-    return 2;
+    std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
+    entry->root = root;
+    return 0;
 }

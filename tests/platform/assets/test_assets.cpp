@@ -130,6 +130,8 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     am.enqueue(path("garbage.xml"));
     writeFile(dir_ / "garbage.xml", "<not<xml");
     am.enqueue(path("readme.txt"));
+    writeFile(dir_ / "broken.png", "\x89PNG\r\n\x1a\nnot really a picture");
+    am.enqueue(path("broken.png"));
     am.enqueue("http://127.0.0.1:1/remote.png");
     Recorder r;
     am.loadQueue(r.fn());
@@ -145,6 +147,8 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     auto& lines = Trace::captured();
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("missing.png")));
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("readme.txt")));
+    EXPECT_TRUE(hasLine(lines, "asset failed: " + path("broken.png")));
+    EXPECT_FALSE(am.hasTexture("broken"));
     EXPECT_TRUE(hasLine(lines, "asset failed: http://127.0.0.1:1/remote.png"));
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("garbage.xml")));
 }
@@ -339,15 +343,18 @@ TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
 
 TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
     writePng(dir_ / "avatar.png", 20, 20, 0xFF0000FF);
+    writePng(dir_ / "my pic.png", 20, 20, 0xFF0000FF);
     writeFile(dir_ / "orphan.xml", atlasXml("nowhere.png", sub("o", 0, 0, 1, 1)));
     AssetManager am;
     am.enqueue(path("avatar.png"));
     am.enqueue(path("orphan.xml"));
+    am.enqueue("file://" + (dir_ / "my%20pic.png").string());
     Recorder r;
     am.loadQueue(r.fn());
     frames(5);
     EXPECT_EQ(r.ones(), 1);
     EXPECT_TRUE(am.hasTexture("avatar"));
+    EXPECT_TRUE(am.hasTexture("my pic"));
     EXPECT_FALSE(am.hasTexture("o"));
     EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("orphan.xml")));
 }
@@ -362,4 +369,33 @@ TEST_F(Assets, StorageFolderFirst) {
     EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), "assets/none.png"), "");
     EXPECT_FALSE(AssetManager::fileExists((storage / "assets").string())); // folders are not files
     EXPECT_EQ(AssetManager::assetName("/a/b/bgplay.mp3"), "bgplay");
+}
+
+// The atlases the build makes load whole: every entry fits its page and no name repeats.
+TEST_F(Assets, BuiltAtlasesLoadWithoutComplaint) {
+    fs::path textures = fs::path(std::getenv("DRAVIK_BUILD_DIR") ? std::getenv("DRAVIK_BUILD_DIR") : ".") /
+                        "install/assets/Dravik_main/assets/textures";
+    if (!fs::exists(textures / "core/core1.png")) GTEST_SKIP() << "no install tree at " << textures;
+    AssetManager am((textures.parent_path().parent_path()).string());
+    size_t files = 0;
+    for (auto& e : fs::recursive_directory_iterator(textures))
+        if (e.is_regular_file()) {
+            am.enqueue(fs::relative(e.path(), textures.parent_path().parent_path()).string());
+            ++files;
+        }
+    Recorder r;
+    am.loadQueue(r.fn());
+    for (int i = 0; i < 400 && r.ones() == 0; ++i)
+        frames(1);
+    ASSERT_EQ(r.ones(), 1);
+    EXPECT_GT(files, 10u);
+    for (auto& l : Trace::captured()) {
+        EXPECT_EQ(l.find("asset failed"), std::string::npos) << l;
+        EXPECT_EQ(l.find("skipped bad entry"), std::string::npos) << l;
+        EXPECT_EQ(l.find("duplicate texture"), std::string::npos) << l;
+    }
+    for (auto name :
+         {"defaultBlackBg", "warm_bg", "login_bg", "teenpatti_hall_bg", "game_bg", "activity_btn_down"})
+        EXPECT_TRUE(am.hasTexture(name)) << name;
+    EXPECT_FALSE(am.textures("sync_anima_progress_").empty());
 }

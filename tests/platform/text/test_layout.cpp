@@ -173,6 +173,13 @@ TEST(Layout, ScaleAndAutoHeight) {
     auto shortOne = TextLayout::plain("w", fmt(), {200, 50, true, true});
     EXPECT_LT(shortOne.boxHeight(), grown.boxHeight());
 
+    // A very long line draws only what shows, the same as a short one.
+    std::string longLine(200000, 'M');
+    auto clipped = TextLayout::plain(longLine, fmt(20, HAlign::Left), {300, 40}).render();
+    auto shortLine = TextLayout::plain(std::string(40, 'M'), fmt(20, HAlign::Left), {300, 40}).render();
+    ASSERT_TRUE(clipped && shortLine);
+    EXPECT_EQ(opaquePixels(clipped), opaquePixels(shortLine));
+
     // Huge boxes are clipped, not allocated whole.
     auto huge = TextLayout::plain("x", fmt(), {100000, 100000});
     auto hs = huge.render();

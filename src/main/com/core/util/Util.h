@@ -2,10 +2,28 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace platform {
+class AssetManager;
+class Texture;
+} // namespace platform
 
 namespace com::core::util {
+
+// What getImageByString gives back. `texture` is null for an empty text (or when nothing can be
+// drawn). When `owned` is true it is a new texture made for this call alone: the caller may keep
+// it, change its smoothing, or let it go. When false it is a shared texture of the asset manager
+// (the "defaultWhite" fallback for a missing glyph): show it, never alter it. Textures are
+// reference counted, so letting go of either kind never frees what others still use.
+struct ImageString {
+    std::shared_ptr<platform::Texture> texture;
+    bool owned = false;
+    explicit operator bool() const { return texture != nullptr; }
+};
 
 // Shared text and amount formatting for the lobby, the table and the popups. Texts are UTF-8.
 class Util {
@@ -34,6 +52,19 @@ public:
     // The pairs after "?" of a URL: split on "&", each pair on its first "=" (no "=": empty value).
     // A later pair of the same name wins. Nothing is decoded.
     static std::map<std::string, std::string> parseQueryString(std::string_view url);
+
+    // The text drawn from glyph textures, one row: character i from the texture `prefix` + the
+    // character ("万" from prefix + "wan", "x" "X", "/" "slash", "." "point") at i * spacing, then
+    // the trailing textures, all drawn into one new texture. A missing glyph gives the shared
+    // "defaultWhite" instead. The atlas name and the vertical alignment play no part: every
+    // texture comes from the one asset manager (SharedAssets, or the one given).
+    static ImageString getImageByString(const std::string& atlasName, const std::string& text,
+                                        const std::string& prefix = {}, int spacing = 10,
+                                        const std::vector<std::string>& suffixTextures = {},
+                                        const std::string& valign = "center");
+    static ImageString getImageByString(const platform::AssetManager& assets, const std::string& text,
+                                        const std::string& prefix = {}, int spacing = 10,
+                                        const std::vector<std::string>& suffixTextures = {});
 
     // Number of 16-bit text units of a UTF-8 text (an invalid byte counts as one).
     static std::size_t utf16Length(std::string_view text);

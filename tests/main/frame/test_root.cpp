@@ -1,0 +1,181 @@
+#include "FrameFixture.h"
+
+#include "com/core/util/HttpDataBase.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/render/Texture.h"
+
+using namespace frame_test;
+
+namespace {
+const char* kCore = "assets/Dravik_main/assets/textures/core/";
+
+// Writes a core atlas into the storage folder whose "defaultBlackBg" is 7 x 7, so that a test
+// can tell which copy was loaded.
+void writeStorageCore(const fs::path& storage, bool withXml) {
+    auto dir = storage / kCore;
+    fs::create_directories(dir);
+    auto bmp = platform::Bitmap::create(64, 64, 0xff102030);
+    ASSERT_TRUE(bmp->savePng((dir / "core1.png").string()));
+    if (withXml)
+        platform::Files::write(
+            dir / "core1.xml",
+            "<TextureAtlas imagePath=\"core1.png\">"
+            "<SubTexture name=\"defaultBlackBg\" x=\"0\" y=\"0\" width=\"7\" height=\"7\"/>"
+            "<SubTexture name=\"warm_bg\" x=\"8\" y=\"0\" width=\"50\" height=\"50\"/>"
+            "</TextureAtlas>");
+}
+} // namespace
+
+TEST_F(Frame, StorageCopyOfAnAtlasWinsOverTheInstalledOne) {
+    writeStorageCore(storage, true);
+    startAndLoad();
+    auto t = Main::texture("defaultBlackBg");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 7);
+    EXPECT_FALSE(root()->asset->hasTexture("pop_up_box_bg")); // the installed atlas was not queued
+}
+
+// The picture alone in storage: the description is still asked for there (and fails), the load
+// still completes and the layers are built.
+TEST_F(Frame, PictureInStorageWithoutItsDescriptionStillCompletes) {
+    writeStorageCore(storage, false);
+    startAndLoad();
+    EXPECT_FALSE(root()->asset->hasTexture("defaultBlackBg"));
+    bool askedInStorage = false;
+    for (auto& l : app->trace())
+        if (l.find("asset failed") != l.npos && l.find((storage / kCore / "core1.xml").string()) != l.npos)
+            askedInStorage = true;
+    EXPECT_TRUE(askedInStorage);
+}
+
+TEST_F(Frame, QueueAtlasGroupPicksTheFolderByTheFirstPicture) {
+    platform::AssetManager assets;
+    EXPECT_FALSE(Main::queueAtlasGroup(assets, {"core", {"nosuch"}}));
+    EXPECT_FALSE(Main::queueAtlasGroup(assets, {"core", {}}));
+    EXPECT_EQ(assets.numQueued(), 0u);
+    // The first picture decides; the others are queued untested.
+    EXPECT_TRUE(Main::queueAtlasGroup(assets, {"hall", {"hallScene1", "hallScene2", "nosuch"}}));
+    EXPECT_EQ(assets.numQueued(), 6u);
+}
+
+// A marker that is loaded builds at once without the loading screen; a missing one loads the
+// group behind the loading screen and builds at 1.
+TEST_F(Frame, MarkerTextureDecidesWhetherToLoad) {
+    startAndLoad();
+    settle();
+    int builds = 0;
+    root()->loadOnMarker("defaultBlackBg", {{"core", {"core1"}}}, [&] { ++builds; });
+    EXPECT_EQ(builds, 1);
+    EXPECT_FALSE(entry->loadingScreen()->visible());
+
+    root()->loadOnMarker("login_bg", {{"login", {"login"}}}, [&] { ++builds; });
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(entry->loadingScreen()->visible());
+    ASSERT_TRUE(app->runUntil([&] { return builds == 2; }, 10));
+    EXPECT_TRUE(root()->asset->hasTexture("login_bg"));
+    EXPECT_TRUE(entry->loadingScreen()->visible()); // the bar finishes over the built scene
+    settle();
+}
+
+TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
+    startAndLoad();
+    settle();
+    int firstCalls = 0, secondOk = 0;
+    root()->showAlertScene(
+        "first", 2, [&] { ++firstCalls; }, [&] { ++firstCalls; });
+    auto first = root()->alertScene;
+    root()->showAlertScene("second", 1, [&] { ++secondOk; });
+    auto second = root()->alertScene;
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(first->isDisposed());
+    EXPECT_EQ(root()->popupWarningLayer->numChildren(), 1);
+    EXPECT_EQ(root()->popupWarningLayer->getChildAt(0), second);
+    EXPECT_EQ(com::component::AlertSceneControl::instance(), second->control());
+    app->step(0.5);
+    app->screenshot("frame_alert_replaced.png");
+    ASSERT_TRUE(app->tap("alertOk"));
+    EXPECT_EQ(secondOk, 1);
+    EXPECT_EQ(firstCalls, 0);
+    app->step(0.5);
+    EXPECT_FALSE(root()->alertScene);
+    EXPECT_FALSE(com::component::AlertSceneControl::instance());
+    EXPECT_EQ(root()->popupWarningLayer->numChildren(), 0);
+}
+
+// The busy overlay is one flag: two shows and one hide leave it hidden. While shown it takes
+// every touch, also where nothing of it is drawn, and each show starts the spinner at frame 0.
+TEST_F(Frame, BusyOverlayIsAFlagAndSwallowsTouches) {
+    startAndLoad();
+    settle();
+    auto login = currentScene();
+    auto busy = root()->busyScene;
+    root()->showBusyScene();
+    root()->showBusyScene();
+    EXPECT_TRUE(busy->visible());
+    EXPECT_TRUE(busy->busyClip->isPlaying());
+    EXPECT_GT(busy->busyClip->numFrames(), 1);
+    app->tap(720, 450);
+    app->tap(5, 5);
+    EXPECT_EQ(login->touches, 0);
+    app->step(0.2);
+    EXPECT_NE(busy->busyClip->currentFrame(), 0);
+    root()->hideBusyScene();
+    EXPECT_FALSE(busy->visible());
+    EXPECT_EQ(busy->busyClip->currentFrame(), 0);
+    app->tap(720, 450);
+    EXPECT_EQ(login->touches, 1);
+    root()->showBusyScene();
+    EXPECT_EQ(busy->busyClip->currentFrame(), 0);
+    root()->hideBusyScene();
+}
+
+// What the request base sees: a one-button alert, the busy flag and the toast.
+TEST_F(Frame, RootIsTheRequestBasesFeedback) {
+    startAndLoad();
+    settle();
+    auto fb = com::core::util::HttpDataBase::feedback();
+    ASSERT_EQ(fb.get(), static_cast<com::core::util::HttpFeedback*>(root().get()));
+    fb->showBusy(true);
+    EXPECT_TRUE(root()->busyScene->visible());
+    fb->showBusy(false);
+    EXPECT_FALSE(root()->busyScene->visible());
+    fb->showAlert("Bad internet connection");
+    ASSERT_TRUE(root()->alertScene);
+    EXPECT_EQ(root()->alertScene->buttonCount(), 1u);
+    EXPECT_EQ(root()->alertScene->tipsT->text(), "Bad internet connection");
+    EXPECT_FLOAT_EQ(root()->alertScene->tipsT->y(), 122); // 50 above the middle
+    fb->showToast("hello");
+    EXPECT_TRUE(root()->flutterPanel->visible());
+    EXPECT_EQ(root()->flutterPanel->text(), "hello");
+}
+
+// Toast over busy over alert over popups over the scene; the toast takes no touches.
+TEST_F(Frame, LayerOrderAndTheToastLetsTouchesThrough) {
+    startAndLoad();
+    settle();
+    auto r = root();
+    auto popup = platform::make<TestPopup>();
+    r->popupLayer->addChild(popup);
+    r->showAlertScene("alert", 1);
+    r->showBusyScene();
+    r->showFlutterPanel("toast");
+    auto idx = [&](const std::shared_ptr<platform::Sprite>& l) { return r->getChildIndex(l.get()); };
+    EXPECT_LT(idx(r->contentScene), idx(r->popupLayer));
+    EXPECT_LT(idx(r->popupLayer), idx(r->popupWarningLayer));
+    EXPECT_LT(idx(r->popupWarningLayer), idx(r->busySceneS));
+    EXPECT_LT(r->getChildIndex(r->busySceneS.get()), r->getChildIndex(r->flutterPanel.get()));
+    // The topmost thing under the toast's middle is the busy overlay's blocker.
+    auto hit = app->stage().hitTest({720, 450});
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(r->busyScene->contains(hit.get()));
+    r->hideBusyScene();
+    hit = app->stage().hitTest({720, 450});
+    EXPECT_TRUE(r->alertScene->contains(hit.get()));
+    r->disposeAlert();
+    hit = app->stage().hitTest({720, 450});
+    EXPECT_TRUE(popup->contains(hit.get()));
+    popup->closePanel();
+    app->tap(720, 450);
+    EXPECT_EQ(currentScene()->touches, 1);
+    EXPECT_TRUE(r->flutterPanel->visible());
+}
