@@ -1,5 +1,6 @@
 #include "platform/assets/AssetManager.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/Trace.h"
 #include "platform/media/Sound.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 
@@ -57,6 +59,22 @@ bool readFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct Decoded {
+    std::unique_ptr<SDL_Surface, SurfaceFree> surface;
+    std::string error;
+};
+
+// Pictures are decoded on a worker; only the upload happens on the frame thread.
+Decoded decodePicture(const std::string& path) {
+    Decoded d;
+    d.surface.reset(IMG_Load(path.c_str()));
+    if (!d.surface) d.error = IMG_GetError();
+    return d;
+}
+
 } // namespace
 
 struct AssetManager::State {
@@ -76,6 +94,7 @@ struct AssetManager::State {
         std::vector<Picture> pictures;
         std::vector<Description> descriptions;
         std::vector<std::pair<std::string, std::shared_ptr<Sound>>> sounds;
+        std::future<Decoded> decoding; // valid while the current picture is being decoded
     };
 
     std::string base;
@@ -104,17 +123,9 @@ struct AssetManager::State {
         std::string name = assetName(path);
         switch (kindOf(path)) {
         case Kind::Picture: {
-            if (atlases.count(name))
-                return trace("asset skipped: " + path + " (" + name + " is already loaded)");
-            if (!Texture::renderer()) return fail(path, "no renderer");
-            SDL_Surface* surf = IMG_Load(path.c_str());
-            if (!surf) return fail(path, IMG_GetError());
-            auto tex = Texture::fromSurface(surf, true);
-            SDL_FreeSurface(surf);
-            if (!tex) return fail(path, std::string("upload: ") + SDL_GetError());
-            tex->name = name;
-            b.pictures.push_back({name, std::move(tex)});
-            return;
+            // Pictures go through begin() and finishPicture().
+            Decoded d = decodePicture(path);
+            return finishPicture(b, path, std::move(d));
         }
         case Kind::Description: {
             if (atlases.count(name))
@@ -135,6 +146,42 @@ struct AssetManager::State {
         case Kind::Unknown:
             return fail(path, "unknown kind of file");
         }
+    }
+
+    // Starts the current file of a batch. Returns true when a picture decode is under way
+    // (the file completes later, in finishPicture); false when the file is done.
+    bool begin(Batch& b, const std::string& path) {
+        if (kindOf(path) != Kind::Picture || path.find("://") != std::string::npos) {
+            loadOne(b, path);
+            return false;
+        }
+        std::string name = assetName(path);
+        if (atlases.count(name)) {
+            trace("asset skipped: " + path + " (" + name + " is already loaded)");
+            return false;
+        }
+        if (!Texture::renderer()) {
+            fail(path, "no renderer");
+            return false;
+        }
+        static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+        (void)imageInit;
+        try {
+            b.decoding = std::async(std::launch::async, decodePicture, path);
+            return true;
+        } catch (const std::exception&) {
+            finishPicture(b, path, decodePicture(path)); // no thread to spare: decode here
+            return false;
+        }
+    }
+
+    void finishPicture(Batch& b, const std::string& path, Decoded d) {
+        if (!d.surface) return fail(path, d.error.empty() ? "cannot decode" : d.error);
+        if (!Texture::renderer()) return fail(path, "no renderer");
+        auto tex = Texture::fromSurface(d.surface.get(), true);
+        if (!tex) return fail(path, std::string("upload: ") + SDL_GetError());
+        tex->name = assetName(path);
+        b.pictures.push_back({tex->name, std::move(tex)});
     }
 
     bool addTexture(const std::string& name, std::shared_ptr<Texture> t, const std::string& from) {
@@ -191,6 +238,11 @@ struct AssetManager::State {
         return !self->disposed;
     }
 
+    static bool patient() {
+        Application* app = Application::current();
+        return !app || app->headless();
+    }
+
     static void step(const std::shared_ptr<State>& self) {
         auto& s = *self;
         unsigned thisRun = ++s.run;
@@ -198,16 +250,28 @@ struct AssetManager::State {
         std::vector<std::shared_ptr<Batch>> now;
         for (auto& b : s.batches)
             if (b->createdRun < thisRun) now.push_back(b);
-        auto deadline = std::chrono::steady_clock::now() + kFrameBudget;
-        bool any = true;
-        while (any && !now.empty()) {
-            any = false;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + kFrameBudget;
+        while (!now.empty()) {
+            bool progressed = false, waiting = false;
             for (auto& bp : now) {
                 Batch& b = *bp;
                 if (b.next > b.files.size()) continue; // already reported 1
-                if (b.next < b.files.size()) s.loadOne(b, b.files[b.next]);
+                if (b.next < b.files.size()) {
+                    const std::string& file = b.files[b.next];
+                    if (b.decoding.valid()) {
+                        if (b.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                            waiting = true;
+                            continue;
+                        }
+                        s.finishPicture(b, file, b.decoding.get());
+                    } else if (s.begin(b, file)) {
+                        waiting = true;
+                        continue;
+                    }
+                }
                 ++b.next;
-                any = true;
+                progressed = true;
                 if (b.next >= b.files.size()) {
                     b.next = b.files.size() + 1;
                     s.finish(b);
@@ -216,7 +280,22 @@ struct AssetManager::State {
                 } else if (!report(self, b, double(b.next) / double(b.files.size()))) {
                     return;
                 }
-                if (std::chrono::steady_clock::now() >= deadline) return;
+                if (Clock::now() >= deadline) return;
+            }
+            if (Clock::now() >= deadline) return;
+            if (!progressed) {
+                if (!waiting) return;
+                // Only decodes are left: wait for one within this frame's budget. Headless
+                // (tests, CI) waits it out, so every frame finishes at least one file and a
+                // load takes at most as many frames as it has files, however slow the machine.
+                for (auto& bp : now)
+                    if (bp->decoding.valid()) {
+                        if (patient())
+                            bp->decoding.wait();
+                        else if (bp->decoding.wait_until(deadline) != std::future_status::ready)
+                            return;
+                        break;
+                    }
             }
         }
     }

@@ -30,6 +30,11 @@ class Sound;
 // batch. A file that fails counts as done and is traced ("asset failed: ..."). Several
 // batches may be under way at once; each has its own progress. The progress callback
 // should hold its target weakly (weakCall).
+//
+// Pictures are decoded on a worker thread and uploaded on the frame thread; each frame
+// spends a few milliseconds at most, so a loading screen keeps moving. Headless (tests,
+// CI) every frame finishes at least one file, so a batch of n files reports 1 within n
+// frames.
 class AssetManager {
 public:
     using Progress = std::function<void(double ratio)>;

@@ -1,5 +1,6 @@
 #include "platform/display/TextField.h"
 
+#include "platform/app/Application.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 
@@ -11,6 +12,9 @@ TextField::TextField(float width, float height, const std::string& text, const T
     content_.setBox(width, height);
     content_.setText(text);
     content_.setFormat(format);
+    // Until it is drawn, measure at the game stage's scale, where most text goes.
+    if (Application* app = Application::current())
+        content_.setScale(std::round(std::max(app->scaleX(), app->scaleY()) * 1000) / 1000);
     setTouchable(false);
 }
 

@@ -67,6 +67,12 @@ float TextContent::textHeight() {
     return rendered(box_.scale).textHeight;
 }
 
+void TextContent::setScale(float scale) {
+    if (!(scale > 0) || !std::isfinite(scale) || scale == box_.scale) return;
+    box_.scale = scale;
+    touch();
+}
+
 void TextContent::release() {
     result_ = {};
     dirty_ = true;

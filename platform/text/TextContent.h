@@ -37,6 +37,8 @@ public:
     const TextRenderer::Result& rendered(float scale);
     // Changes each time the text is rendered anew.
     int renderCount() const { return renders_; }
+    // The pixel scale measures use until the text is drawn (then: the scale drawn at).
+    void setScale(float scale);
     // Drops the texture (it is made again when next drawn).
     void release();
 

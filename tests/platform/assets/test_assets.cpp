@@ -67,6 +67,15 @@ void frames(int n) {
         FrameHooks::run(FramePhase::Assets);
 }
 
+// Pictures decode on a worker: run frames until the batch reports 1 (each frame waits at
+// most its small budget for a decode, so the bound is generous, not a timing).
+bool untilDone(const Recorder& r, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames && r.ones() == 0; ++i)
+        frames(1);
+    frames(3); // and a few more: nothing further may arrive
+    return r.ones() == 1;
+}
+
 bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](auto& l) { return l.find(part) != std::string::npos; });
@@ -136,10 +145,7 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     Recorder r;
     am.loadQueue(r.fn());
     EXPECT_TRUE(r.ratios.empty());
-    for (int i = 0; i < 50 && r.ones() == 0; ++i)
-        frames(1);
-    frames(3);
-    EXPECT_EQ(r.ones(), 1);
+    EXPECT_TRUE(untilDone(r));
     EXPECT_EQ(r.ratios.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(r.ratios.begin(), r.ratios.end()));
     EXPECT_GE(r.ratios.front(), 0.0);
@@ -164,8 +170,7 @@ TEST_F(Assets, SubTexturesWithAndWithoutFrames) {
     am.enqueue("file://" + path("hall1.xml"));
     Recorder r;
     am.loadQueue(r.fn());
-    frames(10);
-    ASSERT_EQ(r.ones(), 1);
+    ASSERT_TRUE(untilDone(r));
     auto plain = am.texture("plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->region(), (Rect{10, 20, 30, 40}));
@@ -196,8 +201,7 @@ TEST_F(Assets, TexturesByPrefixInCodeUnitOrder) {
     am.enqueue(path("core1.png"));
     Recorder r;
     am.loadQueue(r.fn());
-    frames(10);
-    ASSERT_EQ(r.ones(), 1);
+    ASSERT_TRUE(untilDone(r));
     EXPECT_EQ(
         am.textureNames("sync_anima_progress_"),
         (std::vector<std::string>{"sync_anima_progress_01", "sync_anima_progress_10", "sync_anima_progress_2",
@@ -228,7 +232,7 @@ TEST_F(Assets, OverlappingBatchesEachReportOneOnce) {
     bool started = false;
     int cFramesSeen = -1;
     int frame = 1;
-    for (; frame < 40 && (a.ones() == 0 || b.ones() == 0 || c.ones() == 0); ++frame) {
+    for (; frame < 40000 && (a.ones() == 0 || b.ones() == 0 || c.ones() == 0); ++frame) {
         if (a.ones() == 1 && !started) {
             started = true;
             am.enqueue(path("desk2.png"));
@@ -278,8 +282,7 @@ TEST_F(Assets, ANameAlreadyLoadedKeepsTheFirst) {
         am.enqueue(path(f));
     Recorder r;
     am.loadQueue(r.fn());
-    frames(20);
-    ASSERT_EQ(r.ones(), 1);
+    ASSERT_TRUE(untilDone(r));
     EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
     EXPECT_TRUE(am.hasTexture("onlyA") && am.hasTexture("onlyB"));
     EXPECT_TRUE(hasLine(Trace::captured(), "duplicate texture: dup"));
@@ -290,8 +293,7 @@ TEST_F(Assets, ANameAlreadyLoadedKeepsTheFirst) {
     am.enqueue(path("a1.xml"));
     Recorder again;
     am.loadQueue(again.fn());
-    frames(5);
-    EXPECT_EQ(again.ones(), 1);
+    EXPECT_TRUE(untilDone(again));
     EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
     EXPECT_FALSE(am.addTexture("dup", am.texture("onlyA")));
     EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
@@ -315,16 +317,18 @@ TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
         auto am = std::make_unique<AssetManager>();
         am->enqueue(path("p.png"));
         am->enqueue(path("p.xml"));
-        Recorder other;
-        int calls = 0;
+        int calls = 0, afterReset = 0;
         am->loadQueue([&](double) {
             ++calls;
             am.reset();
         });
-        am->loadQueue(other.fn());
+        am->enqueue(path("p.png")); // a second batch still decoding when the manager goes
+        am->loadQueue([&](double) { afterReset += am == nullptr; });
+        for (int i = 0; i < 20000 && calls == 0; ++i)
+            frames(1);
         frames(5);
         EXPECT_EQ(calls, 1);
-        EXPECT_TRUE(other.ratios.empty());
+        EXPECT_EQ(afterReset, 0);
     }
     {
         AssetManager am;
@@ -335,6 +339,8 @@ TEST_F(Assets, DisposingOrDestroyingFromTheCallbackIsSafe) {
             ++calls;
             am.dispose();
         });
+        for (int i = 0; i < 20000 && calls == 0; ++i)
+            frames(1);
         frames(5);
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(am.hasTexture("t"));
@@ -351,8 +357,7 @@ TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
     am.enqueue("file://" + (dir_ / "my%20pic.png").string());
     Recorder r;
     am.loadQueue(r.fn());
-    frames(5);
-    EXPECT_EQ(r.ones(), 1);
+    EXPECT_TRUE(untilDone(r));
     EXPECT_TRUE(am.hasTexture("avatar"));
     EXPECT_TRUE(am.hasTexture("my pic"));
     EXPECT_FALSE(am.hasTexture("o"));
@@ -385,9 +390,7 @@ TEST_F(Assets, BuiltAtlasesLoadWithoutComplaint) {
         }
     Recorder r;
     am.loadQueue(r.fn());
-    for (int i = 0; i < 400 && r.ones() == 0; ++i)
-        frames(1);
-    ASSERT_EQ(r.ones(), 1);
+    ASSERT_TRUE(untilDone(r, 100000));
     EXPECT_GT(files, 10u);
     for (auto& l : Trace::captured()) {
         EXPECT_EQ(l.find("asset failed"), std::string::npos) << l;
@@ -398,4 +401,18 @@ TEST_F(Assets, BuiltAtlasesLoadWithoutComplaint) {
          {"defaultBlackBg", "warm_bg", "login_bg", "teenpatti_hall_bg", "game_bg", "activity_btn_down"})
         EXPECT_TRUE(am.hasTexture(name)) << name;
     EXPECT_FALSE(am.textures("sync_anima_progress_").empty());
+}
+
+// Headless, a load never needs more frames than it has files, however slow the decoding.
+TEST_F(Assets, HeadlessLoadsFinishWithinOneFramePerFile) {
+    atlas("big", sub("b", 0, 0, 8, 8));
+    writePng(dir_ / "other.png", 1024, 1024, 0xFF336699);
+    AssetManager am;
+    for (auto f : {"big.png", "big.xml", "other.png"})
+        am.enqueue(path(f));
+    Recorder r;
+    am.loadQueue(r.fn());
+    frames(3);
+    EXPECT_EQ(r.ones(), 1);
+    EXPECT_TRUE(am.hasTexture("b") && am.hasTexture("other"));
 }

@@ -303,3 +303,19 @@ TEST(TextInput, TypingReachesTheInputInEachNewApplication) {
         if (round == 1) input->setFocus(false); // and once left focused as the app goes
     }
 }
+
+TEST(TextField, MeasuresBeforeDrawingMatchTheDrawnText) {
+    TestApp app(1280, 800); // the game stage at 0.889 pixels per unit
+    std::string notice;
+    for (int i = 0; i < 12; ++i)
+        notice += "Welcome to the table, friends! ";
+    auto tf = make<TextField>(600, 10, notice, white(36));
+    tf->setWordWrap(true);
+    tf->setAutoHeight(true);
+    float before = tf->height();
+    int renders = tf->renderCount();
+    app.stage().addChild(tf);
+    app.frame();
+    EXPECT_EQ(tf->height(), before);
+    EXPECT_EQ(tf->renderCount(), renders); // drawn from the measured layout
+}
