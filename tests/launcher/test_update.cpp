@@ -17,7 +17,14 @@ class Update : public LauncherTest {};
 TEST_F(Update, FirstStartWithoutConfigDownloadsVerifiesUnpacksAndLoadsTheStorageModule) {
     installVersion.reset(); // no config.xml anywhere
     publishModule("0.1", {{"assets/audio/hall/new.mp3", "ID3-new"}});
+    devserver::Fault slow = devserver::Fault::delayed(std::chrono::milliseconds(300));
+    slow.times = 1;
+    server->setFault(std::string(devserver::kArchiveFault), slow);
     start();
+    // The overlay stands over the start picture while the archive downloads.
+    ASSERT_TRUE(waitFor([&] { return launcher->state() == State::Downloading; }));
+    EXPECT_TRUE(launcher->updateSceneShown());
+    EXPECT_NE(launcher->startPicture(), nullptr);
     ASSERT_TRUE(waitRunning()) << alertText();
     EXPECT_TRUE(launcher->moduleFromStorage());
     EXPECT_EQ(launcher->moduleFile(), storageModuleDir() / "Dravik_main.so");
