@@ -5,7 +5,6 @@
 #include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 #include "util/LauncherAssets.h"
-#include "view/StretchedPicture.h"
 #include "view/TextLabel.h"
 
 namespace launcher {
@@ -26,12 +25,8 @@ std::shared_ptr<platform::DisplayObject> picture(const std::string& file, float 
 
 AlertSceneClassic::AlertSceneClassic() {
     setName("launcherAlert");
-    if (auto t = util::LauncherAssets::texture("defaultBlackBg.png")) {
-        dimmer_ = make<view::StretchedPicture>(t, t->width(), t->height());
-    } else {
-        dimmer_ = make<platform::Quad>(16, 16, 0x000000);
-        dimmer_->setAlpha(0.6f);
-    }
+    dimmer_ = picture("defaultBlackBg.png", 16, 16, 0x000000);
+    if (!std::dynamic_pointer_cast<platform::Image>(dimmer_)) dimmer_->setAlpha(0.6f);
     addChild(dimmer_);
     box_ = make<platform::Sprite>();
     box_->setName("launcherAlertBox");

@@ -11,6 +11,7 @@
 #include "platform/app/Weak.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/display/Image.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "platform/io/Xml.h"
@@ -24,7 +25,6 @@
 #include "util/LauncherAssets.h"
 #include "util/LoadServerFile.h"
 #include "util/ModuleInstaller.h"
-#include "view/StretchedPicture.h"
 #include "view/UpdateScene.h"
 
 namespace launcher {
@@ -179,15 +179,26 @@ void Dravik::startupFailed(const std::string& why) {
 
 void Dravik::relayout() {
     const float w = screenWidth(), h = screenHeight();
-    if (bg_) bg_->setSize(w, h);
+    if (bg_) {
+        bg_->setWidth(w);
+        bg_->setHeight(h);
+    }
     if (updateScene_) updateScene_->layout(w, h);
     if (alert_) alert_->layout(w, h);
 }
 
 void Dravik::showBg() {
     if (!bg_) {
-        bg_ = platform::make<view::StretchedPicture>(loading_bg_start(), screenWidth(), screenHeight());
+        if (auto t = loading_bg_start()) {
+            auto img = platform::make<platform::Image>(t);
+            img->setSmoothing(true);
+            bg_ = img;
+        } else {
+            bg_ = platform::make<platform::Quad>(1, 1, 0x1a0a14); // the picture is missing from the package
+        }
         bg_->setName("loading_bg_start");
+        bg_->setWidth(screenWidth());
+        bg_->setHeight(screenHeight());
     }
     bg_->setVisible(true);
     if (contentLayer && !bg_->parent()) contentLayer->addChildAt(bg_, 0);

@@ -19,8 +19,7 @@ namespace launcher {
 class AlertSceneClassic;
 namespace view {
 class UpdateScene;
-class StretchedPicture;
-} // namespace view
+}
 namespace util {
 class CurrenLoadServerFile;
 }
@@ -90,7 +89,7 @@ public:
     const std::shared_ptr<platform::DisplayObject>& moduleRoot() const { return moduleRoot_; }
     const std::filesystem::path& moduleFile() const { return moduleFile_; }
     bool moduleFromStorage() const { return moduleFromStorage_; }
-    const std::shared_ptr<view::StretchedPicture>& startPicture() const { return bg_; }
+    const std::shared_ptr<platform::DisplayObject>& startPicture() const { return bg_; }
     const std::shared_ptr<AlertSceneClassic>& alert() const { return alert_; }
     bool alertShown() const;
     const std::shared_ptr<view::UpdateScene>& updateScene() const { return updateScene_; }
@@ -111,7 +110,7 @@ private:
     float screenWidth() const;
     float screenHeight() const;
 
-    std::shared_ptr<view::StretchedPicture> bg_;
+    std::shared_ptr<platform::DisplayObject> bg_;
     std::shared_ptr<AlertSceneClassic> alert_;
     std::shared_ptr<view::UpdateScene> updateScene_;
     std::shared_ptr<util::CurrenLoadServerFile> loader_;

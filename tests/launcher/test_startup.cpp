@@ -170,3 +170,40 @@ TEST_F(DeviceIds, OtherSystemsLeaveBothEmpty) {
 
 } // namespace
 } // namespace lt
+
+#include "LaunchOptions.h"
+
+namespace lt {
+namespace {
+
+TEST(LaunchOptions, CommandLineTable) {
+    using launcher::LaunchOptions;
+    std::string error;
+    auto o = LaunchOptions::parse(
+        {"--install", "/i", "--storage", "/s", "--windowed", "--headless", "--size", "1280x720"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->install, "/i");
+    EXPECT_EQ(o->storage, "/s");
+    EXPECT_TRUE(o->windowed);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->width, 1280);
+    EXPECT_EQ(o->height, 720);
+    auto d = LaunchOptions::parse({"--storage", "/s", "--install", "/i"}, &error);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->windowed);
+    EXPECT_EQ(d->width, 1440);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--install", "/i"},
+                                               {"--storage", "/s"},
+                                               {"--install", "/i", "--storage"},
+                                               {"--install", "/i", "--storage", "/s", "--size", "12x"},
+                                               {"--install", "/i", "--storage", "/s", "--size", "0x10"},
+                                               {"--install", "/i", "--storage", "/s", "--fast"}}) {
+        error.clear();
+        EXPECT_FALSE(LaunchOptions::parse(bad, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
+} // namespace lt

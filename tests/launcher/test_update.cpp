@@ -4,6 +4,9 @@
 #include "Fixture.h"
 #include "util/ModuleInstaller.h"
 
+#include <sys/stat.h>
+#include <zip.h>
+
 namespace lt {
 namespace {
 
@@ -14,7 +17,14 @@ class Update : public LauncherTest {};
 TEST_F(Update, FirstStartWithoutConfigDownloadsVerifiesUnpacksAndLoadsTheStorageModule) {
     installVersion.reset(); // no config.xml anywhere
     publishModule("0.1", {{"assets/audio/hall/new.mp3", "ID3-new"}});
+    devserver::Fault slow = devserver::Fault::delayed(std::chrono::milliseconds(300));
+    slow.times = 1;
+    server->setFault(std::string(devserver::kArchiveFault), slow);
     start();
+    // The overlay stands over the start picture while the archive downloads.
+    ASSERT_TRUE(waitFor([&] { return launcher->state() == State::Downloading; }));
+    EXPECT_TRUE(launcher->updateSceneShown());
+    EXPECT_NE(launcher->startPicture(), nullptr);
     ASSERT_TRUE(waitRunning()) << alertText();
     EXPECT_TRUE(launcher->moduleFromStorage());
     EXPECT_EQ(launcher->moduleFile(), storageModuleDir() / "Dravik_main.so");
@@ -198,6 +208,63 @@ TEST_F(UpdateOverOld, UnsafeEntryNamesUnpackNothing) {
     EXPECT_TRUE(ModuleInstaller::acceptableName("assets/textures/core/core1.png", "Dravik_main.zip"));
 }
 
+// libzip itself, since the project's writer makes no links.
+std::string archiveWithLink(const std::vector<std::pair<std::string, std::string>>& files) {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(out);
+    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
+    for (const auto& [name, contents] : files) {
+        zip_source_t* s = zip_source_buffer(z, contents.data(), contents.size(), 0);
+        zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    }
+    const std::string target = "../../x";
+    zip_source_t* s = zip_source_buffer(z, target.data(), target.size(), 0);
+    zip_int64_t i = zip_file_add(z, "assets/link", s, ZIP_FL_ENC_UTF_8);
+    zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(S_IFLNK | 0777) << 16);
+    zip_close(z);
+    zip_source_open(out);
+    zip_source_seek(out, 0, SEEK_END);
+    std::string bytes(size_t(zip_source_tell(out)), '\0');
+    zip_source_seek(out, 0, SEEK_SET);
+    zip_source_read(out, bytes.data(), bytes.size());
+    zip_source_close(out);
+    zip_source_free(out);
+    zip_error_fini(&err);
+    return bytes;
+}
+
+TEST_F(UpdateOverOld, SymbolicLinkEntriesUnpackNothing) {
+    const std::string bytes = archiveWithLink(goodFiles());
+    ASSERT_FALSE(bytes.empty());
+    writeText(install.path / "Dravik_main.zip", bytes);
+    writeText(install.path / "Dravik_main.zip.sig", key.sign(bytes));
+    server->setUpdateVersion("0.2");
+    start();
+    expectAlertRetries("", launcher::Dravik::ABNORMAL_UPDATE_TEXT);
+    expectOldModule();
+    EXPECT_FALSE(fs::exists(storageModuleDir() / "assets/link"));
+}
+
+TEST_F(Update, UpdateDescriptionThatIsNoJsonOrHasNoMainShowsTheMessageAlert) {
+    publishModule("0.1");
+    start();
+    ASSERT_TRUE(waitRunning());
+    launcher->resetLoader();
+    for (const platform::Json& reply :
+         {platform::Json{{"status", 0}, {"data", {{"content", "not json"}}}},
+          platform::Json{{"status", "0"}, {"data", {{"content", "{\"other\":1}"}}}},
+          platform::Json{{"status", 0}, {"data", "no object"}}}) {
+        launcher->getUpdateCallBack(reply);
+        ASSERT_TRUE(launcher->alertShown());
+        EXPECT_EQ(alertTitle(), "Message");
+        EXPECT_EQ(alertText(), "Error occured，please retry or give us feedback.\nClick to try again.");
+        launcher->alert()->removeFromParent();
+    }
+}
+
 TEST_F(UpdateOverOld, ArchiveTheZipReaderCannotOpenShowsTheAlert) {
     const std::string junk = "this is no zip archive";
     writeText(install.path / "Dravik_main.zip", junk);
@@ -315,6 +382,31 @@ TEST_F(Update, ModuleThatCannotLoadShowsTheAlert) {
     ASSERT_TRUE(waitAlert());
     EXPECT_EQ(alertText(), launcher::Dravik::ABNORMAL_UPDATE_TEXT);
     EXPECT_NE(launcher->startPicture(), nullptr); // nothing took the screen over
+}
+
+} // namespace
+} // namespace lt
+
+namespace lt {
+namespace {
+
+// The real main module of this build, packaged, takes the screen over from the launcher.
+TEST_F(Update, TheBuiltMainModuleLoadsAndTakesTheScreenOver) {
+    const fs::path real = buildDir() / "install/assets/Dravik_main";
+    ASSERT_TRUE(fs::exists(real / "Dravik_main.so"));
+    installModule = false;
+    fs::create_directories(installModuleDir());
+    fs::copy(real, installModuleDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    start();
+    ASSERT_TRUE(waitRunning()) << alertText();
+    EXPECT_FALSE(launcher->moduleFromStorage());
+    EXPECT_EQ(launcher->moduleRoot()->parent(), &app->overlay());
+    EXPECT_TRUE(waitFor([&] { return launcher->startPicture() == nullptr; }));
+    EXPECT_EQ(com::core::LauncherServices::find().get(),
+              static_cast<com::core::LauncherServices*>(launcher.get()));
+    // Its loading screen, over whatever its first scene is.
+    app->step(0.5);
+    app->screenshot("launcher_main_module_loading.png");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "Fixture.h"
 #include "platform/display/Quad.h"
-#include "view/StretchedPicture.h"
 
 namespace lt {
 namespace {
@@ -83,7 +82,6 @@ TEST_F(Views, TheOverlayCoversTheWholeScreenWithItsTextCentred) {
         width = w;
         height = h;
         startQuiet();
-        // Drawn in tiles by the software renderer: no seams, no gaps.
         app->screenshot("launcher_start_picture_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
         launcher->showUpdateScene();
         auto& u = *launcher->updateScene();
