@@ -2,10 +2,10 @@
 
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
 #include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 #include "util/LauncherAssets.h"
-#include "view/TextLabel.h"
 
 namespace launcher {
 
@@ -35,13 +35,14 @@ AlertSceneClassic::AlertSceneClassic() {
     boxW_ = bg->width();
     boxH_ = bg->height();
     addChild(box_);
-    title_ =
-        make<view::TextLabel>(TITLE_WIDTH, 40, platform::TextFormat("Verdana", 26, 0xffffff), false, false);
+    title_ = make<platform::TextField>(TITLE_WIDTH, 40, "", platform::TextFormat("Verdana", 26, 0xffffff));
     title_->setName("launcherAlertTitle");
     title_->setPosition((boxW_ - TITLE_WIDTH) / 2, 50);
     box_->addChild(title_);
     content_ =
-        make<view::TextLabel>(CONTENT_WIDTH, 30, platform::TextFormat("Verdana", 20, 0xffffff), true, true);
+        make<platform::TextField>(CONTENT_WIDTH, 30, "", platform::TextFormat("Verdana", 20, 0xffffff));
+    content_->setWordWrap(true);
+    content_->setAutoHeight(true);
     content_->setName("launcherAlertContent");
     content_->setX((boxW_ - CONTENT_WIDTH) / 2);
     box_->addChild(content_);

@@ -5,12 +5,10 @@
 #include <string>
 
 #include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
 
 namespace launcher {
 
-namespace view {
-class TextLabel;
-}
 class AlertSceneClassicControl;
 
 // The launcher's alert, drawn in screen pixels before the main module exists: a full-screen
@@ -38,8 +36,8 @@ public:
 
     const std::shared_ptr<platform::Sprite>& box() const { return box_; }
     const std::shared_ptr<platform::DisplayObject>& dimmer() const { return dimmer_; }
-    const std::shared_ptr<view::TextLabel>& titleField() const { return title_; }
-    const std::shared_ptr<view::TextLabel>& contentField() const { return content_; }
+    const std::shared_ptr<platform::TextField>& titleField() const { return title_; }
+    const std::shared_ptr<platform::TextField>& contentField() const { return content_; }
     const std::shared_ptr<platform::Sprite>& okButton() const { return confirebtn_upS; }
     const std::shared_ptr<platform::Sprite>& cancelButton() const { return cancelbtn_upS; }
     int buttonCount() const { return buttons_; }
@@ -53,7 +51,7 @@ private:
 
     std::shared_ptr<platform::DisplayObject> dimmer_;
     std::shared_ptr<platform::Sprite> box_;
-    std::shared_ptr<view::TextLabel> title_, content_;
+    std::shared_ptr<platform::TextField> title_, content_;
     std::shared_ptr<platform::Sprite> confirebtn_upS, cancelbtn_upS;
     std::shared_ptr<AlertSceneClassicControl> control_;
     float boxW_ = 0, boxH_ = 0;

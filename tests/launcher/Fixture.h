@@ -34,7 +34,6 @@
 #include "service/http/HttpDataBaseDravik.h"
 #include "util/LauncherAssets.h"
 #include "util/LoadServerFile.h"
-#include "view/TextLabel.h"
 #include "view/UpdateScene.h"
 
 namespace lt {

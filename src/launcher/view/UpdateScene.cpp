@@ -2,7 +2,8 @@
 
 #include "com/core/BaseConfig.h"
 #include "platform/display/Quad.h"
-#include "view/TextLabel.h"
+#include "platform/display/TextField.h"
+#include "platform/text/TextLayout.h"
 
 namespace launcher::view {
 
@@ -12,10 +13,12 @@ UpdateScene::UpdateScene() {
                                          float(com::core::BaseConfig::stageHeight), 0x000000);
     bg_->setAlpha(0.8f);
     addChild(bg_);
-    text_ = platform::make<TextLabel>(100, 60, platform::TextFormat("Verdana", 50, 0xffffff), false, false);
+    text_ =
+        platform::make<platform::TextField>(4096, 60, TEXT, platform::TextFormat("Verdana", 50, 0xffffff));
     text_->setName("updateSceneText");
-    text_->setText(TEXT);
-    text_->fitToText();
+    // The box hugs its one line, so it can be centred on any screen.
+    text_->setAutoHeight(true);
+    text_->setWidth(text_->textWidth() + 2 * platform::TextLayout::kGutter + 2);
     addChild(text_);
 }
 
