@@ -37,7 +37,8 @@ void FrameHooks::run(FramePhase phase) {
     for (auto& e : hooks())
         if (e.phase == phase) now.emplace_back(e.id, e.hook);
     for (auto& [id, hook] : now) {
-        bool still = std::any_of(hooks().begin(), hooks().end(), [id = id](const Entry& e) { return e.id == id; });
+        bool still =
+            std::any_of(hooks().begin(), hooks().end(), [id = id](const Entry& e) { return e.id == id; });
         if (still) (*hook)();
     }
 }

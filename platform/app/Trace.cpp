@@ -31,7 +31,8 @@ void Trace::line(std::string_view text) {
     if (s.capturing) s.captured.emplace_back(text);
     // A sink may remove itself while it runs, so walk a copy.
     auto sinks = s.sinks;
-    for (auto& [id, sink] : sinks) sink(text);
+    for (auto& [id, sink] : sinks)
+        sink(text);
 }
 
 int Trace::addSink(Sink sink) {
@@ -45,7 +46,9 @@ void Trace::removeSink(int id) {
     std::erase_if(v, [id](const auto& p) { return p.first == id; });
 }
 
-void Trace::setEcho(bool echo) { state().echo = echo; }
+void Trace::setEcho(bool echo) {
+    state().echo = echo;
+}
 
 void Trace::startCapture() {
     state().captured.clear();
@@ -57,6 +60,8 @@ std::vector<std::string> Trace::stopCapture() {
     return std::exchange(state().captured, {});
 }
 
-const std::vector<std::string>& Trace::captured() { return state().captured; }
+const std::vector<std::string>& Trace::captured() {
+    return state().captured;
+}
 
 } // namespace platform
