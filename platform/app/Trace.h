@@ -28,6 +28,8 @@ public:
     static const std::vector<std::string>& captured();
 };
 
-inline void trace(std::string_view text) { Trace::line(text); }
+inline void trace(std::string_view text) {
+    Trace::line(text);
+}
 
 } // namespace platform
