@@ -276,11 +276,7 @@ void Juggler::advanceTime(double dt) {
         auto a = objects_[i]; // held while it runs; it may remove itself
         if (a && !a->isFinished()) a->advanceTime(dt);
     }
-    std::erase_if(objects_, [](const auto& o) {
-        if (!o) return true;
-        if (auto* t = dynamic_cast<Tween*>(o.get()); t && !t->started_ && !t->isFinished()) return false;
-        return o->isFinished();
-    });
+    std::erase_if(objects_, [](const auto& o) { return !o || o->isFinished(); });
 }
 
 void Juggler::killTweensEverywhere(const DisplayObject* target) {
