@@ -92,7 +92,8 @@ function(dravik_dev_settings)
 endfunction()
 
 function(_dravik_dev_settings_wire)
-  foreach(t dravik_assets Dravik_main)
+  # dravik_module_install places Dravik_main.so in the tree, so the archive carries the code.
+  foreach(t dravik_assets Dravik_main dravik_module_install)
     if(TARGET ${t})
       add_dependencies(dravik_dev_settings ${t})
     endif()

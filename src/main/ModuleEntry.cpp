@@ -2,6 +2,7 @@
 // back as the module's root, for the launcher to put on its overlay stage.
 
 #include "Dravik_main.h"
+#include "com/control/StandInScene.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -11,6 +12,8 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    // Keys whose scene this build lacks still get a drawn first scene.
+    com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;
     return 0;

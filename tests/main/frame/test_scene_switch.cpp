@@ -1,4 +1,6 @@
 #include "FrameFixture.h"
+#include "com/control/StandInScene.h"
+#include "platform/assets/AssetManager.h"
 
 using namespace frame_test;
 using com::control::MainControl;
@@ -112,4 +114,23 @@ TEST_F(Frame, SwitchToASceneThatIsNotRegistered) {
     for (auto& l : app->trace())
         traced = traced || l == "cutoverGame: no scene for Dravik_teenpatti";
     EXPECT_TRUE(traced);
+}
+
+// The module's entry fills in a drawn stand-in for keys this build has no scene for, and leaves
+// registered scenes alone.
+TEST_F(Frame, StandInsFillOnlyTheMissingScenes) {
+    MainControl::registerScene("Dravik_teenpatti", nullptr);
+    com::control::StandInScene::registerMissing();
+    startAndLoad();
+    settle();
+    EXPECT_EQ(built["Dravik_login"], 1); // the test's own login scene was kept
+    MainControl::instance()->cutoverGame("Dravik_teenpatti");
+    ASSERT_EQ(root()->contentScene->numChildren(), 1);
+    auto standIn = root()->contentScene->getChildAt(0);
+    EXPECT_EQ(standIn->name(), "standInScene");
+    // The login atlas's background joins it once loaded.
+    ASSERT_TRUE(app->runUntil([&] { return Main::instance()->asset->hasTexture("login_bg"); }, 5));
+    settle();
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::Sprite>(standIn)->numChildren(), 4);
+    app->screenshot("frame_stand_in.png");
 }

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "com/core/LauncherServices.h"
+#include "platform/display/Sprite.h"
+
+namespace platform {
+class Texture;
+class EventDispatcher;
+} // namespace platform
+
+namespace launcher {
+
+class AlertSceneClassic;
+namespace view {
+class UpdateScene;
+}
+namespace util {
+class CurrenLoadServerFile;
+}
+
+// The launcher: the start picture, the update check of the main module (download, verify,
+// unpack into the storage folder), loading the module, its own alert and update overlay, and
+// the services the main module reaches by the name "Dravik". One per process; it lives on the
+// overlay stage, in screen pixels.
+class Dravik : public platform::Sprite, public com::core::LauncherServices {
+public:
+    // Where the start-up stands.
+    enum class State { Waiting, Checking, Comparing, Downloading, Unpacking, Loading, Running, Stopped };
+
+    static constexpr const char* MODULE_NAME = "Dravik_main";
+    static constexpr const char* MODULE_DIR = "assets/Dravik_main";
+    static constexpr const char* MODULE_FILE = "Dravik_main.so";
+    static constexpr const char* ARCHIVE_FILE = "Dravik_main.zip";
+    static constexpr const char* ABNORMAL_UPDATE_TEXT =
+        "Abnormal update, please retry or contact support team.";
+
+    // Makes the launcher, keeps it in `instance` and publishes it under "Dravik". Start-up
+    // begins when it is added to the overlay stage.
+    static std::shared_ptr<Dravik> create();
+    static std::shared_ptr<Dravik> instance();
+    ~Dravik() override;
+
+    std::shared_ptr<platform::Sprite> contentLayer;
+    std::shared_ptr<platform::Sprite> updateLayer;
+    std::string loadModule;
+
+    void showBg();
+    void hideBg() override;
+    std::shared_ptr<platform::Texture> loading_bg_start() override;
+
+    // Sends "getUpdate"; also the OK action of every launcher alert.
+    void checkUpdate();
+    void showAlertSceneClassic(const std::string& title, const std::string& content, int buttons = 1,
+                               std::function<void()> ok = nullptr, std::function<void()> cancel = nullptr);
+    void showUpdateScene();
+    void hideUpdateScene();
+
+    void getUpdateCallBack(const platform::Json& reply);
+    void show_Dravik_main();
+    void chekUpdateShow(std::optional<double> version, const std::string& url);
+    void downLoadSuccess(std::string bytes);
+    // Storage path: the module file of the storage folder (else the same path of the install
+    // folder), its root into contentLayer.
+    void loadSwf(const std::string& relativePath);
+    void resetLoader();
+
+    // The by-name services of the main module.
+    void handler_facebookLoginClick(FacebookSuccess success, FacebookFail fail,
+                                    FacebookCancel cancel) override;
+    void getInAppBillingData(const std::optional<std::vector<std::string>>& ids, BillingDataSuccess success,
+                             BillingDataFail fail) override;
+    void purchaseConsumable(const std::string& productId, PurchaseSuccess success,
+                            PurchaseFail fail) override;
+    void disposeBilling() override;
+    void startTimedEventFlurry(const std::string& name) override;
+    void endTimedEventFlurry(const std::string& name) override;
+    void flurryLogEvent(const std::string& name, const std::optional<platform::Json>& params) override;
+    void flurryLogError(const std::string& errorId, const std::string& message) override;
+    void endFlurry();
+
+    // For tests and the trace.
+    State state() const { return state_; }
+    const std::shared_ptr<platform::DisplayObject>& moduleRoot() const { return moduleRoot_; }
+    const std::filesystem::path& moduleFile() const { return moduleFile_; }
+    bool moduleFromStorage() const { return moduleFromStorage_; }
+    const std::shared_ptr<platform::DisplayObject>& startPicture() const { return bg_; }
+    const std::shared_ptr<AlertSceneClassic>& alert() const { return alert_; }
+    bool alertShown() const;
+    const std::shared_ptr<view::UpdateScene>& updateScene() const { return updateScene_; }
+    bool updateSceneShown() const;
+    const platform::Json& updateDescription() const { return update_; }
+
+private:
+    Dravik();
+    void onStage();
+    void begin();
+    bool readSettings();
+    bool readServerXml();
+    void startupFailed(const std::string& why);
+    void relayout();
+    bool loadModuleFile(const std::filesystem::path& file, bool intoContent);
+    void loadPackaged();
+    void loadFailed();
+    float screenWidth() const;
+    float screenHeight() const;
+
+    std::shared_ptr<platform::DisplayObject> bg_;
+    std::shared_ptr<AlertSceneClassic> alert_;
+    std::shared_ptr<view::UpdateScene> updateScene_;
+    std::shared_ptr<util::CurrenLoadServerFile> loader_;
+    std::shared_ptr<platform::DisplayObject> moduleRoot_;
+    std::filesystem::path moduleFile_;
+    bool moduleFromStorage_ = false;
+    platform::Json update_;
+    State state_ = State::Waiting;
+    bool identityDone_ = false;
+    std::weak_ptr<platform::EventDispatcher> appEvents_;
+    int resizeListener_ = 0;
+};
+
+} // namespace launcher

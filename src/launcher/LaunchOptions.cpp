@@ -1,0 +1,56 @@
+#include "LaunchOptions.h"
+
+#include <charconv>
+
+namespace launcher {
+
+namespace {
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto num = [](std::string_view s, int& out) {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size() && out > 0 && out <= 16384;
+    };
+    return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
+}
+} // namespace
+
+const char* LaunchOptions::usage() {
+    return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH]";
+}
+
+std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args, std::string* error) {
+    LaunchOptions o;
+    auto fail = [error](std::string why) -> std::optional<LaunchOptions> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) return nullptr;
+            (void)what;
+            return &args[++i];
+        };
+        if (a == "--install" || a == "--storage") {
+            const std::string* v = value(a.c_str());
+            if (!v || v->empty()) return fail(a + " needs a folder");
+            (a == "--install" ? o.install : o.storage) = *v;
+        } else if (a == "--windowed") {
+            o.windowed = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--size") {
+            const std::string* v = value("size");
+            if (!v || !parseSize(*v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT");
+        } else {
+            return fail("unknown argument " + a);
+        }
+    }
+    if (o.install.empty()) return fail("--install is required");
+    if (o.storage.empty()) return fail("--storage is required");
+    return o;
+}
+
+} // namespace launcher

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+// The command line: --install DIR --storage DIR [--windowed] [--headless] [--size WxH].
+struct LaunchOptions {
+    std::filesystem::path install;
+    std::filesystem::path storage;
+    bool windowed = false;
+    bool headless = false;
+    int width = 1440;
+    int height = 900;
+
+    // Nothing when the line does not read; *error says why.
+    static std::optional<LaunchOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static const char* usage();
+};
+
+} // namespace launcher

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace launcher::util {
+
+// The device id and os tag, written into the player record. iOS: the keychain entry "uuid"
+// (made when absent). Android: the advertising id. When the device gives no usable id (none,
+// "not_support", all zeros, or a keychain write that fails) a random id of the same form is made
+// once and kept in the storage folder, so one device keeps one guest account and no two devices
+// share one. Other systems leave both empty.
+class DeviceId {
+public:
+    static constexpr const char* KEYCHAIN_KEY = "uuid";
+    static constexpr const char* NOT_SUPPORT = "not_support";
+    static constexpr const char* STORED_FILE = "device-id";
+
+    static void generateOnlyID();
+
+    // Not empty, not "not_support", not made of zeros and dashes only.
+    static bool usable(const std::string& id);
+    // The 8-4-4-4-12 hexadecimal form.
+    static bool wellFormed(const std::string& id);
+
+private:
+    static std::string storedId();
+};
+
+} // namespace launcher::util

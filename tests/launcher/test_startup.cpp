@@ -1,0 +1,209 @@
+// Start-up: server.xml, the scale factors, analytics and the device id.
+
+#include "Fixture.h"
+#include "util/DeviceId.h"
+
+namespace lt {
+namespace {
+
+using com::core::BaseConfig;
+using com::core::PlayerDataBase;
+
+class Startup : public LauncherTest {};
+
+TEST_F(Startup, ServerXmlValuesGoToTheConfigurationAndAMissingElementReadsEmpty) {
+    writeText(install.path / "server.xml", "<data><platform>google</platform><httpUrlDebug>" +
+                                               server->servletUrl() + "</httpUrlDebug></data>");
+    publishModule("0.1");
+    start();
+    ASSERT_TRUE(waitRunning()) << alertText();
+    EXPECT_EQ(BaseConfig::platform, "google");
+    EXPECT_EQ(BaseConfig::httpUrl, "");
+    EXPECT_EQ(BaseConfig::faceBookID, "");
+    EXPECT_EQ(BaseConfig::httpUrlDebug, server->servletUrl());
+    // No app id: the social login was never initialised, and the start went on.
+    for (const auto& c : platform::Services::desktopSocialLogin()->calls())
+        EXPECT_NE(c.op, platform::SocialCall::Op::Init);
+    EXPECT_EQ(count("getUpdate"), 1u);
+}
+
+TEST_F(Startup, FacebookIsInitialisedWithTheAppIdOfServerXml) {
+    publishModule("0.1");
+    start();
+    ASSERT_TRUE(waitRunning());
+    EXPECT_EQ(BaseConfig::faceBookID, "100000000000001");
+    EXPECT_TRUE(platform::Services::socialLogin().isInitialised());
+}
+
+TEST_F(Startup, MissingOrBrokenServerXmlShowsTheAlertAndSendsNothing) {
+    for (const std::string& body : {std::string(), std::string("<data><platform>google</data>")}) {
+        SCOPED_TRACE(body.empty() ? "missing" : "broken");
+        fs::remove(install.path / "server.xml");
+        if (!body.empty()) writeText(install.path / "server.xml", body);
+        start();
+        ASSERT_TRUE(waitAlert());
+        EXPECT_EQ(alertTitle(), "Message");
+        EXPECT_NE(launcher->startPicture(), nullptr);
+        EXPECT_EQ(count("getUpdate"), 0u);
+        // Mended, OK starts again.
+        writeServerXml("google", "");
+        publishModule("0.1");
+        ASSERT_TRUE(pressOk());
+        ASSERT_TRUE(waitRunning()) << alertText();
+        launcher->removeFromParent(true);
+        launcher->moduleRoot()->removeFromParent(true);
+        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
+        launcher.reset();
+        app.reset();
+        server->clearRequests();
+    }
+}
+
+TEST_F(Startup, ScaleFactorsFollowTheScreen) {
+    struct Row {
+        int w, h;
+        double sx, sy;
+    };
+    for (const Row& r : {Row{1440, 900, 1.0, 1.0}, Row{1280, 720, 1280.0 / 1440, 0.8}}) {
+        width = r.w;
+        height = r.h;
+        publishModule("0.1");
+        start();
+        ASSERT_TRUE(waitRunning());
+        EXPECT_EQ(BaseConfig::contentWidth, r.w);
+        EXPECT_EQ(BaseConfig::contentHeight, r.h);
+        EXPECT_DOUBLE_EQ(BaseConfig::gameHallScaleX, r.sx);
+        EXPECT_DOUBLE_EQ(BaseConfig::gameHallScaleY, r.sy);
+        launcher->removeFromParent(true);
+        launcher->moduleRoot()->removeFromParent(true);
+        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
+        launcher.reset();
+        app.reset();
+    }
+}
+
+TEST_F(Startup, AnalyticsSessionStartsWithTheKeyThenTheLaunchEvents) {
+    publishModule("0.1");
+    start();
+    ASSERT_TRUE(waitRunning());
+    auto a = platform::Services::desktopAnalytics();
+    EXPECT_TRUE(a->sessionKeyIs("TESTANALYTICSKEY0001"));
+    EXPECT_EQ(a->eventNames(), std::vector<std::string>{"游戏启动界面"});
+    EXPECT_TRUE(a->openTimedEvents().count("app启动"));
+    EXPECT_EQ(BaseConfig::flurryIosId, "TESTANALYTICSKEY0001");
+}
+
+// The device id without the app: one "run" is one generateOnlyID on fresh records.
+class DeviceIds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Files::setStorageDir(storage.path);
+        platform::Device::reset();
+        platform::Device::setStorageFolder(storage.path);
+    }
+    void TearDown() override {
+        platform::Device::reset();
+        PlayerDataBase::instance().resetForTests();
+    }
+    std::string run() {
+        PlayerDataBase::instance().resetForTests();
+        launcher::util::DeviceId::generateOnlyID();
+        return PlayerDataBase::instance().onlyID;
+    }
+    static bool upperUuid(const std::string& id) {
+        return launcher::util::DeviceId::wellFormed(id) && id.find_first_of("abcdef") == std::string::npos;
+    }
+    TempDir storage{"ids"};
+};
+
+TEST_F(DeviceIds, IosKeepsTheKeychainIdAndMakesANewOneWhenItIsGone) {
+    platform::Device::setPlatformKind(platform::PlatformKind::iOS);
+    const std::string first = run();
+    EXPECT_EQ(PlayerDataBase::instance().os, "system_ios");
+    EXPECT_TRUE(upperUuid(first)) << first.size();
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(*platform::Device::keychain()->read("uuid"), first);
+    platform::Device::keychain()->remove("uuid");
+    const std::string second = run();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(*platform::Device::keychain()->read("uuid"), second);
+}
+
+TEST_F(DeviceIds, IosWithoutAKeychainKeepsAStoredId) {
+    platform::Device::setPlatformKind(platform::PlatformKind::iOS);
+    platform::Device::setKeychainAvailable(false);
+    const std::string first = run();
+    EXPECT_TRUE(upperUuid(first));
+    EXPECT_EQ(run(), first);
+}
+
+TEST_F(DeviceIds, AndroidUsesAUsableAdvertisingIdElseAStoredRandomOne) {
+    using Mode = platform::Device::AdvertisingIdMode;
+    platform::Device::setPlatformKind(platform::PlatformKind::Android);
+    struct Row {
+        Mode mode;
+        std::string value;
+        bool usesAdId;
+    };
+    const std::vector<Row> rows = {{Mode::Value, "38400000-8CF0-11BD-B23E-10B96E40000D", true},
+                                   {Mode::Value, "not_support", false},
+                                   {Mode::Missing, "", false},
+                                   {Mode::Zeros, "", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.value.empty() ? "no value" : r.value);
+        fs::remove(storage.path / launcher::util::DeviceId::STORED_FILE);
+        platform::Device::setAdvertisingId(r.mode, r.value);
+        const std::string first = run();
+        EXPECT_EQ(PlayerDataBase::instance().os, "system_android");
+        EXPECT_TRUE(r.usesAdId ? first == r.value : upperUuid(first)) << first.size();
+        // The same id on the next run, whatever the advertising id does meanwhile.
+        platform::Device::setAdvertisingId(Mode::Zeros);
+        EXPECT_EQ(run(), first);
+    }
+}
+
+TEST_F(DeviceIds, OtherSystemsLeaveBothEmpty) {
+    platform::Device::setPlatformKind(platform::PlatformKind::Other);
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(PlayerDataBase::instance().os, "");
+}
+
+} // namespace
+} // namespace lt
+
+#include "LaunchOptions.h"
+
+namespace lt {
+namespace {
+
+TEST(LaunchOptions, CommandLineTable) {
+    using launcher::LaunchOptions;
+    std::string error;
+    auto o = LaunchOptions::parse(
+        {"--install", "/i", "--storage", "/s", "--windowed", "--headless", "--size", "1280x720"}, &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->install, "/i");
+    EXPECT_EQ(o->storage, "/s");
+    EXPECT_TRUE(o->windowed);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->width, 1280);
+    EXPECT_EQ(o->height, 720);
+    auto d = LaunchOptions::parse({"--storage", "/s", "--install", "/i"}, &error);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->windowed);
+    EXPECT_EQ(d->width, 1440);
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--install", "/i"},
+                                               {"--storage", "/s"},
+                                               {"--install", "/i", "--storage"},
+                                               {"--install", "/i", "--storage", "/s", "--size", "12x"},
+                                               {"--install", "/i", "--storage", "/s", "--size", "0x10"},
+                                               {"--install", "/i", "--storage", "/s", "--fast"}}) {
+        error.clear();
+        EXPECT_FALSE(LaunchOptions::parse(bad, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
+} // namespace lt
