@@ -275,6 +275,7 @@ void Application::pointerDown(int id, float x, float y) {
     at->touch.tapCount = 1;
     at->touch.setTarget(target);
     Touch copy = at->touch;
+    copy.phase = TouchPhase::Hover; // the leave is no press: the press follows on its own
     if (previousHover && previousHover != target && alive(previousHover, previousHover->stage())) {
         // Tell the old hover target the pointer has left it.
         TouchEvent leave({copy});

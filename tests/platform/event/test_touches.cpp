@@ -227,3 +227,23 @@ TEST(Touch, OtherFingersInAnEventAreStationary) {
     EXPECT_EQ(log, (std::vector<std::string>{"1began ", "began", "2began 1stationary ", "began",
                                              "2moved 1stationary ", "2ended 1stationary ", "1moved "}));
 }
+
+TEST(Touch, PressingElsewhereThanTheHoverBeginsOnce) {
+    // The old hover target learns the pointer left it, but nobody sees a second "began".
+    TestApp app;
+    auto list = make<Sprite>();
+    app.stage().addChild(list);
+    auto a = quadAt(*list, 0, 0, 100, 100, "a");
+    quadAt(*list, 200, 0, 100, 100, "b");
+    int began = 0, onA = 0;
+    list->addEventListener(Event::TOUCH, [&began, l = list.get()](Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(l, TouchPhase::Began)) ++began;
+    });
+    a->addEventListener(Event::TOUCH, [&onA, o = a.get()](Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(o)) ++onA;
+    });
+    app.hover(50, 50);
+    app.tap(250, 50);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(onA, 1); // only its hover
+}
