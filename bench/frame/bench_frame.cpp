@@ -83,6 +83,10 @@ void BM_FrameUpdate(benchmark::State& state) {
 
 void BM_FrameRender(benchmark::State& state) {
     Scene scene(int(state.range(0)), state.range(1) != 0);
+    // Half a second into the tweens: images part faded and between pixels, as in the
+    // running game. The frame as built (all opaque, whole pixels) draws far faster than that.
+    for (int i = 0; i < 30; ++i)
+        Juggler::main().advanceTime(1.0 / 60.0);
     for (auto _ : state)
         scene.app->render(true);
     auto& stats = scene.app->renderer().lastFrame();

@@ -159,8 +159,8 @@ void Tween::advanceTime(double dt) {
     double ratio = total_ <= 0 ? 1.0 : std::clamp((time_ - delay_) / total_, 0.0, 1.0);
     if (ratio + eps >= 1.0) ratio = 1.0;
     double k = ease(easing_, ratio);
-    auto props = props_; // a callback may drop properties
-    for (auto& p : props)
+    // Only another tween's start drops properties, and none starts inside a setter.
+    for (auto& p : props_)
         p.set(float(p.start + (p.end - p.start) * k));
     if (onUpdate_) onUpdate_();
     if (killed_) return;
@@ -276,11 +276,7 @@ void Juggler::advanceTime(double dt) {
         auto a = objects_[i]; // held while it runs; it may remove itself
         if (a && !a->isFinished()) a->advanceTime(dt);
     }
-    std::erase_if(objects_, [](const auto& o) {
-        if (!o) return true;
-        if (auto* t = dynamic_cast<Tween*>(o.get()); t && !t->started_ && !t->isFinished()) return false;
-        return o->isFinished();
-    });
+    std::erase_if(objects_, [](const auto& o) { return !o || o->isFinished(); });
 }
 
 void Juggler::killTweensEverywhere(const DisplayObject* target) {

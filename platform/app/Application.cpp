@@ -22,6 +22,13 @@ constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER
 bool alive(const std::shared_ptr<DisplayObject>& o, const Stage* stage) {
     return o && !o->isDisposed() && o->stage() == stage;
 }
+
+// Fingers that did not change ride along in another finger's event as stationary, so
+// that a query for "began" or "moved" never finds an old phase of theirs.
+Touch stationary(Touch t) {
+    t.phase = TouchPhase::Stationary;
+    return t;
+}
 } // namespace
 
 Application* Application::current() {
@@ -252,7 +259,8 @@ void Application::dispatchTouch(ActiveTouch& at, const std::shared_ptr<DisplayOb
     if (!alive(target, s.get())) return;
     std::vector<Touch> list{at.touch};
     for (auto& [id, other] : touches_)
-        if (id != at.touch.id && other.down && other.stage.lock() == s) list.push_back(other.touch);
+        if (id != at.touch.id && other.down && other.stage.lock() == s)
+            list.push_back(stationary(other.touch));
     TouchEvent ev(std::move(list));
     target->dispatchEvent(ev);
 }
@@ -267,6 +275,7 @@ void Application::pointerDown(int id, float x, float y) {
     at->touch.tapCount = 1;
     at->touch.setTarget(target);
     Touch copy = at->touch;
+    copy.phase = TouchPhase::Hover; // the leave is no press: the press follows on its own
     if (previousHover && previousHover != target && alive(previousHover, previousHover->stage())) {
         // Tell the old hover target the pointer has left it.
         TouchEvent leave({copy});
@@ -312,7 +321,7 @@ void Application::pointerUp(int id, float x, float y) {
     touches_.erase(it);
     std::vector<Touch> list{copy.touch};
     for (auto& [oid, other] : touches_)
-        if (other.down && other.stage.lock() == s) list.push_back(other.touch);
+        if (other.down && other.stage.lock() == s) list.push_back(stationary(other.touch));
     if (alive(target, s.get())) {
         TouchEvent ev(std::move(list));
         target->dispatchEvent(ev);

@@ -8,7 +8,7 @@
 namespace platform {
 
 // A "touch" event: bubbles from the touch's target. `touches()` holds the touch that
-// changed first, then the other touches of the same stage.
+// changed first, then the other touches of the same stage, in phase Stationary.
 class TouchEvent : public Event {
 public:
     explicit TouchEvent(std::vector<Touch> touches)

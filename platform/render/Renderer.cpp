@@ -227,7 +227,11 @@ void Renderer::flushSoftware() {
         }
         SDL_Rect src{int(std::lround(u0 * pw)), int(std::lround(t0 * ph)), int(std::lround((u1 - u0) * pw)),
                      int(std::lround((t1 - t0) * ph))};
-        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        // The blitter works in whole pixels and truncates place and size separately, which
+        // opens a one-pixel gap where two quads meet (nine slices at fractional scales).
+        // Rounding each edge instead keeps a shared edge shared.
+        float l = std::round(x0), t = std::round(y0), r = std::round(x1), b = std::round(y1);
+        SDL_FRect dst{l, t, r - l, b - t};
         if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
         SDL_SetTextureColorMod(batch_.page, v[0].color.r, v[0].color.g, v[0].color.b);
         SDL_SetTextureAlphaMod(batch_.page, v[0].color.a);

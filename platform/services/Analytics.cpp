@@ -9,7 +9,9 @@ constexpr std::size_t kMaxCalls = 20000;
 
 std::string dumpParams(const std::optional<nlohmann::ordered_json>& params) {
     if (!params) return {};
-    return " " + params->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string out = " ";
+    out += params->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return out;
 }
 } // namespace
 

@@ -201,3 +201,49 @@ TEST(Touch, TwoFingersKeepTheirOwnTargets) {
     EXPECT_EQ(log,
               (std::vector<std::string>{"a:began:1", "b:began:2", "a:moved:2", "b:ended:2", "a:ended:1"}));
 }
+
+TEST(Touch, OtherFingersInAnEventAreStationary) {
+    // Two fingers on one list: the second finger's moves must not look like the first
+    // finger beginning again.
+    TestApp app;
+    auto list = make<Sprite>();
+    app.stage().addChild(list);
+    quadAt(*list, 0, 0, 100, 100, "a");
+    quadAt(*list, 200, 0, 100, 100, "b");
+    std::vector<std::string> log;
+    list->addEventListener(Event::TOUCH, [&log, l = list.get()](Event& e) {
+        auto& te = static_cast<TouchEvent&>(e);
+        std::string line;
+        for (auto& t : te.touches())
+            line += std::to_string(t.id) + toString(t.phase) + " ";
+        log.push_back(line);
+        if (te.getTouch(l, TouchPhase::Began)) log.push_back("began");
+    });
+    app.touchDown(50, 50, 1);
+    app.touchDown(250, 50, 2);
+    app.touchMove(260, 60, 2);
+    app.touchUp(260, 60, 2);
+    app.touchMove(60, 60, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"1began ", "began", "2began 1stationary ", "began",
+                                             "2moved 1stationary ", "2ended 1stationary ", "1moved "}));
+}
+
+TEST(Touch, PressingElsewhereThanTheHoverBeginsOnce) {
+    // The old hover target learns the pointer left it, but nobody sees a second "began".
+    TestApp app;
+    auto list = make<Sprite>();
+    app.stage().addChild(list);
+    auto a = quadAt(*list, 0, 0, 100, 100, "a");
+    quadAt(*list, 200, 0, 100, 100, "b");
+    int began = 0, onA = 0;
+    list->addEventListener(Event::TOUCH, [&began, l = list.get()](Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(l, TouchPhase::Began)) ++began;
+    });
+    a->addEventListener(Event::TOUCH, [&onA, o = a.get()](Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(o)) ++onA;
+    });
+    app.hover(50, 50);
+    app.tap(250, 50);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(onA, 1); // only its hover
+}

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace platform;
@@ -132,6 +133,41 @@ TEST(Render, NineSliceWithZeroSizeEdgesStretchesOnlyTheGrid) {
     EXPECT_PIXEL(app, 705, 105, kBlue);
     EXPECT_PIXEL(app, 850, 150, kWhite);
     EXPECT_PIXEL(app, 985, 150, kBlue);
+}
+
+TEST(Render, StretchedNineSliceHasNoSeamsAtFractionalScales) {
+    // A 1280x600 window: every design unit is 0.888... by 0.666... pixels, so slice edges
+    // fall between pixels. Each case is an all-white picture stretched over black.
+    struct Case {
+        float x, y, w, h;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {100.3f, 50.7f, 517.5f, 333.3f, false},
+        {100.3f, 50.7f, 517.5f, 333.3f, true},
+        {731.1f, 421.9f, 123.4f, 77.7f, false},
+        {10, 10, 1001, 401, true},
+    };
+    TestApp app(1280, 600);
+    auto white = Bitmap::create(30, 30, kWhite);
+    for (const auto& c : cases) {
+        app.stage().removeChildren(0, -1, true);
+        auto tex = white->toTexture(c.smooth);
+        auto img = imageAt(app.stage(), tex, c.x, c.y);
+        img->setScale9Grid(Rect{10, 10, 10, 10});
+        img->setWidth(c.w);
+        img->setHeight(c.h);
+        app.readPixels();
+        float sx = 1280 / 1440.0f, sy = 600 / 900.0f;
+        // Every pixel well inside the picture is white: no gap where slices meet.
+        int l = int(std::ceil(c.x * sx)) + 1, t = int(std::ceil(c.y * sy)) + 1;
+        int r = int((c.x + c.w) * sx) - 2, b = int((c.y + c.h) * sy) - 2;
+        int gaps = 0;
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                if (!near(app.pixel(x, y), kWhite)) ++gaps;
+        EXPECT_EQ(gaps, 0) << "case at " << c.x << "," << c.y << " smooth " << c.smooth;
+    }
 }
 
 TEST(Render, MasksClipDrawingAndNestedMasksIntersect) {
