@@ -102,6 +102,27 @@ TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
     EXPECT_EQ(root()->popupWarningLayer->numChildren(), 0);
 }
 
+// A control kept past its alert finds nothing to act on: its callbacks stay quiet and nothing
+// dangles once the alert is freed.
+TEST_F(Frame, AControlKeptPastItsAlertDoesNothing) {
+    startAndLoad();
+    settle();
+    int calls = 0;
+    root()->showAlertScene(
+        "kept", 2, [&] { ++calls; }, [&] { ++calls; });
+    auto kept = com::component::AlertSceneControl::instance();
+    ASSERT_TRUE(kept);
+    root()->showAlertScene("next", 1);
+    root()->showAlertScene("last", 1); // the first alert is freed by now
+    EXPECT_EQ(kept->alertScene(), nullptr);
+    kept->show("again");
+    kept->okBHandler();
+    kept->cancelBHandler();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(root()->popupWarningLayer->numChildren(), 1);
+    EXPECT_NE(com::component::AlertSceneControl::instance(), kept);
+}
+
 // The busy overlay is one flag: two shows and one hide leave it hidden. While shown it takes
 // every touch, also where nothing of it is drawn, and each show starts the spinner at frame 0.
 TEST_F(Frame, BusyOverlayIsAFlagAndSwallowsTouches) {

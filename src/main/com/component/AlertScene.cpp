@@ -137,7 +137,7 @@ void AlertScene::dispose() {
 
 AlertSceneControl::AlertSceneControl(AlertScene& alertScene, std::function<void()> ok,
                                      std::function<void()> cancel)
-    : alert_(&alertScene), okFun_(std::move(ok)), cancelFun_(std::move(cancel)) {}
+    : alert_(alertScene.self<AlertScene>()), okFun_(std::move(ok)), cancelFun_(std::move(cancel)) {}
 
 AlertSceneControl::~AlertSceneControl() = default;
 
@@ -153,12 +153,14 @@ void AlertSceneControl::clearInstance(const AlertSceneControl* control) {
 void AlertSceneControl::wire() {
     currentControl() = weak_from_this();
     auto me = weak_from_this();
-    if (alert_->okB)
-        alert_->okB->addEventListener(platform::Event::TRIGGERED, [me](platform::Event&) {
+    auto alert = alert_.lock();
+    if (!alert) return;
+    if (alert->okB)
+        alert->okB->addEventListener(platform::Event::TRIGGERED, [me](platform::Event&) {
             if (auto c = me.lock()) c->okBHandler();
         });
-    if (alert_->cancelB)
-        alert_->cancelB->addEventListener(platform::Event::TRIGGERED, [me](platform::Event&) {
+    if (alert->cancelB)
+        alert->cancelB->addEventListener(platform::Event::TRIGGERED, [me](platform::Event&) {
             if (auto c = me.lock()) c->cancelBHandler();
         });
 }
@@ -169,10 +171,11 @@ void AlertSceneControl::act(std::function<void()> fn) {
     // The callback may replace the alert or switch the scene, which disposes the alert and
     // drops this control: hold both until we are done.
     auto keepControl = shared_from_this();
-    auto keepAlert = alert_->self<AlertScene>();
+    auto alert = alert_.lock();
+    if (!alert || alert->isDisposed()) return;
     if (fn) fn();
-    if (alert_->isDisposed() || !alert_->parent()) return;
-    alert_->easeOutPanel();
+    if (alert->isDisposed() || !alert->parent()) return;
+    alert->easeOutPanel();
 }
 
 void AlertSceneControl::okBHandler() {
@@ -184,9 +187,11 @@ void AlertSceneControl::cancelBHandler() {
 }
 
 void AlertSceneControl::show(const std::string& text, std::int32_t offset) {
-    alert_->setVisible(true);
-    alert_->initText(text, offset);
-    alert_->easeInPanel();
+    auto alert = alert_.lock();
+    if (!alert || alert->isDisposed()) return;
+    alert->setVisible(true);
+    alert->initText(text, offset);
+    alert->easeInPanel();
 }
 
 } // namespace com::component

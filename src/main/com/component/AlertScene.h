@@ -82,12 +82,14 @@ public:
     void cancelBHandler();
     void show(const std::string& text, std::int32_t offset = 0);
 
-    AlertScene* alertScene() const { return alert_; }
+    // The alert, or null once it is gone.
+    AlertScene* alertScene() const { return alert_.lock().get(); }
     bool acted() const { return acted_; }
 
 private:
     void act(std::function<void()> fn);
-    AlertScene* alert_; // the alert owns this control
+    // Held weakly: the alert owns this control, but a caller may keep instance() past the alert.
+    std::weak_ptr<AlertScene> alert_;
     std::function<void()> okFun_, cancelFun_;
     bool acted_ = false;
 };
