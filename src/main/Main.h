@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com/core/util/HttpFeedback.h"
+#include "platform/app/Weak.h"
 #include "platform/display/Sprite.h"
 
 #include <cstdint>
@@ -89,6 +90,13 @@ public:
     // When no group is found nothing loads and the loading screen stays up.
     void loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>& groups,
                       std::function<void()> build);
+    // The same for a scene or popup: build(owner) runs only while the owner lives and is not
+    // disposed, so one switched away while its atlases load is never built.
+    template <class T, class F>
+    void loadOnMarker(const std::shared_ptr<T>& owner, const std::string& marker,
+                      const std::vector<AtlasGroup>& groups, F build) {
+        loadOnMarker(marker, groups, std::function<void()>(platform::weakCall(owner, std::move(build))));
+    }
 
     void dispose() override;
 

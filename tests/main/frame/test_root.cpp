@@ -77,6 +77,26 @@ TEST_F(Frame, MarkerTextureDecidesWhetherToLoad) {
     settle();
 }
 
+// A scene that goes away while its atlases load is not built; one that stays is, once.
+TEST_F(Frame, MarkerLoadBuildsOnlyAnOwnerThatIsStillThere) {
+    startAndLoad();
+    settle();
+    auto gone = platform::make<platform::Sprite>();
+    auto kept = platform::make<platform::Sprite>();
+    int goneBuilds = 0, keptBuilds = 0;
+    root()->loadOnMarker(gone, "login_bg", {{"login", {"login"}}}, [&](platform::Sprite&) { ++goneBuilds; });
+    root()->loadOnMarker(kept, "game_bg", {{"teenpatti", {"desk1"}}}, [&](platform::Sprite& s) {
+        EXPECT_EQ(&s, kept.get());
+        ++keptBuilds;
+    });
+    gone->dispose();
+    ASSERT_TRUE(app->runUntil([&] { return keptBuilds == 1; }, 10));
+    settle();
+    EXPECT_TRUE(root()->asset->hasTexture("login_bg"));
+    EXPECT_EQ(goneBuilds, 0);
+    EXPECT_EQ(keptBuilds, 1);
+}
+
 TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
     startAndLoad();
     settle();
