@@ -143,6 +143,29 @@ TEST_F(Frame, AControlKeptPastItsAlertDoesNothing) {
     EXPECT_NE(com::component::AlertSceneControl::instance(), kept);
 }
 
+// A subclass may build its buttons in its own constructor, before anyone holds it: its control
+// still wires them.
+TEST_F(Frame, AnAlertBuiltInItsConstructorStillWiresItsButtons) {
+    struct EagerAlert : com::component::AlertScene {
+        explicit EagerAlert(std::function<void()> ok) : AlertScene(std::move(ok)) {
+            initView();
+            initBtns(1);
+        }
+    };
+    startAndLoad();
+    settle();
+    int ok = 0;
+    auto alert = platform::make<EagerAlert>([&] { ++ok; });
+    alert->setName("eager");
+    root()->popupWarningLayer->addChild(alert);
+    alert->control()->show("eager");
+    app->step(0.5);
+    ASSERT_TRUE(app->tap("alertOk"));
+    EXPECT_EQ(ok, 1);
+    alert->removeFromParent();
+    alert->dispose();
+}
+
 // The busy overlay is one flag: two shows and one hide leave it hidden. While shown it takes
 // every touch, also where nothing of it is drawn, and each show starts the spinner at frame 0.
 TEST_F(Frame, BusyOverlayIsAFlagAndSwallowsTouches) {
