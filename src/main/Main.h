@@ -91,16 +91,23 @@ public:
     void loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>& groups,
                       std::function<void()> build);
     // The same for a scene or popup: build(owner) runs only while the owner lives and is not
-    // disposed, so one switched away while its atlases load is never built.
+    // disposed, so one switched away while its atlases load is never built. The owner must
+    // already be held by a shared_ptr (not from inside its own constructor, where self() is
+    // still null); a null owner is traced and nothing loads.
     template <class T, class F>
     void loadOnMarker(const std::shared_ptr<T>& owner, const std::string& marker,
                       const std::vector<AtlasGroup>& groups, F build) {
+        if (!owner) {
+            traceNoOwner(marker);
+            return;
+        }
         loadOnMarker(marker, groups, std::function<void()>(platform::weakCall(owner, std::move(build))));
     }
 
     void dispose() override;
 
 private:
+    static void traceNoOwner(const std::string& marker);
     void start();
     void onCoreProgress(double ratio);
     void buildLayers();

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "com/core/util/HttpDataBase.h"
+#include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/render/Texture.h"
 
@@ -95,6 +96,15 @@ TEST_F(Frame, MarkerLoadBuildsOnlyAnOwnerThatIsStillThere) {
     EXPECT_TRUE(root()->asset->hasTexture("login_bg"));
     EXPECT_EQ(goneBuilds, 0);
     EXPECT_EQ(keptBuilds, 1);
+
+    // No owner (asked from inside a constructor): said in the trace, nothing built.
+    platform::Trace::startCapture();
+    root()->loadOnMarker(std::shared_ptr<platform::Sprite>(), "login_bg", {{"login", {"login"}}},
+                         [&](platform::Sprite&) { ++goneBuilds; });
+    auto lines = platform::Trace::stopCapture();
+    EXPECT_EQ(goneBuilds, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no owner"), std::string::npos);
 }
 
 TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
