@@ -227,6 +227,10 @@ void Main::loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>
     });
 }
 
+void Main::traceNoOwner(const std::string& marker) {
+    platform::trace("Main: load for " + marker + " has no owner; nothing is built");
+}
+
 void Main::dispose() {
     auto keep = self();
     platform::Juggler::main().purge();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com/core/util/HttpFeedback.h"
+#include "platform/app/Weak.h"
 #include "platform/display/Sprite.h"
 
 #include <cstdint>
@@ -89,10 +90,24 @@ public:
     // When no group is found nothing loads and the loading screen stays up.
     void loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>& groups,
                       std::function<void()> build);
+    // The same for a scene or popup: build(owner) runs only while the owner lives and is not
+    // disposed, so one switched away while its atlases load is never built. The owner must
+    // already be held by a shared_ptr (not from inside its own constructor, where self() is
+    // still null); a null owner is traced and nothing loads.
+    template <class T, class F>
+    void loadOnMarker(const std::shared_ptr<T>& owner, const std::string& marker,
+                      const std::vector<AtlasGroup>& groups, F build) {
+        if (!owner) {
+            traceNoOwner(marker);
+            return;
+        }
+        loadOnMarker(marker, groups, std::function<void()>(platform::weakCall(owner, std::move(build))));
+    }
 
     void dispose() override;
 
 private:
+    static void traceNoOwner(const std::string& marker);
     void start();
     void onCoreProgress(double ratio);
     void buildLayers();

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "com/core/util/HttpDataBase.h"
+#include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/render/Texture.h"
 
@@ -77,6 +78,35 @@ TEST_F(Frame, MarkerTextureDecidesWhetherToLoad) {
     settle();
 }
 
+// A scene that goes away while its atlases load is not built; one that stays is, once.
+TEST_F(Frame, MarkerLoadBuildsOnlyAnOwnerThatIsStillThere) {
+    startAndLoad();
+    settle();
+    auto gone = platform::make<platform::Sprite>();
+    auto kept = platform::make<platform::Sprite>();
+    int goneBuilds = 0, keptBuilds = 0;
+    root()->loadOnMarker(gone, "login_bg", {{"login", {"login"}}}, [&](platform::Sprite&) { ++goneBuilds; });
+    root()->loadOnMarker(kept, "game_bg", {{"teenpatti", {"desk1"}}}, [&](platform::Sprite& s) {
+        EXPECT_EQ(&s, kept.get());
+        ++keptBuilds;
+    });
+    gone->dispose();
+    ASSERT_TRUE(app->runUntil([&] { return keptBuilds == 1; }, 10));
+    settle();
+    EXPECT_TRUE(root()->asset->hasTexture("login_bg"));
+    EXPECT_EQ(goneBuilds, 0);
+    EXPECT_EQ(keptBuilds, 1);
+
+    // No owner (asked from inside a constructor): said in the trace, nothing built.
+    platform::Trace::startCapture();
+    root()->loadOnMarker(std::shared_ptr<platform::Sprite>(), "login_bg", {{"login", {"login"}}},
+                         [&](platform::Sprite&) { ++goneBuilds; });
+    auto lines = platform::Trace::stopCapture();
+    EXPECT_EQ(goneBuilds, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no owner"), std::string::npos);
+}
+
 TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
     startAndLoad();
     settle();
@@ -100,6 +130,50 @@ TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
     EXPECT_FALSE(root()->alertScene);
     EXPECT_FALSE(com::component::AlertSceneControl::instance());
     EXPECT_EQ(root()->popupWarningLayer->numChildren(), 0);
+}
+
+// A control kept past its alert finds nothing to act on: its callbacks stay quiet and nothing
+// dangles once the alert is freed.
+TEST_F(Frame, AControlKeptPastItsAlertDoesNothing) {
+    startAndLoad();
+    settle();
+    int calls = 0;
+    root()->showAlertScene(
+        "kept", 2, [&] { ++calls; }, [&] { ++calls; });
+    auto kept = com::component::AlertSceneControl::instance();
+    ASSERT_TRUE(kept);
+    root()->showAlertScene("next", 1);
+    root()->showAlertScene("last", 1); // the first alert is freed by now
+    EXPECT_EQ(kept->alertScene(), nullptr);
+    kept->show("again");
+    kept->okBHandler();
+    kept->cancelBHandler();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(root()->popupWarningLayer->numChildren(), 1);
+    EXPECT_NE(com::component::AlertSceneControl::instance(), kept);
+}
+
+// A subclass may build its buttons in its own constructor, before anyone holds it: its control
+// still wires them.
+TEST_F(Frame, AnAlertBuiltInItsConstructorStillWiresItsButtons) {
+    struct EagerAlert : com::component::AlertScene {
+        explicit EagerAlert(std::function<void()> ok) : AlertScene(std::move(ok)) {
+            initView();
+            initBtns(1);
+        }
+    };
+    startAndLoad();
+    settle();
+    int ok = 0;
+    auto alert = platform::make<EagerAlert>([&] { ++ok; });
+    alert->setName("eager");
+    root()->popupWarningLayer->addChild(alert);
+    alert->control()->show("eager");
+    app->step(0.5);
+    ASSERT_TRUE(app->tap("alertOk"));
+    EXPECT_EQ(ok, 1);
+    alert->removeFromParent();
+    alert->dispose();
 }
 
 // The busy overlay is one flag: two shows and one hide leave it hidden. While shown it takes

@@ -19,6 +19,10 @@ std::weak_ptr<AlertSceneControl>& currentControl() {
 AlertScene::AlertScene(std::function<void()> ok, std::function<void()> cancel)
     : okFun(std::move(ok)), cancelFun(std::move(cancel)) {}
 
+AlertScene::~AlertScene() {
+    if (control_) control_->detach();
+}
+
 void AlertScene::initAlphaBg(std::shared_ptr<platform::Texture>, std::uint32_t, float alpha, float layerAlpha,
                              std::optional<platform::Rect>) {
     ensureDimmerLayer();
@@ -129,6 +133,7 @@ void AlertScene::dispose() {
     AlertSceneControl::clearInstance(control_.get());
     if (auto root = Main::instance()) root->forgetAlert(this);
     // The control may be running a press right now; it keeps itself alive for that.
+    if (control_) control_->detach();
     control_.reset();
     okFun = nullptr;
     cancelFun = nullptr;
@@ -153,6 +158,7 @@ void AlertSceneControl::clearInstance(const AlertSceneControl* control) {
 void AlertSceneControl::wire() {
     currentControl() = weak_from_this();
     auto me = weak_from_this();
+    if (!alert_) return;
     if (alert_->okB)
         alert_->okB->addEventListener(platform::Event::TRIGGERED, [me](platform::Event&) {
             if (auto c = me.lock()) c->okBHandler();
@@ -169,9 +175,10 @@ void AlertSceneControl::act(std::function<void()> fn) {
     // The callback may replace the alert or switch the scene, which disposes the alert and
     // drops this control: hold both until we are done.
     auto keepControl = shared_from_this();
+    if (!alert_) return;
     auto keepAlert = alert_->self<AlertScene>();
     if (fn) fn();
-    if (alert_->isDisposed() || !alert_->parent()) return;
+    if (!alert_ || !alert_->parent()) return; // disposed by the callback, or taken away
     alert_->easeOutPanel();
 }
 
@@ -184,6 +191,7 @@ void AlertSceneControl::cancelBHandler() {
 }
 
 void AlertSceneControl::show(const std::string& text, std::int32_t offset) {
+    if (!alert_) return;
     alert_->setVisible(true);
     alert_->initText(text, offset);
     alert_->easeInPanel();

@@ -23,6 +23,7 @@ public:
     static constexpr float TEXT_HEIGHT = 100;
 
     explicit AlertScene(std::function<void()> okFun = {}, std::function<void()> cancelFun = {});
+    ~AlertScene() override;
 
     void initView();
     // 1: OK alone; 2: OK and Cancel; anything else: no buttons. Then makes the control.
@@ -82,12 +83,17 @@ public:
     void cancelBHandler();
     void show(const std::string& text, std::int32_t offset = 0);
 
+    // The alert, or null once it is disposed or gone.
     AlertScene* alertScene() const { return alert_; }
+    // Called by the alert when it is disposed or destroyed: the control then does nothing.
+    void detach() { alert_ = nullptr; }
     bool acted() const { return acted_; }
 
 private:
     void act(std::function<void()> fn);
-    AlertScene* alert_; // the alert owns this control
+    // The alert owns this control, but a caller may keep instance() past the alert: the alert
+    // detaches itself when it is disposed or destroyed, so this never dangles.
+    AlertScene* alert_;
     std::function<void()> okFun_, cancelFun_;
     bool acted_ = false;
 };

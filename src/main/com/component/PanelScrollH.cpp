@@ -123,13 +123,7 @@ void PanelScrollH::layoutItems() {
 }
 
 void PanelScrollH::updateItemVisible() {
-    if (!panelRectangle_) return;
-    int shown = 0;
-    for (auto& item : getItems()) {
-        bool show = shown < showMaxCount_ && scroll::overlapsWindow(item->getBounds(this), *panelRectangle_);
-        item->setVisible(show);
-        if (show) ++shown;
-    }
+    if (panelRectangle_) scroll::cull(getItems(), showMaxCount_, *panelRectangle_, this);
 }
 
 double PanelScrollH::contentWidth() const {
@@ -149,13 +143,11 @@ double PanelScrollH::trackRange() const {
 }
 
 double PanelScrollH::slidePlaceFor(double offset) const {
-    const double r = scrollRange();
-    return r > 0 ? -offset / r * trackRange() : 0;
+    return scroll::slidePlaceFor(offset, scrollRange(), trackRange());
 }
 
 double PanelScrollH::offsetForSlide(double place) const {
-    const double t = trackRange();
-    return t > 0 ? -std::trunc(scrollRange() * place / t) : 0;
+    return scroll::offsetForSlide(place, scrollRange(), trackRange());
 }
 
 void PanelScrollH::killTweens() {

@@ -135,16 +135,12 @@ double PanelScrollV::trackRange() const {
     return bar - slide;
 }
 
-// Both conversions are 0 when there is no range to map (content that fits, a slide as long as
-// its bar): nothing to scroll, and no division by zero.
 double PanelScrollV::slidePlaceFor(double offset) const {
-    const double r = scrollRange();
-    return r > 0 ? -offset / r * trackRange() : 0;
+    return scroll::slidePlaceFor(offset, scrollRange(), trackRange());
 }
 
 double PanelScrollV::offsetForSlide(double place) const {
-    const double t = trackRange();
-    return t > 0 ? -std::trunc(scrollRange() * place / t) : 0;
+    return scroll::offsetForSlide(place, scrollRange(), trackRange());
 }
 
 void PanelScrollV::updateContainer() {
@@ -173,13 +169,7 @@ void PanelScrollV::updateContainer() {
 }
 
 void PanelScrollV::updateItemVisible() {
-    if (!panelRectangle_) return;
-    int shown = 0;
-    for (auto& item : getItems()) {
-        bool show = shown < showMaxCount_ && scroll::overlapsWindow(item->getBounds(this), *panelRectangle_);
-        item->setVisible(show);
-        if (show) ++shown;
-    }
+    if (panelRectangle_) scroll::cull(getItems(), showMaxCount_, *panelRectangle_, this);
 }
 
 void PanelScrollV::updateNeedAutoScroll(double v) {

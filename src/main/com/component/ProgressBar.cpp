@@ -1,5 +1,6 @@
 #include "com/component/ProgressBar.h"
 
+#include "com/component/BarParts.h"
 #include "platform/render/Texture.h"
 
 #include <algorithm>
@@ -7,24 +8,6 @@
 #include <limits>
 
 namespace com::component {
-
-namespace {
-// Track at (0, 0); fill at x 0 centred on the track; the mask over the fill, 1 wide at first.
-void buildBar(platform::Sprite& panel, const std::shared_ptr<platform::Texture>& track,
-              const std::shared_ptr<platform::Texture>& fill, std::shared_ptr<platform::Image>& trackI,
-              std::shared_ptr<platform::Image>& fillI, std::shared_ptr<platform::Quad>& mask) {
-    trackI = platform::make<platform::Image>(track);
-    trackI->setTouchable(false);
-    panel.addChild(trackI);
-    fillI = platform::make<platform::Image>(fill);
-    fillI->setTouchable(false);
-    fillI->setPosition(0, (trackI->height() - fillI->height()) * 0.5f);
-    panel.addChild(fillI);
-    mask = platform::make<platform::Quad>(1, fill->height());
-    mask->setTouchable(false);
-    mask->setPosition(fillI->x(), fillI->y());
-}
-} // namespace
 
 void ProgressBar::init(std::shared_ptr<platform::Texture> background, std::shared_ptr<platform::Texture> fill,
                        std::shared_ptr<platform::Texture> top, int /*dxArg*/) {
@@ -36,7 +19,7 @@ void ProgressBar::init(std::shared_ptr<platform::Texture> background, std::share
     backgroundTexture = background;
     progressTexture = fill;
     topTexture = top;
-    buildBar(*panelS_, background, fill, backgroundI, progressI, maskS);
+    bar::build(*panelS_, background, fill, backgroundI, progressI, maskS);
     dx = int(std::trunc(progressI->width()));
     if (top) {
         topI = platform::make<platform::Image>(top);

@@ -4,6 +4,8 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 
+#include <cmath>
+
 namespace com::component::scroll {
 
 std::shared_ptr<platform::DisplayObject> makeBackground() {
@@ -17,6 +19,24 @@ std::shared_ptr<platform::DisplayObject> makeBackground() {
 bool overlapsWindow(const platform::Rect& b, const platform::Rect& w) {
     if (b.intersects(w)) return true;
     return b.x >= w.x && b.y >= w.y && b.right() <= w.right() && b.bottom() <= w.bottom();
+}
+
+void cull(const std::vector<std::shared_ptr<platform::DisplayObject>>& items, int showMaxCount,
+          const platform::Rect& window, platform::DisplayObject* space) {
+    int shown = 0;
+    for (const auto& item : items) {
+        const bool show = shown < showMaxCount && overlapsWindow(item->getBounds(space), window);
+        item->setVisible(show);
+        if (show) ++shown;
+    }
+}
+
+double slidePlaceFor(double offset, double r, double t) {
+    return r > 0 ? -offset / r * t : 0;
+}
+
+double offsetForSlide(double place, double r, double t) {
+    return t > 0 ? -std::trunc(r * place / t) : 0;
 }
 
 } // namespace com::component::scroll

@@ -3,6 +3,7 @@
 #include "platform/display/DisplayObject.h"
 
 #include <memory>
+#include <vector>
 
 // Pieces the vertical list and the horizontal strip share.
 namespace com::component::scroll {
@@ -21,6 +22,17 @@ std::shared_ptr<platform::DisplayObject> makeBackground();
 
 // Shown (true) when the bounds overlap the window with a positive area or lie wholly inside it.
 bool overlapsWindow(const platform::Rect& bounds, const platform::Rect& window);
+
+// Culling: walks the items in order and shows those whose bounds in `space` overlap the window
+// (overlapsWindow), at most `showMaxCount` of them; every other item is hidden.
+void cull(const std::vector<std::shared_ptr<platform::DisplayObject>>& items, int showMaxCount,
+          const platform::Rect& window, platform::DisplayObject* space);
+
+// The slide place for a content offset (-offset / r * t) and the content offset for a slide
+// place (-trunc(r * place / t)). Both are 0 when there is no range to map (r or t not above 0):
+// nothing to scroll, and no division by zero.
+double slidePlaceFor(double offset, double r, double t);
+double offsetForSlide(double place, double r, double t);
 
 inline double clampTo(double v, double lo, double hi) {
     if (hi < lo) hi = lo;

@@ -1,5 +1,6 @@
 #include "com/component/Slider.h"
 
+#include "com/component/BarParts.h"
 #include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 
@@ -11,24 +12,6 @@ namespace com::component {
 using platform::Event;
 using platform::TouchPhase;
 
-namespace {
-// Track at (0, 0); fill at x 0 centred on the track; the mask over the fill, 1 wide at first.
-void buildBar(platform::Sprite& panel, const std::shared_ptr<platform::Texture>& track,
-              const std::shared_ptr<platform::Texture>& fill, std::shared_ptr<platform::Image>& trackI,
-              std::shared_ptr<platform::Image>& fillI, std::shared_ptr<platform::Quad>& mask) {
-    trackI = platform::make<platform::Image>(track);
-    trackI->setTouchable(false);
-    panel.addChild(trackI);
-    fillI = platform::make<platform::Image>(fill);
-    fillI->setTouchable(false);
-    fillI->setPosition(0, (trackI->height() - fillI->height()) * 0.5f);
-    panel.addChild(fillI);
-    mask = platform::make<platform::Quad>(1, fill->height());
-    mask->setTouchable(false);
-    mask->setPosition(fillI->x(), fillI->y());
-}
-} // namespace
-
 void Slider::init(std::shared_ptr<platform::Texture> track, std::shared_ptr<platform::Texture> fill,
                   std::shared_ptr<platform::Texture> knob, double startValue, double dy) {
     if (!track || !fill || !knob || panelS_) return;
@@ -37,7 +20,7 @@ void Slider::init(std::shared_ptr<platform::Texture> track, std::shared_ptr<plat
     backgroundTexture = track;
     progressTexture = fill;
     topTexture = knob;
-    buildBar(*panelS_, track, fill, backgroundI, progressI, maskS);
+    bar::build(*panelS_, track, fill, backgroundI, progressI, maskS);
 
     maxDragX_ = backgroundI->width();
     topI = platform::make<platform::Image>(knob);

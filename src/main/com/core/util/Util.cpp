@@ -4,35 +4,11 @@
 #include <vector>
 
 #include "com/core/util/JsonValue.h"
+#include "platform/text/Utf8.h"
 
 namespace com::core::util {
 
 namespace {
-// Byte length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n;
-    std::uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF)
-        n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4)
-        n = 4, cp = c & 0x07;
-    else
-        return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    return n;
-}
-
 struct Char {
     std::size_t offset, bytes, units;
 };
@@ -41,10 +17,9 @@ struct Char {
 std::vector<Char> characters(std::string_view s) {
     std::vector<Char> out;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = sequenceLength(s, i);
-        if (n == 0) n = 1;
-        out.push_back({i, n, n == 4 ? 2u : 1u});
-        i += n;
+        const std::size_t start = i;
+        const char32_t cp = platform::utf8::next(s, i);
+        out.push_back({start, i - start, cp >= 0x10000 ? 2u : 1u});
     }
     return out;
 }

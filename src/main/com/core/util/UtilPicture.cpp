@@ -6,6 +6,7 @@
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,9 @@ namespace {
 std::vector<std::string> splitCharacters(const std::string& s) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + n > s.size()) n = 1;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 1;
-        out.push_back(s.substr(i, n));
-        i += n;
+        const std::size_t start = i;
+        platform::utf8::next(s, i);
+        out.push_back(s.substr(start, i - start));
     }
     return out;
 }
