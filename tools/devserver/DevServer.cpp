@@ -411,8 +411,10 @@ std::string DevServer::assetBaseUrl() const {
 std::string DevServer::listeningLine() const {
     std::string line = "listening http=" + std::to_string(httpPort()) +
                        " assets=" + std::to_string(assetPort()) + " tables=";
-    for (size_t i = 0; i < 4; ++i)
-        line += (i ? "," : "") + std::to_string(impl_->tablePorts[i]);
+    for (size_t i = 0; i < 4; ++i) {
+        if (i) line += ',';
+        line += std::to_string(impl_->tablePorts[i]);
+    }
     return line;
 }
 

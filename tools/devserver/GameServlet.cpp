@@ -112,8 +112,10 @@ const Goods* GameServlet::findGoods(std::string_view productId) const {
 
 json GameServlet::login(Player& p, Store::Data&) {
     std::string prizes;
-    for (int64_t r : store_.config().signInRewards)
-        prizes += (prizes.empty() ? "" : ",") + std::to_string(r);
+    for (int64_t r : store_.config().signInRewards) {
+        if (!prizes.empty()) prizes += ',';
+        prizes += std::to_string(r);
+    }
     return ok({{"playerId", playerIdValue(p.id)},
                {"playerName", p.name},
                {"headUrl", p.head},
