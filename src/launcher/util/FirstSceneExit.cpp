@@ -1,6 +1,7 @@
 #include "util/FirstSceneExit.h"
 
 #include "platform/app/Application.h"
+#include "platform/app/FrameHooks.h"
 #include "platform/app/Trace.h"
 #include "platform/render/Renderer.h"
 
@@ -11,10 +12,26 @@ namespace launcher::util {
 struct FirstSceneExit::State {
     platform::Application* app = nullptr;
     int frames = 1;
-    int renderRuns = 0; // Render-phase runs so far; each is followed by that frame's render
-    int shownAt = -1;   // renderRuns when the scene was shown
+    bool shown = false;
+    bool drawing = false; // the scene is on the stage when the frame is drawn
     int drawn = 0;
-    bool reported = false;
+    platform::FrameHookHandle input, render;
+
+    // Right after the frame loop's wait, so the first report comes as soon as the next frame begins.
+    void frameBegins() {
+        if (!drawing) return;
+        ++drawn;
+        if (drawn == 1) {
+            const auto& stats = app->renderer().lastFrame();
+            platform::trace("launcher: first scene frame: " + std::to_string(stats.drawCalls) +
+                            " draw calls, " + std::to_string(stats.quads) + " quads");
+        }
+        if (drawn >= frames && !app->quitting()) {
+            platform::trace("launcher: quitting after " + std::to_string(drawn) +
+                            " frames of the first scene");
+            app->quit(0);
+        }
+    }
 };
 
 FirstSceneExit::FirstSceneExit(platform::Application& app, int frames) : s_(std::make_shared<State>()) {
@@ -23,30 +40,17 @@ FirstSceneExit::FirstSceneExit(platform::Application& app, int frames) : s_(std:
     std::weak_ptr<State> weak = s_;
     sink_ = platform::Trace::addSink([weak](std::string_view line) {
         auto s = weak.lock();
-        if (!s || s->shownAt >= 0) return;
-        if (line.size() > SHOWN_PREFIX.size() + SHOWN_SUFFIX.size() && line.starts_with(SHOWN_PREFIX) &&
-            line.ends_with(SHOWN_SUFFIX))
-            s->shownAt = s->renderRuns;
+        if (!s || s->shown) return;
+        s->shown = line.size() > SHOWN_PREFIX.size() + SHOWN_SUFFIX.size() &&
+                   line.starts_with(SHOWN_PREFIX) && line.ends_with(SHOWN_SUFFIX);
     });
-    // The Render phase runs just before the frame is drawn, so at its n-th run after the scene was
-    // shown, n frames of the scene are on the screen and the renderer holds the first one's counts.
-    hook_ = platform::FrameHookHandle(platform::FramePhase::Render, [weak] {
-        auto s = weak.lock();
-        if (!s) return;
-        ++s->renderRuns;
-        if (s->shownAt < 0) return;
-        s->drawn = s->renderRuns - s->shownAt - 1;
-        if (s->drawn >= 1 && !s->reported) {
-            s->reported = true;
-            const auto& stats = s->app->renderer().lastFrame();
-            platform::trace("launcher: first scene frame: " + std::to_string(stats.drawCalls) +
-                            " draw calls, " + std::to_string(stats.quads) + " quads");
-        }
-        if (s->drawn >= s->frames && !s->app->quitting()) {
-            platform::trace("launcher: quitting after " + std::to_string(s->drawn) +
-                            " frames of the first scene");
-            s->app->quit(0);
-        }
+    // The Render phase runs just before the frame is drawn: from the first one after the line, every
+    // frame shows the scene, and the next frame's Input phase finds its counts in the renderer.
+    s_->render = platform::FrameHookHandle(platform::FramePhase::Render, [weak] {
+        if (auto s = weak.lock(); s && s->shown) s->drawing = true;
+    });
+    s_->input = platform::FrameHookHandle(platform::FramePhase::Input, [weak] {
+        if (auto s = weak.lock()) s->frameBegins();
     });
 }
 
@@ -55,7 +59,7 @@ FirstSceneExit::~FirstSceneExit() {
 }
 
 bool FirstSceneExit::shown() const {
-    return s_->shownAt >= 0;
+    return s_->shown;
 }
 
 int FirstSceneExit::framesDrawn() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/app/FrameHooks.h"
-
 #include <memory>
 #include <string_view>
 
@@ -32,7 +30,6 @@ private:
     struct State;
     std::shared_ptr<State> s_;
     int sink_ = 0;
-    platform::FrameHookHandle hook_;
 };
 
 } // namespace launcher::util
