@@ -14,10 +14,19 @@ bool parseSize(const std::string& text, int& w, int& h) {
     };
     return num(std::string_view(text).substr(0, x), w) && num(std::string_view(text).substr(x + 1), h);
 }
+
+bool parseCount(const std::string& text, int low, int high, int& out) {
+    int n = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || p != text.data() + text.size() || n < low || n > high) return false;
+    out = n;
+    return true;
+}
 } // namespace
 
 const char* LaunchOptions::usage() {
-    return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH]";
+    return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH] "
+           "[--exit-after-scene FRAMES]";
 }
 
 std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -44,6 +53,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         } else if (a == "--size") {
             const std::string* v = value("size");
             if (!v || !parseSize(*v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT");
+        } else if (a == "--exit-after-scene") {
+            const std::string* v = value("frames");
+            if (!v || !parseCount(*v, 1, 1000000, o.exitAfterScene))
+                return fail("--exit-after-scene needs a number of frames from 1 to 1000000");
         } else {
             return fail("unknown argument " + a);
         }

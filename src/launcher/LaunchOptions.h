@@ -7,7 +7,8 @@
 
 namespace launcher {
 
-// The command line: --install DIR --storage DIR [--windowed] [--headless] [--size WxH].
+// The command line: --install DIR --storage DIR [--windowed] [--headless] [--size WxH]
+// [--exit-after-scene FRAMES].
 struct LaunchOptions {
     std::filesystem::path install;
     std::filesystem::path storage;
@@ -15,6 +16,9 @@ struct LaunchOptions {
     bool headless = false;
     int width = 1440;
     int height = 900;
+    // Quit FRAMES frames after the main module shows its first scene (start-up timings); 0 = run
+    // until closed.
+    int exitAfterScene = 0;
 
     // Nothing when the line does not read; *error says why.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& args, std::string* error);

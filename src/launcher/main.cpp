@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <optional>
 
 #include "Dravik.h"
 #include "LaunchOptions.h"
@@ -13,6 +14,7 @@
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "platform/text/Fonts.h"
+#include "util/FirstSceneExit.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -47,10 +49,13 @@ int main(int argc, char** argv) {
         std::cerr << "teenpatti: no window\n";
         return 1;
     }
+    std::optional<launcher::util::FirstSceneExit> sceneExit;
+    if (options->exitAfterScene > 0) sceneExit.emplace(app, options->exitAfterScene);
     platform::Device::setKeepAwake(true);
     auto launcherRoot = launcher::Dravik::create();
     app.overlay().addChild(launcherRoot);
     const int code = app.run();
+    sceneExit.reset();
     app.overlay().removeChildren(0, -1, true);
     platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
     launcherRoot.reset();

@@ -172,6 +172,9 @@ TEST_F(DeviceIds, OtherSystemsLeaveBothEmpty) {
 } // namespace lt
 
 #include "LaunchOptions.h"
+#include "platform/app/Trace.h"
+#include "platform/display/Quad.h"
+#include "util/FirstSceneExit.h"
 
 namespace lt {
 namespace {
@@ -192,17 +195,72 @@ TEST(LaunchOptions, CommandLineTable) {
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->windowed);
     EXPECT_EQ(d->width, 1440);
-    for (const std::vector<std::string>& bad :
-         std::vector<std::vector<std::string>>{{"--install", "/i"},
-                                               {"--storage", "/s"},
-                                               {"--install", "/i", "--storage"},
-                                               {"--install", "/i", "--storage", "/s", "--size", "12x"},
-                                               {"--install", "/i", "--storage", "/s", "--size", "0x10"},
-                                               {"--install", "/i", "--storage", "/s", "--fast"}}) {
+    EXPECT_EQ(d->exitAfterScene, 0);
+    auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30"}, &error);
+    ASSERT_TRUE(e) << error;
+    EXPECT_EQ(e->exitAfterScene, 30);
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--install", "/i"},
+             {"--storage", "/s"},
+             {"--install", "/i", "--storage"},
+             {"--install", "/i", "--storage", "/s", "--size", "12x"},
+             {"--install", "/i", "--storage", "/s", "--size", "0x10"},
+             {"--install", "/i", "--storage", "/s", "--fast"},
+             {"--install", "/i", "--storage", "/s", "--exit-after-scene"},
+             {"--install", "/i", "--storage", "/s", "--exit-after-scene", "0"},
+             {"--install", "/i", "--storage", "/s", "--exit-after-scene", "5x"},
+             {"--install", "/i", "--storage", "/s", "--exit-after-scene", "-1"}}) {
         error.clear();
         EXPECT_FALSE(LaunchOptions::parse(bad, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Only the first "shown" line starts the count. The traced counts are those of the frame that
+// first drew the scene (the next one draws more), and the app quits once N frames of it are drawn.
+TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
+    platform::testing::TestApp app(1440, 900);
+    launcher::util::FirstSceneExit sceneExit(app.app(), 3);
+    int step = 0;
+    auto addQuads = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto q = platform::make<platform::Quad>(100, 100, 0x336699);
+            q->setPosition(float(i * 110), 50);
+            app.stage().addChild(q);
+        }
+    };
+    platform::FrameHookHandle scene(platform::FramePhase::Assets, [&] {
+        ++step;
+        if (step == 2) platform::trace("cutoverGame: no scene for Dravik_login");
+        if (step == 4) {
+            addQuads(2);
+            platform::trace("cutoverGame: Dravik_login shown");
+        }
+        if (step == 5) {
+            addQuads(3);
+            platform::trace("cutoverGame: Dravik_hall shown");
+        }
+    });
+    for (int i = 0; i < 4; ++i)
+        app.frame();
+    EXPECT_TRUE(sceneExit.shown());
+    EXPECT_EQ(sceneExit.framesDrawn(), 0);
+    const auto first = app.stats();
+    ASSERT_GE(first.quads, 2);
+    const std::string expected = "launcher: first scene frame: " + std::to_string(first.drawCalls) +
+                                 " draw calls, " + std::to_string(first.quads) + " quads";
+    app.frame();
+    app.frame();
+    EXPECT_EQ(sceneExit.framesDrawn(), 2);
+    EXPECT_GT(app.stats().quads, first.quads);
+    EXPECT_FALSE(app.app().quitting());
+    app.frame();
+    EXPECT_TRUE(app.app().quitting());
+    std::vector<std::string> lines;
+    for (const auto& l : app.trace())
+        if (l.rfind("launcher: ", 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{expected, "launcher: quitting after 3 frames of the first scene"}));
 }
 
 } // namespace

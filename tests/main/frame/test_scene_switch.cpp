@@ -104,16 +104,22 @@ TEST_F(Frame, AlertCallbacksMaySwitchTheSceneOrOpenAnotherAlert) {
     EXPECT_EQ(secondOk, 1);
 }
 
-// A scene key without a registered factory still empties the layers and is traced.
-TEST_F(Frame, SwitchToASceneThatIsNotRegistered) {
+// Every scene added is traced once as shown (start-up timings wait for that line); a factory
+// that gives nothing is not, and a key without a factory still empties the layers.
+TEST_F(Frame, SwitchesAreTracedAndUnregisteredKeysEmptyTheLayers) {
     startAndLoad();
+    MainControl::instance()->cutoverGame("Dravik_hall");
+    MainControl::registerScene("Dravik_hall", [] { return std::shared_ptr<platform::DisplayObject>(); });
+    MainControl::instance()->cutoverGame("Dravik_hall");
     MainControl::registerScene("Dravik_teenpatti", nullptr);
     MainControl::instance()->cutoverGame("Dravik_teenpatti");
     EXPECT_EQ(root()->contentScene->numChildren(), 0);
-    bool traced = false;
+    std::vector<std::string> lines;
     for (auto& l : app->trace())
-        traced = traced || l == "cutoverGame: no scene for Dravik_teenpatti";
-    EXPECT_TRUE(traced);
+        if (l.rfind("cutoverGame: ", 0) == 0) lines.push_back(l);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"cutoverGame: Dravik_login shown", "cutoverGame: Dravik_hall shown",
+                                        "cutoverGame: no scene for Dravik_teenpatti"}));
 }
 
 // The module's entry fills in a drawn stand-in for keys this build has no scene for, and leaves

@@ -74,7 +74,10 @@ void MainControl::cutoverGame(const std::string& key) {
     }
     auto factory = it->second; // a factory may register scenes itself
     auto scene = factory();
-    if (scene && root->contentScene) root->contentScene->addChild(scene);
+    if (!scene || !root->contentScene) return;
+    root->contentScene->addChild(scene);
+    // Drawn in this frame; start-up timings (bench/startup, --exit-after-scene) wait for this line.
+    platform::trace("cutoverGame: " + key + " shown");
 }
 
 void MainControl::showBusyScene() {

@@ -1,0 +1,213 @@
+// Atlas loading through AssetManager, headless: the real generated atlases of the install tree,
+// in the groups the game loads together (core; login with the lobby; the table). Reports time
+// per group, files, textures and bytes decoded, and first the peak resident memory of loading
+// everything once into one manager.
+//   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_loading
+// DRAVIK_INSTALL=DIR picks another install tree.
+#include "platform/app/Application.h"
+#include "platform/app/FrameHooks.h"
+#include "platform/app/Trace.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/render/Texture.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Group {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> atlases; // folder, atlas
+};
+
+const std::vector<Group>& groups() {
+    static const std::vector<Group> g = {
+        {"core", {{"core", "core1"}}},
+        {"login+hall",
+         {{"login", "login"},
+          {"hall", "hallScene1"},
+          {"hall", "hallScene2"},
+          {"hall", "hallScene3"},
+          {"hall", "hallScene4"}}},
+        {"desk", {{"teenpatti", "desk1"}, {"teenpatti", "desk2"}, {"teenpatti", "desk3"}}},
+    };
+    return g;
+}
+
+fs::path installTree() {
+    const char* env = std::getenv("DRAVIK_INSTALL");
+    return env && *env ? fs::path(env) : fs::path(DRAVIK_INSTALL_TREE);
+}
+
+fs::path atlasPath(const char* folder, const char* atlas, const char* ext) {
+    return installTree() / "assets/Dravik_main/assets/textures" / folder / (std::string(atlas) + ext);
+}
+
+std::unique_ptr<Application> makeApp() {
+    Trace::setEcho(false);
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.clock = std::make_shared<ManualClock>();
+    return std::make_unique<Application>(cfg);
+}
+
+struct Loaded {
+    int frames = 0;
+    bool done = false;
+};
+
+// Queues the groups' files, starts one batch and runs the Assets phase until it reports 1.
+Loaded load(AssetManager& assets, const std::vector<const Group*>& which) {
+    for (const Group* g : which)
+        for (const auto& [folder, atlas] : g->atlases) {
+            assets.enqueue(atlasPath(folder, atlas, ".png").string());
+            assets.enqueue(atlasPath(folder, atlas, ".xml").string());
+        }
+    Loaded result;
+    assets.loadQueue([&result](double ratio) {
+        if (ratio == 1) result.done = true;
+    });
+    while (!result.done && result.frames < 100000) {
+        FrameHooks::run(FramePhase::Assets);
+        ++result.frames;
+    }
+    return result;
+}
+
+struct Decoded {
+    size_t pages = 0, textures = 0;
+    double bytes = 0; // ARGB pixels of every page
+};
+
+Decoded decodedSize(const AssetManager& assets) {
+    Decoded d;
+    std::set<const Texture*> pages;
+    for (const auto& name : assets.textureNames()) {
+        auto t = assets.texture(name);
+        if (!t) continue;
+        ++d.textures;
+        if (pages.insert(t->root()).second) d.bytes += 4.0 * t->pageWidth() * t->pageHeight();
+    }
+    d.pages = pages.size();
+    return d;
+}
+
+double fileBytes(const Group& g) {
+    double n = 0;
+    std::error_code ec;
+    for (const auto& [folder, atlas] : g.atlases)
+        for (const char* ext : {".png", ".xml"}) {
+            auto size = fs::file_size(atlasPath(folder, atlas, ext), ec);
+            if (!ec) n += double(size);
+        }
+    return n;
+}
+
+bool treeComplete() {
+    bool ok = true;
+    for (const auto& g : groups())
+        for (const auto& [folder, atlas] : g.atlases)
+            for (const char* ext : {".png", ".xml"})
+                if (!fs::is_regular_file(atlasPath(folder, atlas, ext))) {
+                    std::fprintf(stderr, "bench_loading: missing %s\n",
+                                 atlasPath(folder, atlas, ext).c_str());
+                    ok = false;
+                }
+    return ok;
+}
+
+void BM_LoadGroup(benchmark::State& state) {
+    const Group& g = groups()[size_t(state.range(0))];
+    auto app = makeApp();
+    Loaded last;
+    Decoded size;
+    for (auto _ : state) {
+        auto assets = std::make_unique<AssetManager>();
+        last = load(*assets, {&g});
+        state.PauseTiming();
+        if (!last.done) state.SkipWithError("the batch never reported 1");
+        size = decodedSize(*assets);
+        assets.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(g.name);
+    state.SetBytesProcessed(int64_t(size.bytes) * state.iterations());
+    state.counters["pages"] = double(size.pages);
+    state.counters["textures"] = double(size.textures);
+    state.counters["decodedMiB"] = size.bytes / (1024.0 * 1024.0);
+    state.counters["fileMiB"] = fileBytes(g) / (1024.0 * 1024.0);
+    state.counters["frames"] = last.frames;
+}
+
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::strtol(line.c_str() + key.size(), nullptr, 10);
+    return -1;
+}
+
+long maxRssKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss; // KiB on Linux
+}
+
+// Everything once into one manager, as a whole run ends up holding it.
+void reportPeakMemory() {
+    auto app = makeApp();
+    const long before = statusKiB("VmHWM");
+    std::vector<const Group*> all;
+    for (const auto& g : groups())
+        all.push_back(&g);
+    AssetManager assets;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto loaded = load(assets, all);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const Decoded size = decodedSize(assets);
+    std::printf(
+        "Everything at once: %s in %.1f ms over %d frames; %zu pages, %zu textures, %.1f MiB decoded\n",
+        loaded.done ? "loaded" : "NOT loaded", ms, loaded.frames, size.pages, size.textures,
+        size.bytes / (1024.0 * 1024.0));
+    std::printf("Peak resident memory: %.1f MiB before loading, %.1f MiB after (VmHWM; ru_maxrss %.1f MiB); "
+                "resident now %.1f MiB\n\n",
+                before / 1024.0, statusKiB("VmHWM") / 1024.0, maxRssKiB() / 1024.0,
+                statusKiB("VmRSS") / 1024.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// Wall time (decoding runs on a worker); "CPU" is the frame thread alone.
+BENCHMARK(BM_LoadGroup)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    if (!treeComplete()) {
+        std::fprintf(
+            stderr,
+            "bench_loading: build the install tree first (target dravik_assets) or set DRAVIK_INSTALL\n");
+        return 1;
+    }
+    // First, so that the peak belongs to one full load and not to the repeated ones below.
+    reportPeakMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,304 @@
+// Whole-process start-up: from starting `teenpatti` to the first frame of the main module's
+// first scene. The devserver runs in this process on ephemeral loopback ports over a copy of the
+// install tree; each run starts the launcher headless with a fresh storage folder and
+// `--exit-after-scene`, and reads its trace lines from standard error as they come:
+//   module   "launcher: module loaded from ..."  the main module is loaded and its root made
+//   scene    "cutoverGame: KEY shown"            the first scene is built; drawn in that frame
+//   frame    "launcher: first scene frame: ..."  that frame's draw calls and quads, reported at
+//                                                the start of the next frame (at most 1/60 s on)
+//   exit     the process has ended, N frames later
+// One warm-up run first (disk caches), not counted.
+//   build/rel/bin/bench_startup [--runs N] [--frames N]
+// DRAVIK_TEENPATTI=EXE and DRAVIK_INSTALL=DIR pick another launcher or install tree.
+#include "devserver/DevServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Run {
+    bool ok = false;
+    std::string why;                  // when not ok
+    std::map<std::string, double> ms; // milestone -> milliseconds since the spawn
+    int drawCalls = -1, quads = -1;
+    int exitStatus = -1;
+    std::vector<std::string> tail; // the last lines, shown when a run fails
+};
+
+const char* const kMilestones[] = {"module", "scene", "frame", "exit"};
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A copy of the install tree that points at this devserver.
+void pointTreeAt(const fs::path& tree, const devserver::DevServer& server) {
+    writeText(tree / "server.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data>\n"
+                                   "  <platform>google</platform>\n  <version>0.1</version>\n"
+                                   "  <facebook>100000000000001</facebook>\n  <httpUrl>" +
+                                       server.servletUrl() + "</httpUrl>\n  <httpUrlDebug>" +
+                                       server.servletUrl() + "</httpUrlDebug>\n</data>\n");
+    std::ifstream in(tree / "settings.json");
+    auto settings = nlohmann::json::parse(in, nullptr, false);
+    if (settings.is_object()) {
+        settings["assetHost"] = "http://127.0.0.1:" + std::to_string(server.assetPort());
+        writeText(tree / "settings.json", settings.dump(2));
+    }
+}
+
+// The child's environment: ours, headless and silent.
+std::vector<std::string> childEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
+        env.push_back(kv);
+    }
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    return env;
+}
+
+Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storage, int frames,
+            double limitSeconds) {
+    Run run;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        run.why = "no pipe";
+        return run;
+    }
+    std::vector<std::string> args = {
+        exe,          "--install",          tree.string(),         "--storage", storage.string(),
+        "--headless", "--exit-after-scene", std::to_string(frames)};
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto env = childEnvironment();
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+
+    const auto t0 = Clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        run.why = std::string("cannot start ") + exe + ": " + std::strerror(spawned);
+        return run;
+    }
+    auto since = [&t0] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+    auto mark = [&run, &since](const char* what) {
+        if (!run.ms.count(what)) run.ms[what] = since();
+    };
+
+    std::string pending;
+    auto onLine = [&](const std::string& line) {
+        run.tail.push_back(line);
+        if (run.tail.size() > 12) run.tail.erase(run.tail.begin());
+        if (line.rfind("launcher: module loaded from", 0) == 0) mark("module");
+        if (line.rfind("cutoverGame: ", 0) == 0 && line.size() > 19 && line.ends_with(" shown"))
+            mark("scene");
+        if (line.rfind("launcher: first scene frame: ", 0) == 0) {
+            mark("frame");
+            std::sscanf(line.c_str(), "launcher: first scene frame: %d draw calls, %d quads", &run.drawCalls,
+                        &run.quads);
+        }
+    };
+    bool timedOut = false;
+    for (;;) {
+        const double left = limitSeconds * 1000 - since();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min(left, 1000.0)) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // the child closed its end: it has ended
+        pending.append(buf, size_t(n));
+        for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+            onLine(pending.substr(0, nl));
+            pending.erase(0, nl + 1);
+        }
+    }
+    close(fds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!timedOut) mark("exit");
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (timedOut)
+        run.why = "no first scene within " + std::to_string(int(limitSeconds)) + " s";
+    else if (!run.ms.count("frame"))
+        run.why = "ended without a first scene frame";
+    else if (run.exitStatus != 0)
+        run.why = "exit status " + std::to_string(run.exitStatus);
+    run.ok = run.why.empty();
+    return run;
+}
+
+struct Summary {
+    double median = 0, min = 0, max = 0, mean = 0, sd = 0;
+};
+
+Summary summarise(std::vector<double> v) {
+    Summary s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    s.min = v.front();
+    s.max = v.back();
+    for (double x : v)
+        s.mean += x;
+    s.mean /= double(n);
+    for (double x : v)
+        s.sd += (x - s.mean) * (x - s.mean);
+    s.sd = n > 1 ? std::sqrt(s.sd / double(n - 1)) : 0;
+    return s;
+}
+
+void printRun(const char* label, const Run& r) {
+    std::printf("%-8s", label);
+    for (const char* m : kMilestones) {
+        auto it = r.ms.find(m);
+        if (it == r.ms.end())
+            std::printf(" %9s", "-");
+        else
+            std::printf(" %9.1f", it->second);
+    }
+    if (r.drawCalls >= 0) std::printf("   %d draw calls, %d quads", r.drawCalls, r.quads);
+    if (!r.ok) std::printf("   FAILED: %s", r.why.c_str());
+    std::printf("\n");
+    if (!r.ok)
+        for (const auto& l : r.tail)
+            std::printf("          | %s\n", l.c_str());
+    std::fflush(stdout);
+}
+
+std::optional<int> intArg(const char* text, int low, int high) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < low || v > high) return std::nullopt;
+    return int(v);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 7, frames = 30;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::optional<int> v;
+        if ((a == "--runs" || a == "--frames") && i + 1 < argc) v = intArg(argv[++i], 1, 1000);
+        if (!v) {
+            std::fprintf(stderr, "usage: bench_startup [--runs N] [--frames N]   (1 to 1000 each)\n");
+            return 2;
+        }
+        (a == "--runs" ? runs : frames) = *v;
+    }
+    const std::string exe = envOr("DRAVIK_TEENPATTI", TEENPATTI_EXE);
+    const fs::path source = envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
+    if (!fs::is_regular_file(source / "settings.json") ||
+        !fs::is_regular_file(source / "assets/Dravik_main/Dravik_main.so")) {
+        std::fprintf(stderr, "bench_startup: %s is not a built install tree\n", source.c_str());
+        return 1;
+    }
+
+    std::error_code ec;
+    char pattern[] = "/tmp/dravik-startup-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("bench_startup: mkdtemp");
+        return 1;
+    }
+    const fs::path root = pattern, tree = root / "install";
+    fs::copy(source, tree, fs::copy_options::recursive, ec);
+    int code = 0;
+    try {
+        devserver::DevServerOptions o;
+        o.installDir = tree;
+        o.tables = false;
+        devserver::DevServer server(std::move(o));
+        server.start();
+        pointTreeAt(tree, server);
+        std::printf("Start-up of %s\n  devserver %s; %d runs after one warm-up, each with a fresh storage "
+                    "folder, quitting %d frames after the first scene\n\n",
+                    exe.c_str(), server.listeningLine().c_str(), runs, frames);
+        std::printf("%-8s %9s %9s %9s %9s   (milliseconds since the process was started)\n", "run", "module",
+                    "scene", "frame", "exit");
+        std::vector<Run> done;
+        for (int i = 0; i <= runs; ++i) {
+            const fs::path storage = root / ("storage-" + std::to_string(i));
+            fs::create_directories(storage);
+            Run r = runOnce(exe, tree, storage, frames, 120);
+            fs::remove_all(storage, ec);
+            printRun(i == 0 ? "warm-up" : std::to_string(i).c_str(), r);
+            if (i > 0) done.push_back(std::move(r));
+        }
+        std::printf("\n%-8s %9s %9s %9s %9s %13s   (ms, over the runs that reached the first frame)\n", "",
+                    "median", "min", "max", "mean", "sd");
+        int good = 0;
+        for (const auto& r : done)
+            good += r.ok;
+        for (const char* m : kMilestones) {
+            std::vector<double> v;
+            for (const auto& r : done)
+                if (r.ok && r.ms.count(m)) v.push_back(r.ms.at(m));
+            const Summary s = summarise(v);
+            std::printf("%-8s %9.1f %9.1f %9.1f %9.1f %13.1f\n", m, s.median, s.min, s.max, s.mean, s.sd);
+        }
+        if (good > 0) {
+            const auto& r = *std::find_if(done.begin(), done.end(), [](const Run& x) { return x.ok; });
+            std::printf("\nFirst scene frame: %d draw calls, %d quads\n", r.drawCalls, r.quads);
+        }
+        std::printf("%d of %d runs reached the first scene\n", good, runs);
+        code = good == runs ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_startup: %s\n", e.what());
+        code = 1;
+    }
+    fs::remove_all(root, ec);
+    return code;
+}

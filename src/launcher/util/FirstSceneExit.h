@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace platform {
+class Application;
+}
+
+namespace launcher::util {
+
+// For whole-process start-up timings (bench/startup, `teenpatti --exit-after-scene N`). Once the
+// main module traces its first scene as shown ("cutoverGame: KEY shown"), traces the cost of that
+// scene's first frame as "launcher: first scene frame: D draw calls, Q quads" and quits the
+// application after N frames of it. The run itself is left as it is.
+class FirstSceneExit {
+public:
+    static constexpr std::string_view SHOWN_PREFIX = "cutoverGame: ";
+    static constexpr std::string_view SHOWN_SUFFIX = " shown";
+
+    FirstSceneExit(platform::Application& app, int frames);
+    ~FirstSceneExit();
+    FirstSceneExit(const FirstSceneExit&) = delete;
+    FirstSceneExit& operator=(const FirstSceneExit&) = delete;
+
+    bool shown() const;
+    int framesDrawn() const; // frames rendered since the scene was shown
+
+private:
+    struct State;
+    std::shared_ptr<State> s_;
+    int sink_ = 0;
+};
+
+} // namespace launcher::util
