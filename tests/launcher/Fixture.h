@@ -145,13 +145,18 @@ protected:
     void TearDown() override {
         platform::Files::setWriteHook(nullptr);
         launcher::util::LoadServerFile::setTimeoutMs(launcher::util::LoadServerFile::TIMEOUT_MS);
+        stopLauncher();
+        launcher::util::LauncherAssets::clear();
+        server.reset();
+    }
+
+    // Takes the launcher, its module and the application down, so a table row can start afresh.
+    void stopLauncher() {
         if (launcher) launcher->removeFromParent(true);
         if (launcher && launcher->moduleRoot()) launcher->moduleRoot()->removeFromParent(true);
         platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
         launcher.reset();
         app.reset();
-        launcher::util::LauncherAssets::clear();
-        server.reset();
     }
 
     void writeServerXml(const std::string& platformName, const std::string& facebook) {
@@ -177,10 +182,15 @@ protected:
         auto finished = w.finish();
         EXPECT_TRUE(finished.has_value());
         std::string bytes = finished.value_or(std::string());
+        offer(bytes, version, std::move(sig));
+        return bytes;
+    }
+    // Offers these archive bytes as they stand (they need not be a valid archive).
+    void offer(const std::string& bytes, const std::string& version,
+               std::optional<std::string> sig = std::nullopt) {
         writeText(install.path / "Dravik_main.zip", bytes);
         writeText(install.path / "Dravik_main.zip.sig", sig ? *sig : key.sign(bytes));
         server->setUpdateVersion(version);
-        return bytes;
     }
     std::string publishModule(const std::string& version,
                               std::vector<std::pair<std::string, std::string>> extra = {}) {

@@ -50,11 +50,7 @@ TEST_F(Startup, MissingOrBrokenServerXmlShowsTheAlertAndSendsNothing) {
         publishModule("0.1");
         ASSERT_TRUE(pressOk());
         ASSERT_TRUE(waitRunning()) << alertText();
-        launcher->removeFromParent(true);
-        launcher->moduleRoot()->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
         server->clearRequests();
     }
 }
@@ -74,11 +70,7 @@ TEST_F(Startup, ScaleFactorsFollowTheScreen) {
         EXPECT_EQ(BaseConfig::contentHeight, r.h);
         EXPECT_DOUBLE_EQ(BaseConfig::gameHallScaleX, r.sx);
         EXPECT_DOUBLE_EQ(BaseConfig::gameHallScaleY, r.sy);
-        launcher->removeFromParent(true);
-        launcher->moduleRoot()->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
     }
 }
 

@@ -176,10 +176,7 @@ TEST_F(UpdateOverOld, BadSignaturesWriteNothingAndTheAlertRetries) {
         EXPECT_TRUE(launcher->updateSceneShown()); // the overlay stays beneath the alert
         expectOldModule();
         EXPECT_FALSE(fs::exists(storageModuleDir() / "Dravik_main.zip"));
-        launcher->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
     }
 }
 
@@ -196,10 +193,7 @@ TEST_F(UpdateOverOld, UnsafeEntryNamesUnpackNothing) {
         expectOldModule();
         EXPECT_FALSE(fs::exists(storage.path / "x"));
         EXPECT_FALSE(fs::exists(storage.path / "assets/x"));
-        launcher->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
     }
     // Names the archive writer will not even store.
     using launcher::util::ModuleInstaller;
@@ -239,9 +233,7 @@ std::string archiveWithLink(const std::vector<std::pair<std::string, std::string
 TEST_F(UpdateOverOld, SymbolicLinkEntriesUnpackNothing) {
     const std::string bytes = archiveWithLink(goodFiles());
     ASSERT_FALSE(bytes.empty());
-    writeText(install.path / "Dravik_main.zip", bytes);
-    writeText(install.path / "Dravik_main.zip.sig", key.sign(bytes));
-    server->setUpdateVersion("0.2");
+    offer(bytes, "0.2");
     start();
     expectAlertRetries("", launcher::Dravik::ABNORMAL_UPDATE_TEXT);
     expectOldModule();
@@ -267,9 +259,7 @@ TEST_F(Update, UpdateDescriptionThatIsNoJsonOrHasNoMainShowsTheMessageAlert) {
 
 TEST_F(UpdateOverOld, ArchiveTheZipReaderCannotOpenShowsTheAlert) {
     const std::string junk = "this is no zip archive";
-    writeText(install.path / "Dravik_main.zip", junk);
-    writeText(install.path / "Dravik_main.zip.sig", key.sign(junk));
-    server->setUpdateVersion("0.2");
+    offer(junk, "0.2");
     start();
     expectAlertRetries("", launcher::Dravik::ABNORMAL_UPDATE_TEXT);
     expectOldModule();
@@ -322,11 +312,7 @@ TEST_F(UpdateOverOld, DownloadFailuresShowBadConnectionAboveTheOverlay) {
         ASSERT_TRUE(pressOk());
         EXPECT_TRUE(waitFor([&] { return count("getUpdate") == before + 1; }));
         ASSERT_TRUE(waitRunning()) << alertText();
-        launcher->removeFromParent(true);
-        launcher->moduleRoot()->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
         fs::remove_all(storage.path);
         fs::create_directories(storage.path);
         SetUp();
@@ -366,11 +352,7 @@ TEST_F(Update, UpdateRequestFailuresShowTheMessageAlertWhoseOkAsksAgain) {
         EXPECT_FALSE(launcher->updateSceneShown());
         ASSERT_TRUE(pressOk());
         ASSERT_TRUE(waitRunning()) << alertText();
-        launcher->removeFromParent(true);
-        launcher->moduleRoot()->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
     }
 }
 

@@ -93,10 +93,7 @@ TEST_F(Views, TheOverlayCoversTheWholeScreenWithItsTextCentred) {
         EXPECT_NEAR(t->x() + t->boxWidth() / 2, w / 2.0, 0.5);
         EXPECT_NEAR(t->y() + t->boxHeight() / 2, h / 2.0, 0.5);
         EXPECT_GT(t->textWidth(), 300);
-        launcher->removeFromParent(true);
-        platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-        launcher.reset();
-        app.reset();
+        stopLauncher();
     }
 }
 

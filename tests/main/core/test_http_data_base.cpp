@@ -6,6 +6,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/TestHttpServer.h"
 
+#include "RecordingFeedback.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,14 +24,6 @@ using testnet::TestRequest;
 
 namespace {
 const char* KEY = "0123456789abcdef0123456789abcdef";
-
-class RecordingFeedback : public HttpFeedback {
-public:
-    std::vector<std::string> events;
-    void showBusy(bool visible) override { events.push_back(visible ? "busy:on" : "busy:off"); }
-    void showAlert(const std::string& text) override { events.push_back("alert:" + text); }
-    void showToast(const std::string& text) override { events.push_back("toast:" + text); }
-};
 
 class TestService : public HttpDataBase {};
 

@@ -9,6 +9,8 @@
 #include "devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
 
+#include "RecordingFeedback.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 const char* KEY = "00112233445566778899aabbccddeeff";
-
-class RecordingFeedback : public HttpFeedback {
-public:
-    std::vector<std::string> events;
-    void showBusy(bool visible) override { events.push_back(visible ? "busy:on" : "busy:off"); }
-    void showAlert(const std::string& text) override { events.push_back("alert:" + text); }
-    void showToast(const std::string& text) override { events.push_back("toast:" + text); }
-};
 
 class Service : public HttpDataBase {};
 

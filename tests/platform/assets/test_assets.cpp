@@ -1,3 +1,4 @@
+#include "platform/SoftwareRenderer.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
@@ -83,16 +84,11 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
 
 } // namespace
 
-class Assets : public ::testing::Test {
+class Assets : public SoftwareRendererTest {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-        ASSERT_TRUE(window_);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        ASSERT_TRUE(renderer_);
-        Texture::setRenderer(renderer_);
+        SoftwareRendererTest::SetUp();
+        if (HasFatalFailure()) return;
         const char* build = std::getenv("DRAVIK_BUILD_DIR");
         dir_ = fs::path(build ? build : fs::temp_directory_path().string()) / "test-tmp" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -102,10 +98,7 @@ protected:
     }
     void TearDown() override {
         Trace::stopCapture();
-        Texture::setRenderer(nullptr);
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
+        SoftwareRendererTest::TearDown();
     }
     // An atlas "name" of 256x128 with the given entries.
     void atlas(const std::string& name, const std::string& entries, uint32_t color = 0xFFFF0000) {
@@ -114,8 +107,6 @@ protected:
     }
     std::string path(const std::string& file) const { return (dir_ / file).string(); }
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
     fs::path dir_;
 };
 

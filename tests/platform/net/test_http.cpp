@@ -1,3 +1,4 @@
+#include "PumpNetwork.h"
 #include "TestHttpServer.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/net/HttpClient.h"
@@ -12,17 +13,6 @@ using namespace platform;
 using namespace testnet;
 
 namespace {
-
-// Runs the Network phase as the frame loop would, until cond() or a generous limit.
-template <class F> bool pumpUntil(F cond, int maxMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (std::chrono::steady_clock::now() < end) {
-        FrameHooks::run(FramePhase::Network);
-        if (cond()) return true;
-        HttpClient::wait(5);
-    }
-    return cond();
-}
 
 struct Outcome {
     std::optional<HttpResponse> response;

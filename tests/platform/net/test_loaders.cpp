@@ -1,3 +1,4 @@
+#include "PumpNetwork.h"
 #include "TestHttpServer.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/io/Files.h"
@@ -18,16 +19,6 @@ using namespace testnet;
 namespace fs = std::filesystem;
 
 namespace {
-
-template <class F> bool pumpUntil(F cond, int maxMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (std::chrono::steady_clock::now() < end) {
-        FrameHooks::run(FramePhase::Network);
-        if (cond()) return true;
-        HttpClient::wait(5);
-    }
-    return cond();
-}
 
 fs::path tempFile(const std::string& name) {
     return fs::temp_directory_path() / ("dravik-loaders-" + std::to_string(::getpid()) + "-" + name);

@@ -1,3 +1,4 @@
+#include "platform/SoftwareRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/TextContent.h"
@@ -208,27 +209,7 @@ TEST(Layout, EmptyAndHostileTextIsSafe) {
     EXPECT_NO_FATAL_FAILURE(TextLayout::plain("x", fmt(), {-5, 1e30f, true, true, 0}).render());
 }
 
-class TextRendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A software window surface: no GL driver is loaded (and leaked) behind our back.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-        ASSERT_TRUE(window_);
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        ASSERT_TRUE(renderer_);
-        Texture::setRenderer(renderer_);
-    }
-    void TearDown() override {
-        Texture::setRenderer(nullptr);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
-    }
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-};
+class TextRendererTest : public SoftwareRendererTest {};
 
 TEST_F(TextRendererTest, IdenticalTextSharesOneRasterWhileHeld) {
     TextFormat f = fmt();

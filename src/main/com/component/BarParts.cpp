@@ -19,4 +19,21 @@ void build(platform::Sprite& panel, const std::shared_ptr<platform::Texture>& tr
     mask->setPosition(fillI->x(), fillI->y());
 }
 
+void dispose(platform::Sprite& panel, std::shared_ptr<platform::Sprite>& inner,
+             std::shared_ptr<platform::Image>& trackI, std::shared_ptr<platform::Image>& fillI,
+             std::shared_ptr<platform::Image>& topI, std::shared_ptr<platform::Quad>& mask,
+             std::shared_ptr<platform::Texture>& track, std::shared_ptr<platform::Texture>& fill,
+             std::shared_ptr<platform::Texture>& top) {
+    if (fillI) fillI->setMask(nullptr);
+    panel.platform::Sprite::dispose();
+    inner.reset();
+    trackI.reset();
+    fillI.reset();
+    topI.reset();
+    mask.reset();
+    track.reset();
+    fill.reset();
+    top.reset();
+}
+
 } // namespace com::component::bar

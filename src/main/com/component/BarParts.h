@@ -19,4 +19,12 @@ void build(platform::Sprite& panel, const std::shared_ptr<platform::Texture>& tr
            const std::shared_ptr<platform::Texture>& fill, std::shared_ptr<platform::Image>& trackI,
            std::shared_ptr<platform::Image>& fillI, std::shared_ptr<platform::Quad>& mask);
 
+// The shared part of both disposals: unmasks the fill, disposes the panel as a Sprite and drops
+// every part and texture, so the bar can be built again.
+void dispose(platform::Sprite& panel, std::shared_ptr<platform::Sprite>& inner,
+             std::shared_ptr<platform::Image>& trackI, std::shared_ptr<platform::Image>& fillI,
+             std::shared_ptr<platform::Image>& topI, std::shared_ptr<platform::Quad>& mask,
+             std::shared_ptr<platform::Texture>& track, std::shared_ptr<platform::Texture>& fill,
+             std::shared_ptr<platform::Texture>& top);
+
 } // namespace com::component::bar

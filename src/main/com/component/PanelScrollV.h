@@ -1,16 +1,6 @@
 #pragma once
 
-#include "platform/display/Sprite.h"
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <vector>
-
-namespace platform {
-class DelayedCall;
-class Event;
-} // namespace platform
+#include "com/component/ScrollCommon.h"
 
 namespace com::component {
 
@@ -23,32 +13,22 @@ namespace com::component {
 //   list->setSlider(bar, slide);
 //   for (auto& row : rows) list->container->addChild(row);
 //   list->init();
-class PanelScrollV : public platform::Sprite {
+class PanelScrollV : public scroll::Panel {
 public:
     PanelScrollV();
 
-    // Child 0 the background (after init), then the items in list order.
-    std::shared_ptr<platform::Sprite> container;
-    double panelWidth = 0, panelHeight = 0;
-    double panelSpacingWidth = 0, panelSpacingHeight = 0;
-
     void setSlider(std::shared_ptr<platform::DisplayObject> scrollBar = nullptr,
                    std::shared_ptr<platform::DisplayObject> scrollBarSlide = nullptr,
-                   bool scrollBarVisible = true);
-    void setShowMaxCount(int count) { showMaxCount_ = count; }
-    void itemDx(int v) { itemdx_ = v; }
-    void itemDy(int v) { itemdy_ = v; }
+                   bool scrollBarVisible = true) {
+        assignSlider(std::move(scrollBar), std::move(scrollBarSlide), scrollBarVisible);
+    }
     void autoScrollToTop(bool on) { autoscrollByTop_ = needAutoScrollToTop_ = on; }
     void autoScrollToBottom(bool on) { autoscrollByBottom_ = needAutoScrollToBottom_ = on; }
     void maxItemCount(int count) { maxItemcount_ = count; }
 
     void init(int columnCount = 0);
-    void killTweens();
 
-    std::vector<std::shared_ptr<platform::DisplayObject>> getItems() const;
-    int getItemsLength() const;
-    // Null when the index is outside the list.
-    std::shared_ptr<platform::DisplayObject> getItemByIndex(int index) const;
+    int getItemsLength() const { return itemsLength(); }
 
     bool deleteItem(const std::shared_ptr<platform::DisplayObject>& item);
     // -1 the last item; false when the index names no item.
@@ -57,63 +37,20 @@ public:
     bool addItemToPosition(const std::shared_ptr<platform::DisplayObject>& item, int position);
     void updateItemsPosition();
 
-    // True from the first move of a content drag until 0.01 s after the release, or until the
-    // tap guard has swallowed an item's "triggered".
-    bool isScroll() const { return isscroll_; }
-
-    void dispose() override;
-
-    // For tests and callers that need to look: the window and the pieces the list added.
     bool needAutoScrollToTopFlag() const { return needAutoScrollToTop_; }
     bool needAutoScrollToBottomFlag() const { return needAutoScrollToBottom_; }
-    const std::shared_ptr<platform::DisplayObject>& background() const { return containerAlphaBg_; }
-    const std::shared_ptr<platform::DisplayObject>& scrollBar() const { return scrollBar_; }
-    const std::shared_ptr<platform::DisplayObject>& scrollBarSlide() const { return scrollBarSlide_; }
-    bool dragEnabled() const { return dragListener_ != 0; }
 
 private:
-    int firstItemIndex() const;
-    void layoutItems();       // lays the rows out
-    void updateContainer();   // measure and fit
-    void updateItemVisible(); // culling
+    void layoutItems();     // lays the rows out
+    void updateContainer(); // measure and fit
     double contentHeight() const;
-    double scrollRange() const; // R
-    double trackRange() const;  // T
-    double slidePlaceFor(double offset) const;
-    double offsetForSlide(double place) const;
-    void updateNeedAutoScroll(double offset);
-    void animateContent(double target);
-    void animateSlide(double target);
-    void guardItem(const std::shared_ptr<platform::DisplayObject>& item);
-    void cancelReset();
+    double scrollRange() const override;
+    void offsetChanging(double offset) override; // the stick-to-top/bottom flags
 
-    void touchHandler(platform::Event& e);
-    void scrollBarTouchHandler(platform::Event& e);
-    void scrollBarSlideTouchHandler(platform::Event& e);
-    void containerTriggered(platform::Event& e);
-
-    std::shared_ptr<platform::DisplayObject> scrollBar_, scrollBarSlide_, containerAlphaBg_;
-    std::shared_ptr<platform::DisplayObject> maskS_;
-    bool scrollBarVisible_ = true;
-    std::optional<platform::Rect> panelRectangle_;
-    int showMaxCount_ = 0;
-    int itemdx_ = 0, itemdy_ = 0;
     int columnCount_ = 0;
     bool autoscrollByTop_ = false, autoscrollByBottom_ = false;
     bool needAutoScrollToTop_ = false, needAutoScrollToBottom_ = false;
     int maxItemcount_ = -1;
-    bool isscroll_ = false;
-    int64_t startTouchTimer_ = 0;
-    double containerStartY_ = 0, containerStartTouchY_ = 0;
-    double scrollBarSlideStartY_ = 0, scrollBarSlideStartTouchY_ = 0;
-    platform::Point position_;
-    int dragListener_ = 0;
-    bool slideWired_ = false;
-    std::shared_ptr<platform::DelayedCall> reset_;
-    // Bar and slide sizes, taken at init: a pressed button slide shrinks, which must not move the
-    // track's range under the finger.
-    float barW_ = 0, barH_ = 0, slideW_ = 0, slideH_ = 0;
-    void measureSlider();
 };
 
 } // namespace com::component

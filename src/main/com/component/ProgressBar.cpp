@@ -45,16 +45,8 @@ int ProgressBar::currentWidth() const {
 }
 
 void ProgressBar::dispose() {
-    if (progressI) progressI->setMask(nullptr);
-    Sprite::dispose();
-    panelS_.reset();
-    backgroundI.reset();
-    progressI.reset();
-    topI.reset();
-    maskS.reset();
-    backgroundTexture.reset();
-    progressTexture.reset();
-    topTexture.reset();
+    bar::dispose(*this, panelS_, backgroundI, progressI, topI, maskS, backgroundTexture, progressTexture,
+                 topTexture);
 }
 
 } // namespace com::component

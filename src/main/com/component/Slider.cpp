@@ -82,16 +82,8 @@ void Slider::dispose() {
     touchBeganCallback_ = nullptr;
     touchMoveCallback_ = nullptr;
     touchEndCallback_ = nullptr;
-    if (progressI) progressI->setMask(nullptr);
-    Sprite::dispose();
-    panelS_.reset();
-    backgroundI.reset();
-    progressI.reset();
-    topI.reset();
-    maskS.reset();
-    backgroundTexture.reset();
-    progressTexture.reset();
-    topTexture.reset();
+    bar::dispose(*this, panelS_, backgroundI, progressI, topI, maskS, backgroundTexture, progressTexture,
+                 topTexture);
     maxDragX_ = 0;
 }
 
