@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -29,12 +30,37 @@ std::uint32_t le32(std::string_view s, std::size_t i) {
     return le16(s, i) | (le16(s, i + 2) << 16);
 }
 
+// A GIF decodes to the size of its first frame, which may be larger than the screen size
+// in its header: walk the blocks to the first image descriptor, skipping stray bytes the way
+// the decoder does, and take the larger of the two. nullopt when there is no frame.
+std::optional<Header> gifHeader(std::string_view s) {
+    Header h{"GIF", le16(s, 6), le16(s, 8)};
+    std::size_t i = 13;
+    if (std::uint8_t(s[10]) & 0x80) i += 3u << ((std::uint8_t(s[10]) & 7) + 1); // global colour table
+    while (i < s.size()) {
+        std::uint8_t c = std::uint8_t(s[i]);
+        if (c == ';') return std::nullopt;
+        if (c == ',') {
+            if (i + 9 > s.size()) return std::nullopt;
+            h.width = std::max(h.width, le16(s, i + 5));
+            h.height = std::max(h.height, le16(s, i + 7));
+            return h;
+        }
+        if (c == '!') {
+            i += 2; // introducer and label, then data blocks up to an empty one
+            while (i < s.size() && s[i] != 0)
+                i += 1 + std::uint8_t(s[i]);
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
 // The format and the size a picture declares, from its first bytes only.
 std::optional<Header> sniff(std::string_view s) {
     if (s.size() >= 24 && s.substr(0, 8) == "\x89PNG\r\n\x1a\n" && s.substr(12, 4) == "IHDR")
         return Header{"PNG", be32(s, 16), be32(s, 20)};
-    if (s.size() >= 10 && (s.substr(0, 6) == "GIF87a" || s.substr(0, 6) == "GIF89a"))
-        return Header{"GIF", le16(s, 6), le16(s, 8)};
+    if (s.size() >= 13 && (s.substr(0, 6) == "GIF87a" || s.substr(0, 6) == "GIF89a")) return gifHeader(s);
     if (s.size() >= 26 && s.substr(0, 2) == "BM") {
         auto h = static_cast<std::int32_t>(le32(s, 22));
         return Header{"BMP", le32(s, 18),

@@ -233,3 +233,26 @@ TEST(PictureLoader, HugeDeclaredSizeIsRefusedBeforeDecoding) {
         EXPECT_FALSE(PictureLoader::decode(bad, {}, &e));
     }
 }
+
+TEST(PictureLoader, GifFrameLargerThanItsScreenIsRefused) {
+    // Screen 1x1, global colour table of two, a graphic control extension, then one frame.
+    auto gif = [](std::uint16_t w, std::uint16_t h) {
+        std::string s("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff", 19);
+        s += std::string("\x21\xf9\x04\x01\x00\x00\x00\x00", 8);
+        s += std::string("\x2c\x00\x00\x00\x00", 5);
+        s += {char(w & 0xFF), char(w >> 8), char(h & 0xFF), char(h >> 8)};
+        s += std::string("\x00\x02\x02\x44\x01\x00\x3b", 7);
+        return s;
+    };
+    LoadError e{LoadErrorKind::Io, ""};
+    SurfacePtr one = PictureLoader::decode(gif(1, 1), {}, &e);
+    ASSERT_TRUE(one) << e.message;
+    EXPECT_EQ(one->w, 1);
+    // The decoder sizes its surface by the frame: 65535 x 65535 was a 4 GiB allocation.
+    for (auto [w, h] : {std::pair{65535, 65535}, {5000, 1}, {1, 5000}}) {
+        EXPECT_FALSE(PictureLoader::decode(gif(std::uint16_t(w), std::uint16_t(h)), {}, &e));
+        EXPECT_EQ(e.kind, LoadErrorKind::TooLarge);
+    }
+    // Without any frame there is nothing to decode.
+    EXPECT_FALSE(PictureLoader::decode(std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14), {}, &e));
+}
