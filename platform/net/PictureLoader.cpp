@@ -30,28 +30,37 @@ std::uint32_t le32(std::string_view s, std::size_t i) {
     return le16(s, i) | (le16(s, i + 2) << 16);
 }
 
-// A GIF decodes to the size of its first frame, which may be larger than the screen size
-// in its header: walk the blocks to the first image descriptor, skipping stray bytes the way
-// the decoder does, and take the larger of the two. nullopt when there is no frame.
+// A GIF decodes to the size of a frame, which may be far larger than the screen size in its
+// header. The decoder allocates the first frame it meets with a width, a height and an LZW
+// code size of at most 12; frames failing that are skipped right after the code size byte,
+// and it looks for the next block from there, passing over stray bytes. Walk the blocks the
+// same way and take the larger of that frame's size and the screen's. nullopt: no frame.
 std::optional<Header> gifHeader(std::string_view s) {
     Header h{"GIF", le16(s, 6), le16(s, 8)};
+    auto byte = [&](std::size_t k) { return std::uint8_t(s[k]); };
     std::size_t i = 13;
-    if (std::uint8_t(s[10]) & 0x80) i += 3u << ((std::uint8_t(s[10]) & 7) + 1); // global colour table
+    if (byte(10) & 0x80) i += 3u << ((byte(10) & 7) + 1); // global colour table
     while (i < s.size()) {
-        std::uint8_t c = std::uint8_t(s[i]);
+        std::uint8_t c = byte(i++);
         if (c == ';') return std::nullopt;
-        if (c == ',') {
+        if (c == '!') {
+            ++i; // label, then data blocks up to an empty one
+            while (i < s.size() && byte(i) != 0)
+                i += 1 + byte(i);
+            ++i;
+        } else if (c == ',') {
             if (i + 9 > s.size()) return std::nullopt;
-            h.width = std::max(h.width, le16(s, i + 5));
-            h.height = std::max(h.height, le16(s, i + 7));
+            std::uint32_t w = le16(s, i + 4), fh = le16(s, i + 6);
+            std::uint8_t flags = byte(i + 8);
+            i += 9;
+            if (flags & 0x80) i += 3u << ((flags & 7) + 1); // local colour table
+            if (i >= s.size()) return std::nullopt;
+            std::uint8_t codeSize = byte(i++);
+            if (codeSize > 12 || w == 0 || fh == 0) continue; // the decoder skips this frame
+            h.width = std::max(h.width, w);
+            h.height = std::max(h.height, fh);
             return h;
         }
-        if (c == '!') {
-            i += 2; // introducer and label, then data blocks up to an empty one
-            while (i < s.size() && s[i] != 0)
-                i += 1 + std::uint8_t(s[i]);
-        }
-        ++i;
     }
     return std::nullopt;
 }

@@ -253,6 +253,12 @@ TEST(PictureLoader, GifFrameLargerThanItsScreenIsRefused) {
         EXPECT_FALSE(PictureLoader::decode(gif(std::uint16_t(w), std::uint16_t(h)), {}, &e));
         EXPECT_EQ(e.kind, LoadErrorKind::TooLarge);
     }
+    // A frame the decoder skips (no width) before a huge one, stray bytes between them.
+    std::string skipped("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
+    skipped += std::string("\x2c\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02", 11);
+    skipped += std::string("\x22\xff\x60\x2c\x00\x00\x00\x00\xff\xff\xff\xff\x00\x08\x01\x00\x3b", 17);
+    EXPECT_FALSE(PictureLoader::decode(skipped, {}, &e));
+    EXPECT_EQ(e.kind, LoadErrorKind::TooLarge);
     // Without any frame there is nothing to decode.
     EXPECT_FALSE(PictureLoader::decode(std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14), {}, &e));
 }
