@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TextBox box{300, 60, size % 2 == 0, size % 3 == 0, 1.5f};
         TextLayout layout(runs, base, box);
         (void)layout.visibleText();
+        if (size < 512) (void)layout.render();
     }
     return 0;
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     opt.maxWidth = 1024;
     opt.maxHeight = 1024;
     LoadError e{LoadErrorKind::Decode, ""};
-    SurfacePtr s = PictureLoader::decode(std::string_view(reinterpret_cast<const char*>(data), size), opt, &e);
+    SurfacePtr s =
+        PictureLoader::decode(std::string_view(reinterpret_cast<const char*>(data), size), opt, &e);
     if (s && (s->w > opt.maxWidth || s->h > opt.maxHeight)) std::abort();
     return 0;
 }
