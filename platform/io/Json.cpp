@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -230,6 +232,81 @@ std::optional<double> parseDecimal(std::string_view s) {
     return neg ? -v : v;
 }
 
+// Builds the value from parser events. The library's own builder looks every member name up
+// in the ordered object, which is linear, so a reply with many members took quadratic time
+// (seconds for a megabyte). Here each object keeps a hash index of its names instead; a
+// repeated name still replaces the value in the place where it first appeared.
+class Builder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool v) { return put(Json(v)); }
+    bool number_integer(number_integer_t v) { return put(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return put(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return put(Json(v)); }
+    bool string(string_t& v) { return put(Json(std::move(v))); }
+    bool binary(binary_t& v) { return put(Json::binary(std::move(v))); }
+    bool start_object(std::size_t) {
+        stack_.push_back({Json::object(), {}, {}});
+        return true;
+    }
+    bool key(string_t& k) {
+        stack_.back().key = std::move(k);
+        return true;
+    }
+    bool start_array(std::size_t) {
+        stack_.push_back({Json::array(), {}, {}});
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+    Json result() { return std::move(root_); }
+
+private:
+    struct Frame {
+        Json value;
+        std::string key;                                 // the member that comes next
+        std::unordered_map<std::string, std::size_t> at; // member name -> position
+    };
+
+    bool close() {
+        Json done = std::move(stack_.back().value);
+        stack_.pop_back();
+        return put(std::move(done));
+    }
+
+    bool put(Json v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return true;
+        }
+        Frame& f = stack_.back();
+        if (f.value.is_array()) {
+            f.value.get_ref<Json::array_t&>().push_back(std::move(v));
+            return true;
+        }
+        auto& members = static_cast<Json::object_t::Container&>(f.value.get_ref<Json::object_t&>());
+        auto [it, fresh] = f.at.try_emplace(f.key, members.size());
+        if (fresh)
+            members.emplace_back(std::move(f.key), std::move(v));
+        else
+            members[it->second].second = std::move(v);
+        return true;
+    }
+
+    std::vector<Frame> stack_;
+    Json root_;
+};
+
 } // namespace
 
 std::string jsonStringify(const Json& value) {
@@ -242,9 +319,9 @@ std::optional<Json> jsonParse(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (!depthWithin(text, kMaxDepth)) return std::nullopt;
     try {
-        Json j = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (j.is_discarded()) return std::nullopt;
-        return j;
+        Builder b;
+        if (!Json::sax_parse(text.begin(), text.end(), &b)) return std::nullopt;
+        return b.result();
     } catch (const std::exception&) {
         return std::nullopt;
     }

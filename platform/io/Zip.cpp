@@ -83,8 +83,9 @@ std::optional<ZipReader> ZipReader::open(std::string bytes, const ZipLimits& lim
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
         e.safeName = isSafeName(e.name);
+        // Compared before adding: 64-bit declared sizes could wrap the sum past the limit.
+        if (e.size > limits.maxTotalBytes - total) return fail("archive unpacks to more than the limit");
         total += e.size;
-        if (total > limits.maxTotalBytes) return fail("archive unpacks to more than the limit");
         entries.push_back(std::move(e));
     }
     ZipReader r(std::move(impl));

@@ -189,8 +189,14 @@ private:
         char c1 = rest[1];
         bool closing = c1 == '/';
         if (!(isAlpha(c1) || closing || c1 == '!' || c1 == '?')) return 0;
+        // Once no '>' follows, none follows any later '<' either: remember it, or text full
+        // of '<' would be scanned to its end once per '<'.
+        if (at >= noCloseFrom_) return 0;
         size_t end = rest.find('>');
-        if (end == std::string_view::npos) return 0;
+        if (end == std::string_view::npos) {
+            noCloseFrom_ = at;
+            return 0;
+        }
         std::string_view inner = rest.substr(1, end - 1);
         if (closing) inner.remove_prefix(1);
         size_t n = 0;
@@ -268,7 +274,8 @@ private:
     }
 
     size_t entity(size_t at) {
-        std::string_view rest = src_.substr(at + 1);
+        // Names are short: look for the ';' only as far as the longest one reaches.
+        std::string_view rest = src_.substr(at + 1, 13);
         size_t semi = rest.find(';');
         if (semi != std::string_view::npos && semi > 0 && semi <= 12) {
             std::string out;
@@ -286,6 +293,7 @@ private:
     const TextFormat& base_;
     std::vector<Open> stack_;
     size_t overflow_ = 0;
+    size_t noCloseFrom_ = std::string_view::npos;
     bool pendingBreak_ = false;
     std::vector<TextRun> runs_;
 };

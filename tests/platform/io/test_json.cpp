@@ -86,6 +86,25 @@ TEST(JsonParser, RejectsWhatIsNotExactlyOneValue) {
     }
 }
 
+TEST(JsonParser, RepeatedNamesAndWideObjects) {
+    // A repeated name keeps its first place and takes the last value, at every depth.
+    auto j = jsonParse(R"({"a":1,"b":{"x":1,"y":2,"x":[3]},"a":"last"})");
+    ASSERT_TRUE(j);
+    EXPECT_EQ(jsonStringify(*j), R"({"a":"last","b":{"x":[3],"y":2}})");
+    // A reply with a great many members (names were once looked up one by one on every
+    // insert, which made such a reply freeze the frame for minutes).
+    std::string wide = "{";
+    for (int i = 0; i < 200000; ++i)
+        wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    wide += ",\"k7\":\"again\"}";
+    auto w = jsonParse(wide);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->size(), 200000u);
+    EXPECT_EQ(jsonText(*w, "k7"), "again");
+    EXPECT_EQ(jsonText(*w, "k199999"), "199999");
+    EXPECT_EQ(std::next(w->begin(), 7).key(), "k7");
+}
+
 TEST(JsonLoose, TextAndNumberReads) {
     auto j = *jsonParse(R"({"i":12,"f":2.5,"s":" 0.0 ","x":"0.1.2","e":"","b":true,"z":null,"h":"0x10"})");
     EXPECT_EQ(jsonText(j, "i"), "12");

@@ -106,6 +106,22 @@ TEST(Html, HostileInputNeverBreaksTheParser) {
     EXPECT_NO_FATAL_FAILURE(parseHtml(s, base()));
 }
 
+TEST(Html, UnclosedTagsAndBareAmpersandsStayText) {
+    // Each '<' without a later '>' and each '&' without a near ';' once scanned to the end of
+    // the text: a few megabytes of them froze the frame thread for minutes.
+    std::string lt;
+    for (int i = 0; i < 500000; ++i)
+        lt += "<a";
+    std::string amp(1000000, '&');
+    amp += "amp;";
+    EXPECT_EQ(runsText(parseHtml(lt, base())), lt);
+    std::string expect(1000000, '&');
+    EXPECT_EQ(runsText(parseHtml(amp, base())), expect);
+    // A tag before the unclosed tail still works, and a far ';' is no entity.
+    EXPECT_EQ(runsText(parseHtml("<b>x</b><a<b", base())), "x<a<b");
+    EXPECT_EQ(runsText(parseHtml("&aaaaaaaaaaaaaaaaaaaa;&lt;", base())), "&aaaaaaaaaaaaaaaaaaaa;<");
+}
+
 TEST(Utf8, InvalidInputIsReplacedAndEditsKeepWholeCharacters) {
     EXPECT_EQ(utf8::sanitize("a\xffz"), "a\xEF\xBF\xBDz");
     EXPECT_EQ(utf8::sanitize("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");                 // overlong
