@@ -28,7 +28,7 @@ struct PictureCallbacks {
 };
 
 // Downloads a picture from an http or https URL (any other scheme fails with a security
-// error, on a later frame) and decodes it as PNG, JPEG, GIF, BMP or WebP only. Outcomes
+// error, on a later frame) and decodes it as PNG or JPEG only. Outcomes
 // arrive in the Network phase, never after cancel() or destruction; one load at a time.
 class PictureLoader {
 public:
