@@ -120,6 +120,26 @@ void circle(cairo_t* cr, double cx, double cy, double r) {
 }
 
 // Simple line icons and pictograms, drawn centred at (cx, cy) within a square of side s.
+// The girl's open eye: white, iris, pupil and a glint; the login picture and its blink clip share it.
+void openEye(cairo_t* cr, double ex, double ey) {
+    cairo_save(cr);
+    cairo_translate(cr, ex, ey);
+    cairo_scale(cr, 10, 6);
+    circle(cr, 0, 0, 1);
+    cairo_restore(cr);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+    circle(cr, ex, ey, 4.6);
+    setColor(cr, hex(0x4a2a10));
+    cairo_fill(cr);
+    circle(cr, ex, ey, 2.2);
+    setColor(cr, hex(0x0a0505));
+    cairo_fill(cr);
+    circle(cr, ex + 1.5, ey - 1.5, 1.1);
+    setColor(cr, hex(0xffffff));
+    cairo_fill(cr);
+}
+
 void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s, Rgba c) {
     cairo_save(cr);
     setColor(cr, c);
@@ -1376,22 +1396,7 @@ void drawGirl(cairo_t* cr, double w, double h, double fx, double fy, bool smile)
     // eyes (the eye clip draws over exactly these)
     for (int s = -1; s <= 1; s += 2) {
         double ex = fx + s * 20, ey = fy - 13;
-        cairo_save(cr);
-        cairo_translate(cr, ex, ey);
-        cairo_scale(cr, 10, 6);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
-        setColor(cr, hex(0xffffff));
-        cairo_fill(cr);
-        circle(cr, ex, ey, 4.6);
-        setColor(cr, hex(0x4a2a10));
-        cairo_fill(cr);
-        circle(cr, ex, ey, 2.2);
-        setColor(cr, hex(0x0a0505));
-        cairo_fill(cr);
-        circle(cr, ex + 1.5, ey - 1.5, 1.1);
-        setColor(cr, hex(0xffffff));
-        cairo_fill(cr);
+        openEye(cr, ex, ey);
         cairo_move_to(cr, ex - 11, ey);
         cairo_curve_to(cr, ex - 6, ey - 8, ex + 6, ey - 8, ex + 11, ey - 1);
         setColor(cr, hex(0x1a0a05));
@@ -1450,22 +1455,7 @@ void styleEye(cairo_t* cr, const Item& it) {
         setColor(cr, lighter(skin, 0.08));
         cairo_fill(cr);
         if (c < 1) {
-            cairo_save(cr);
-            cairo_translate(cr, ex, ey);
-            cairo_scale(cr, 10, 6);
-            circle(cr, 0, 0, 1);
-            cairo_restore(cr);
-            setColor(cr, hex(0xffffff));
-            cairo_fill(cr);
-            circle(cr, ex, ey, 4.6);
-            setColor(cr, hex(0x4a2a10));
-            cairo_fill(cr);
-            circle(cr, ex, ey, 2.2);
-            setColor(cr, hex(0x0a0505));
-            cairo_fill(cr);
-            circle(cr, ex + 1.5, ey - 1.5, 1.1);
-            setColor(cr, hex(0xffffff));
-            cairo_fill(cr);
+            openEye(cr, ex, ey);
             if (c > 0) {
                 cairo_rectangle(cr, ex - 12, ey - 8, 24, 8 * c + 1);
                 setColor(cr, darker(skin, 0.05));
