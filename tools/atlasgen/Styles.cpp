@@ -947,14 +947,21 @@ const char* rankText(int v) {
     return (v >= 1 && v <= 13) ? r[v] : "?";
 }
 
-void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit, int value) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
+// A card's drop shadow, then its body's outline left as the current path; returns the corner
+// radius. The caller fills the body and restores the context it saved.
+double cardOutline(cairo_t* cr, double w, double h) {
     double r = w * 0.09;
     roundedRect(cr, 1, 2, w - 2, h - 2, r);
     setColor(cr, hex(0, 0.3));
     cairo_fill(cr);
     roundedRect(cr, 1, 1, w - 2, h - 3, r);
+    return r;
+}
+
+void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit, int value) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cardOutline(cr, w, h);
     fillVertical(cr, 0, h, hex(0xffffff), hex(0xf2ece0));
     setColor(cr, hex(0x8a7a60));
     cairo_set_line_width(cr, std::max(1.0, w * 0.012));
@@ -1054,11 +1061,7 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
 void drawCardBack(cairo_t* cr, double x, double y, double w, double h) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    double r = w * 0.09;
-    roundedRect(cr, 1, 2, w - 2, h - 2, r);
-    setColor(cr, hex(0, 0.3));
-    cairo_fill(cr);
-    roundedRect(cr, 1, 1, w - 2, h - 3, r);
+    double r = cardOutline(cr, w, h);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
     double m = w * 0.07;
