@@ -30,6 +30,20 @@ protected:
         table.reset();
     }
 
+    // One bot (seat 0) that always holds a trail of kings, so it never packs before the player's
+    // turn, and the real 15 s turn time-out.
+    static devserver::RoomConfig timeOutRoom() {
+        auto cfg = fast();
+        cfg.botCount = 1;
+        cfg.turnTimeoutSeconds = 15;
+        cfg.botThinkMin = 0.1;
+        cfg.botThinkMax = 0.2;
+        cfg.deck = [] {
+            return std::vector<devserver::Card>{{1, 13}, {1, 2}, {2, 13}, {2, 5}, {3, 13}, {3, 9}};
+        };
+        return cfg;
+    }
+
     // Every pause a thousand times shorter; turns never time out unless a test says so.
     static devserver::RoomConfig fast() {
         devserver::RoomConfig c;

@@ -131,13 +131,7 @@ TEST_F(TableTest, ThreePlayersJoinMidHandSideShowAndPack) {
 }
 
 TEST_F(TableTest, ThreeTimeOutsInARowForceTheExit) {
-    auto cfg = fast();
-    cfg.botCount = 1;
-    cfg.turnTimeoutSeconds = 15;
-    cfg.botThinkMin = 0.1;
-    cfg.botThinkMax = 0.2;
-    // The bot (seat 0) always holds a trail of kings, so it never packs before the player's turn.
-    cfg.deck = [] { return std::vector<Card>{{1, 13}, {1, 2}, {2, 13}, {2, 5}, {3, 13}, {3, 9}}; };
+    auto cfg = timeOutRoom();
     start(cfg);
     const int64_t total = bank.totalCoins() + table->stats().botCoinsTotal;
     TestClient& p = joined("1001");
@@ -166,12 +160,7 @@ TEST_F(TableTest, ThreeTimeOutsInARowForceTheExit) {
 }
 
 TEST_F(TableTest, ActingBetweenTimeOutsStartsTheCountAgain) {
-    auto cfg = fast();
-    cfg.botCount = 1;
-    cfg.turnTimeoutSeconds = 15;
-    cfg.botThinkMin = 0.1;
-    cfg.botThinkMax = 0.2;
-    cfg.deck = [] { return std::vector<Card>{{1, 13}, {1, 2}, {2, 13}, {2, 5}, {3, 13}, {3, 9}}; };
+    auto cfg = timeOutRoom();
     start(cfg);
     TestClient& p = joined("1001");
     // Time out twice, chaal on the third turn, then time out for good.
