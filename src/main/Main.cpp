@@ -208,17 +208,22 @@ bool Main::queueAtlasGroup(platform::AssetManager& assets, const AtlasGroup& gro
 }
 
 void Main::loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>& groups,
-                        std::function<void()> build) {
+                        std::function<void()> build, std::function<void()> onMissing) {
     if (asset->hasTexture(marker)) {
         if (build) build();
         return;
     }
-    if (auto entry = Dravik_main::instance()) entry->showLoadingModuleProgress();
+    auto entry = Dravik_main::instance();
+    if (entry) entry->showLoadingModuleProgress();
     bool any = false;
     for (const auto& g : groups)
         any = queueAtlasGroup(*asset, g) || any;
     if (!any) {
+        // A loading screen left up here would never go: say so and let the caller give up.
         platform::trace("Main: no atlas found for " + marker);
+        if (entry) entry->hideLoadingModuleProgress();
+        showAlertScene(com::core::util::HttpDataBase::ERROR_REPLY_TEXT, 1);
+        if (onMissing) onMissing();
         return;
     }
     asset->loadQueue([build = std::move(build)](double ratio) {

@@ -87,21 +87,29 @@ public:
     static bool queueAtlasGroup(platform::AssetManager& assets, const AtlasGroup& group);
     // The marker rule: when `marker` is loaded, build() runs at once; else the loading screen
     // shows, the groups load with their progress on it, and build() runs when it reaches 1.
-    // When no group is found nothing loads and the loading screen stays up.
+    // When no group is found in either folder nothing loads: the loading screen hides, the
+    // one-button alert "Error occured，please retry or give us feedback." shows and onMissing()
+    // runs (so an unbuilt popup can remove itself); build() never runs then.
     void loadOnMarker(const std::string& marker, const std::vector<AtlasGroup>& groups,
-                      std::function<void()> build);
-    // The same for a scene or popup: build(owner) runs only while the owner lives and is not
-    // disposed, so one switched away while its atlases load is never built. The owner must
-    // already be held by a shared_ptr (not from inside its own constructor, where self() is
-    // still null); a null owner is traced and nothing loads.
+                      std::function<void()> build, std::function<void()> onMissing = {});
+    // The same for a scene or popup: build(owner) and onMissing(owner) run only while the owner
+    // lives and is not disposed, so one switched away while its atlases load is never built. The
+    // owner must already be held by a shared_ptr (not from inside its own constructor, where
+    // self() is still null); a null owner is traced and nothing loads.
     template <class T, class F>
     void loadOnMarker(const std::shared_ptr<T>& owner, const std::string& marker,
                       const std::vector<AtlasGroup>& groups, F build) {
+        loadOnMarker(owner, marker, groups, std::move(build), [](T&) {});
+    }
+    template <class T, class F, class G>
+    void loadOnMarker(const std::shared_ptr<T>& owner, const std::string& marker,
+                      const std::vector<AtlasGroup>& groups, F build, G onMissing) {
         if (!owner) {
             traceNoOwner(marker);
             return;
         }
-        loadOnMarker(marker, groups, std::function<void()>(platform::weakCall(owner, std::move(build))));
+        loadOnMarker(marker, groups, std::function<void()>(platform::weakCall(owner, std::move(build))),
+                     std::function<void()>(platform::weakCall(owner, std::move(onMissing))));
     }
 
     void dispose() override;

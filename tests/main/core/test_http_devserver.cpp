@@ -6,6 +6,7 @@
 #include "com/core/datas/RoomConditionData.h"
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/SignCore.h"
+#include "com/hall/service/HallServices.h"
 #include "devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
 
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 using namespace com::core;
@@ -145,5 +148,174 @@ TEST_F(DevServerHttp, ServerFaultsReachTheUserAsSpecified) {
         EXPECT_FALSE(send(Json{{"onlyID", "dev-3"}, {"os", ""}}, "guestLogin"));
         EXPECT_EQ(feedback->events, c.events);
         server->clearFaults();
+    }
+}
+
+// Every lobby operation: the method name, the request record exactly as sent (fields in the
+// server's order, values as texts), a signature the server accepts, and the busy overlay for
+// all but the three silent requests.
+TEST_F(DevServerHttp, LobbyServicesSendTheirRecordsInTheServersOrder) {
+    using namespace com::hall::service;
+    auto& player = PlayerDataBase::instance();
+    player.playerId = "10001";
+    player.playerName = "Ann";
+    player.headUrl = "3";
+    const Json purchase = {{"productId", "coins_1"},
+                           {"purchaseToken", "tok"},
+                           {"orderId", "GPA.1"},
+                           {"billingType", "google"},
+                           {"purchaseTime", 1700000000000LL},
+                           {"developerPayload", "Payload CONSUMABLE"},
+                           {"purchaseState", 0}};
+    struct Case {
+        std::function<std::shared_ptr<HttpDataBase>(HttpDataBase::Callback)> call;
+        const char* method;
+        const char* datas;
+        bool busy;
+    } cases[] = {
+        {[](auto cb) {
+             auto s = HttpSiginData::getInstance();
+             s->loginPrise("10001", cb);
+             return s;
+         },
+         "getLoginPrise", R"({"playerId":"10001"})", true},
+        {[](auto cb) {
+             auto s = HttpPlayerInfoData::getInstance();
+             s->getPlayerInfo(cb);
+             return s;
+         },
+         "getPlayerInfo", R"({"playerId":"10001"})", true},
+        {[](auto cb) {
+             auto s = HttpPlayerInfoData::getInstance();
+             s->updatePlayerName("Bo", cb);
+             return s;
+         },
+         "updatePlayerInfo", R"({"playerId":"10001","playerName":"Bo","headUrl":"3"})", true},
+        {[](auto cb) {
+             auto s = HttpPlayerInfoData::getInstance();
+             s->updatePlayerHeadurl("4", cb);
+             return s;
+         },
+         "updatePlayerInfo", R"({"playerId":"10001","playerName":"Ann","headUrl":"4"})", true},
+        {[](auto cb) {
+             auto s = HttpShopData::getInstance();
+             s->getShopData(cb, "1", "system_android");
+             return s;
+         },
+         "getShops", R"({"playerId":"10001","shopType":"1","os":"system_android","lineVer":"0"})", true},
+        {[&](auto cb) {
+             auto s = HttpShopData::getInstance();
+             s->purchaseSuccess(cb, purchase);
+             return s;
+         },
+         "purchaseSuccessVerify",
+         R"({"billingType":"google","orderId":"GPA.1","developerPayload":"Payload CONSUMABLE","productId":"coins_1","purchaseState":0,"purchaseTime":1700000000000,"purchaseToken":"tok","playerId":"10001"})",
+         true},
+        {[&](auto cb) {
+             auto s = HttpShopData::getInstance();
+             s->purchaseSuccessExchange(cb, purchase);
+             return s;
+         },
+         "purchaseSuccessExchange",
+         R"({"playerId":"10001","productId":"coins_1","billingType":"google","orderId":"GPA.1","developerPayload":"Payload CONSUMABLE","purchaseState":0,"purchaseTime":1700000000000,"purchaseToken":"tok"})",
+         true},
+        {[](auto cb) {
+             auto s = HttpShopData::getInstance();
+             s->purchaseSuccessExchange(cb, Json{{"productId", "coins_2"}});
+             return s;
+         },
+         "purchaseSuccessExchange", R"({"playerId":"10001","productId":"coins_2"})", true},
+        {[](auto cb) {
+             auto s = HttpRankData::getInstance();
+             s->getRankByType(cb, "1");
+             return s;
+         },
+         "getRanks", R"({"playerId":"10001","rankType":"1"})", true},
+        {[](auto cb) {
+             auto s = HttpRecordData::getInstance();
+             s->getRecordData(cb);
+             return s;
+         },
+         "getHistorys", R"({"playerId":"10001"})", true},
+        {[](auto cb) {
+             auto s = HttpGetFreeData::getInstance();
+             s->getNextFreeTimer(cb);
+             return s;
+         },
+         "getNextFreeTimer", R"({"playerId":"10001"})", false},
+        {[](auto cb) {
+             auto s = HttpGetFreeData::getInstance();
+             s->getFreePrice(cb);
+             return s;
+         },
+         "getFreePrice", R"({"playerId":"10001"})", false},
+        {[](auto cb) {
+             auto s = HttpActivityData::getInstance();
+             s->getGameAnnouncement(cb);
+             return s;
+         },
+         "getNotices", R"({"playerId":"10001"})", true},
+        {[](auto cb) {
+             auto s = HttpConfigData::getInstance();
+             s->getRoomConditionData(cb);
+             return s;
+         },
+         "getRoomCondition", R"({"playerId":"10001","type":"1"})", false},
+        {[](auto cb) {
+             auto s = HttpUpdatePlayerInfoData::getInstance();
+             s->updateIsNewPlayer("false", cb);
+             return s;
+         },
+         "updateIsNewPlayer", R"({"playerId":"10001","isNewPlayer":"false"})", true},
+    };
+    for (const auto& c : cases) {
+        server->clearRequests();
+        feedback->events.clear();
+        int calls = 0;
+        auto svc = c.call([&](const Json&) { ++calls; });
+        for (int i = 0; i < 3000 && svc->requestsUnderWay() > 0; ++i) {
+            platform::HttpClient::wait(10);
+            platform::HttpClient::poll();
+        }
+        auto recorded = server->requests();
+        ASSERT_EQ(recorded.size(), 1u) << c.method;
+        EXPECT_EQ(recorded[0].methodName, c.method);
+        EXPECT_EQ(recorded[0].datas, c.datas) << c.method;
+        EXPECT_TRUE(recorded[0].signOk) << c.method;
+        bool busyShown = !feedback->events.empty() && feedback->events.front() == "busy:on";
+        EXPECT_EQ(busyShown, c.busy) << c.method;
+        EXPECT_LE(calls, 1) << c.method;
+    }
+}
+
+// A refused notices request shows nothing; other services toast the refusal.
+TEST_F(DevServerHttp, RefusedNoticesStaySilent) {
+    using namespace com::hall::service;
+    PlayerDataBase::instance().playerId = "10001";
+    for (auto method : {"getNotices", "getHistorys"}) {
+        server->setFault(method, devserver::Fault::refuse("no"));
+        feedback->events.clear();
+        bool called = false;
+        std::shared_ptr<HttpDataBase> svc;
+        if (std::string(method) == "getNotices") {
+            auto s = HttpActivityData::getInstance();
+            s->getGameAnnouncement([&](const Json&) { called = true; });
+            svc = s;
+        } else {
+            auto s = HttpRecordData::getInstance();
+            s->getRecordData([&](const Json&) { called = true; });
+            svc = s;
+        }
+        for (int i = 0; i < 3000 && svc->requestsUnderWay() > 0; ++i) {
+            platform::HttpClient::wait(10);
+            platform::HttpClient::poll();
+        }
+        EXPECT_FALSE(called);
+        bool toasted =
+            std::find(feedback->events.begin(), feedback->events.end(), "toast:no") != feedback->events.end();
+        EXPECT_EQ(toasted, std::string(method) != "getNotices") << method;
+        EXPECT_NE(std::find(feedback->events.begin(), feedback->events.end(), "busy:off"),
+                  feedback->events.end())
+            << method;
     }
 }

@@ -160,6 +160,43 @@ TEST(JsonValue, StatusTest) {
     EXPECT_TRUE(replyPasses(Json::object({{"status", "0"}})));
 }
 
+TEST(JsonValue, AmountsThatMayBecomeABalance) {
+    using A = std::optional<std::int64_t>;
+    struct Case {
+        Json value;
+        A amount;
+    } cases[] = {
+        {2500, 2500},
+        {"2500000000", 2500000000LL},
+        {2147483648.0, 2147483648LL},
+        {" 12.7 ", 12},
+        {"-1234", -1234},
+        {"+7", 7},
+        {"1e3", 1000},
+        {9007199254740993LL, 9007199254740993LL},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", A()},
+        {1e300, A()},
+        {"NaN", A()},
+        {"abc", A()},
+        {"", A()},
+        {"+-5", A()},
+        {"12abc", A()},
+        {nullptr, A()},
+        {true, A()},
+        {Json::array({1}), A()},
+        {Json::object({{"a", 1}}), A()},
+        {18446744073709551615ULL, A()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toAmount(c.value), c.amount) << c.value.dump();
+    Json obj = {{"haveMoney", "3000000000"}, {"bad", "x"}};
+    EXPECT_EQ(memberAmount(obj, "haveMoney"), A(3000000000LL));
+    EXPECT_EQ(memberAmount(obj, "bad"), A());
+    EXPECT_EQ(memberAmount(obj, "missing"), A());
+    EXPECT_EQ(memberAmount(Json::array(), "haveMoney"), A());
+}
+
 TEST(SignCore, UpperHexMd5OfTextTokenAndKey) {
     SignCore::setKey("0123456789abcdef0123456789abcdef");
     // Reference digests made with md5sum over the joined text.

@@ -107,6 +107,33 @@ TEST_F(Frame, MarkerLoadBuildsOnlyAnOwnerThatIsStillThere) {
     EXPECT_NE(lines[0].find("no owner"), std::string::npos);
 }
 
+// An atlas in neither folder never leaves the loading screen up: it hides, the error alert shows
+// and the owner is told, while nothing is built.
+TEST_F(Frame, MarkerWithNoAtlasAnywhereGivesUp) {
+    startAndLoad();
+    settle();
+    auto owner = platform::make<platform::Sprite>();
+    int builds = 0, missing = 0;
+    root()->loadOnMarker(
+        owner, "nosuch_marker", {{"hall", {"nosuchAtlas"}}}, [&](platform::Sprite&) { ++builds; },
+        [&](platform::Sprite& s) {
+            EXPECT_EQ(&s, owner.get());
+            ++missing;
+        });
+    EXPECT_EQ(missing, 1);
+    EXPECT_FALSE(entry->loadingScreen()->visible());
+    ASSERT_TRUE(root()->alertScene);
+    app->step(1);
+    EXPECT_EQ(builds, 0);
+    // A disposed owner is not told.
+    owner->dispose();
+    root()->loadOnMarker(
+        owner, "nosuch_marker", {{"hall", {"nosuchAtlas"}}}, [&](platform::Sprite&) { ++builds; },
+        [&](platform::Sprite&) { ++missing; });
+    EXPECT_EQ(missing, 1);
+    EXPECT_FALSE(entry->loadingScreen()->visible());
+}
+
 TEST_F(Frame, SecondAlertReplacesTheFirstWithoutItsCallbacks) {
     startAndLoad();
     settle();

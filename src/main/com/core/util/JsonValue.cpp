@@ -144,6 +144,45 @@ std::int32_t memberInt32(const Json& obj, std::string_view key) {
     return v ? toInt32(*v) : 0;
 }
 
+std::optional<std::int64_t> toAmount(const Json& value) {
+    // 2^63: the first real outside the 64-bit range.
+    constexpr double limit = 9223372036854775808.0;
+    auto fromReal = [&](double d) -> std::optional<std::int64_t> {
+        if (!std::isfinite(d) || d >= limit || d < -limit) return std::nullopt;
+        return static_cast<std::int64_t>(std::trunc(d));
+    };
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return value.get<std::int64_t>();
+    case Json::value_t::number_unsigned: {
+        auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    case Json::value_t::number_float:
+        return fromReal(value.get<double>());
+    case Json::value_t::string: {
+        std::string_view s = trim(value.get_ref<const std::string&>());
+        if (s.empty()) return std::nullopt;
+        std::string_view digits = s.front() == '+' ? s.substr(1) : s;
+        std::int64_t exact = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
+        bool whole = ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty();
+        if (whole && !(s.front() == '+' && digits.front() == '-')) return exact;
+        double d = 0;
+        if (!parseDecimal(s, d)) return std::nullopt;
+        return fromReal(d);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key) {
+    const Json* v = findMember(obj, key);
+    return v ? toAmount(*v) : std::nullopt;
+}
+
 bool statusPasses(const Json& status) {
     switch (status.type()) {
     case Json::value_t::number_integer:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,13 @@ std::int32_t memberInt32(const Json& obj, std::string_view key);
 
 // A real cut to a whole number, clamped to the 64-bit range (NaN gives 0).
 std::int64_t truncToInt64(double value);
+
+// A coin amount that may become a balance: a finite number, or a text holding one (blanks around
+// it allowed), cut to its whole part, within 64 bits. Anything else (missing, null, "abc", NaN,
+// infinities, out of range, arrays, objects, true/false) is no amount, so a bad reply never
+// turns a balance into 0 or a wrapped value.
+std::optional<std::int64_t> toAmount(const Json& value);
+std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key);
 
 // The reply envelope's status test: the number 0, false, and a text that (surrounding white space
 // ignored) is empty or a decimal number equal to zero pass; everything else fails, arrays and
