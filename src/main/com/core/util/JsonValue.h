@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "com/core/LauncherServices.h"
+#include "com/core/ReplyStatus.h" // statusPasses, replyPasses
 
 namespace com::core::util {
 
@@ -30,12 +31,5 @@ std::int32_t memberInt32(const Json& obj, std::string_view key);
 
 // A real cut to a whole number, clamped to the 64-bit range (NaN gives 0).
 std::int64_t truncToInt64(double value);
-
-// The reply envelope's status test: the number 0, false, and a text that (surrounding white space
-// ignored) is empty or a decimal number equal to zero pass; everything else fails, arrays and
-// objects included.
-bool statusPasses(const Json& status);
-// statusPasses of the member "status" of a reply (a missing one fails).
-bool replyPasses(const Json& reply);
 
 } // namespace com::core::util
