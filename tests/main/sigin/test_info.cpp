@@ -258,4 +258,67 @@ TEST_F(InfoPopup, AvatarByItsStoredValue) {
     EXPECT_EQ(missingTextures(), 0);
 }
 
+// Pictures from the asset host, square or not, PNG or JPEG: the default head until the picture
+// has loaded, then the picture's middle cut to a circle at the avatar's size.
+TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
+    openLobby();
+    login();
+    const struct {
+        size_t index;
+        int side;
+    } table[] = {{0, 128}, {2, 120}, {3, 120}, {4, 90}};
+    for (const auto& c : table) {
+        PlayerDataBase::instance().headUrl = server->avatarUrl(c.index);
+        lobby->showPlayerDetails();
+        auto popup = top<PlayerDetails>();
+        auto& intro = *popup->playerIntroduction;
+        EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
+        ASSERT_TRUE(pump([&] { return idle() && !intro.headLoading(); }));
+        auto head = intro.headerI->texture();
+        ASSERT_TRUE(head);
+        EXPECT_NE(head, root()->texture("teenpatti_hall_btn_defaultHead")) << server->avatarUrl(c.index);
+        EXPECT_EQ(int(head->width()), c.side);
+        EXPECT_EQ(int(head->height()), c.side);
+        EXPECT_FLOAT_EQ(intro.headerI->width(), 130);
+        EXPECT_FLOAT_EQ(intro.headerI->height(), 130);
+        if (c.index == 4) {
+            app->step(0.5);
+            app->screenshot("info_downloaded_head.png");
+        }
+        popup->closePanel();
+    }
+
+    // A popup closed while its picture is on the way: nothing happens later.
+    server->setAssetFault("avatars/" + server->avatars()[1].name,
+                          devserver::Fault::delayed(std::chrono::milliseconds(200)));
+    PlayerDataBase::instance().headUrl = server->avatarUrl(1);
+    lobby->showPlayerDetails();
+    auto popup = top<PlayerDetails>();
+    auto intro = popup->playerIntroduction;
+    EXPECT_TRUE(intro->headLoading());
+    popup->closePanel();
+    EXPECT_FALSE(intro->headLoading());
+    ASSERT_TRUE(pump(idle));
+    for (int i = 0; i < 40; ++i) {
+        platform::HttpClient::wait(10);
+        app->frame();
+    }
+    EXPECT_FALSE(intro->headerI);
+    EXPECT_EQ(missingTextures(), 0);
+}
+
+// The balance as plain whole digits: no separators, no fraction, no exponent.
+TEST_F(InfoPopup, TheBalanceShowsAsPlainDigits) {
+    openLobby();
+    login();
+    const std::pair<double, std::string> table[] = {
+        {2000, "2000"}, {1234567.9, "1234567"}, {1e15, "1000000000000000"}, {0, "0"}};
+    for (const auto& [money, shown] : table) {
+        PlayerDataBase::instance().haveMoney = money;
+        auto popup = open();
+        EXPECT_EQ(popup->playerIntroduction->coinsT->text(), shown);
+        popup->closePanel();
+    }
+}
+
 } // namespace sigin_test

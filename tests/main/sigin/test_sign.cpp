@@ -147,6 +147,38 @@ TEST_F(SignPopup, ASecondPressSendsNothingAndALateReplyStillCounts) {
     EXPECT_EQ(lobby->coins[0], std::to_string(int64_t(PlayerDataBase::instance().haveMoney)));
 }
 
+// The claim's data becomes the balance only as a whole 64-bit amount; anything else leaves the
+// balance (and the lobby card) as it was, while the day still counts as claimed.
+TEST_F(SignPopup, OnlyAReadableAmountBecomesTheBalance) {
+    openLobby();
+    login();
+    const struct {
+        Json data;
+        std::optional<std::string> coins;
+    } table[] = {
+        {2000, "2000"},        {"123456789012", "123456789012"}, {2000.7, "2000"},
+        {"abc", std::nullopt}, {Json(), std::nullopt},           {Json::object({{"coins", 5}}), std::nullopt},
+        {1e300, std::nullopt},
+    };
+    for (const auto& c : table) {
+        PlayerDataBase::instance().loginDay = 2;
+        PlayerDataBase::instance().haveMoney = 10;
+        lobby->coins.clear();
+        server->setFault("getLoginPrise", devserver::Fault::reply(c.data));
+        auto popup = open();
+        ASSERT_TRUE(app->tap("lightB"));
+        ASSERT_TRUE(pump([&] { return popup->isDisposed(); })) << c.data.dump();
+        EXPECT_EQ(PlayerDataBase::instance().loginDay, 102) << c.data.dump();
+        if (c.coins) {
+            EXPECT_EQ(lobby->coins, std::vector<std::string>{*c.coins}) << c.data.dump();
+            EXPECT_EQ(std::to_string(int64_t(PlayerDataBase::instance().haveMoney)), *c.coins);
+        } else {
+            EXPECT_TRUE(lobby->coins.empty()) << c.data.dump();
+            EXPECT_EQ(PlayerDataBase::instance().haveMoney, 10) << c.data.dump();
+        }
+    }
+}
+
 // Seven cards whatever the list holds; amounts beyond the seventh are left out, missing ones are
 // empty, and an amount shows as it is given.
 TEST_F(SignPopup, SevenCardsForAnyRewardList) {

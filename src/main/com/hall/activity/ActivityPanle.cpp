@@ -12,10 +12,7 @@ namespace com::hall::activity {
 using namespace com::hall::sigin;
 
 namespace {
-std::weak_ptr<ActivityPanleControl>& instanceSlot() {
-    static std::weak_ptr<ActivityPanleControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<ActivityPanleControl>;
 constexpr float kContentX = 26, kContentY = 124;
 } // namespace
 
@@ -41,11 +38,7 @@ ActivityPanle::ActivityPanle() {
 
 void ActivityPanle::build() {
     if (!alphaBg) lobbyDimmer();
-    auto p = platform::make<platform::Sprite>();
-    p->addChild(picture("popup_bg"));
-    closeBtn = button("popup_close", {}, 1120 - 80 - 10, 5);
-    closeBtn->setName("closeBtn");
-    p->addChild(closeBtn);
+    auto p = popupFrame(closeBtn, "closeBtn");
     // The activity centre's tab is made and wired, but has no place on the panel.
     activityB = tabButton("activity_btn_up", "activity_btn_down");
     activityB->setName("activityB");
@@ -102,7 +95,7 @@ std::shared_ptr<ActivityPanleControl>
 ActivityPanleControl::create(const std::shared_ptr<ActivityPanle>& view) {
     auto control = std::make_shared<ActivityPanleControl>();
     control->activityPanle = view;
-    instanceSlot() = control;
+    Instance::set(control);
     onTriggered(*view->closeBtn, view, [](ActivityPanle& v) { v.hidePanel(); });
     onTriggered(*view->activityB, view,
                 [](ActivityPanle& v) { v.setPanleState(ActivityPanle::ACTIVITY_CENTER); });
@@ -112,12 +105,12 @@ ActivityPanleControl::create(const std::shared_ptr<ActivityPanle>& view) {
 }
 
 std::shared_ptr<ActivityPanleControl> ActivityPanleControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void ActivityPanleControl::clear() {
     activityPanle.reset();
-    if (instanceSlot().lock().get() == this) instanceSlot().reset();
+    Instance::release(this);
 }
 
 } // namespace com::hall::activity

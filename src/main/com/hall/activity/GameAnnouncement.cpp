@@ -18,10 +18,7 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-std::weak_ptr<GameAnnouncementControl>& instanceSlot() {
-    static std::weak_ptr<GameAnnouncementControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<GameAnnouncementControl>;
 constexpr float kRowW = 440, kRowH = 90, kBadgeW = 120, kBadgeH = 48, kPad = 16;
 
 std::optional<std::int64_t> wholeNumber(const Json& v) {
@@ -203,7 +200,7 @@ std::shared_ptr<GameAnnouncementControl>
 GameAnnouncementControl::create(const std::shared_ptr<GameAnnouncement>& view) {
     auto control = std::make_shared<GameAnnouncementControl>();
     control->gameAnnouncement = view;
-    instanceSlot() = control;
+    Instance::set(control);
     auto service = com::hall::service::HttpActivityData::getInstance();
     service->setCallback(view, [](GameAnnouncement& v, const Json& reply) { sendBack(v, reply); });
     service->getGameAnnouncement();
@@ -211,7 +208,7 @@ GameAnnouncementControl::create(const std::shared_ptr<GameAnnouncement>& view) {
 }
 
 std::shared_ptr<GameAnnouncementControl> GameAnnouncementControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply) {
@@ -220,7 +217,7 @@ void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply
 
 void GameAnnouncementControl::clear() {
     gameAnnouncement.reset();
-    if (instanceSlot().lock().get() == this) instanceSlot().reset();
+    Instance::release(this);
 }
 
 } // namespace com::hall::activity

@@ -13,10 +13,7 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-std::weak_ptr<FriendPanleControl>& instanceSlot() {
-    static std::weak_ptr<FriendPanleControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<FriendPanleControl>;
 constexpr float kListX = 25, kListY = 15, kListW = 850;
 constexpr float kHead = 90;
 } // namespace
@@ -97,6 +94,13 @@ void FriendTab::dispose() {
     Sprite::dispose();
 }
 
+// A tab's view, filled at once by its control.
+template <class View, class Control> static std::shared_ptr<View> filledTab() {
+    auto view = platform::make<View>();
+    Control::sendBack(*view);
+    return view;
+}
+
 template <class Row> static void fill(PanelScrollV& list, const Json& people, const std::string& name) {
     int i = 0;
     for (const auto& person : people) {
@@ -108,9 +112,7 @@ template <class Row> static void fill(PanelScrollV& list, const Json& people, co
 }
 
 std::shared_ptr<FriendList> FriendList::create() {
-    auto view = platform::make<FriendList>();
-    FriendListControl::sendBack(*view);
-    return view;
+    return filledTab<FriendList, FriendListControl>();
 }
 
 FriendList::FriendList() {
@@ -123,9 +125,7 @@ void FriendList::createItems(const Json& people) {
 }
 
 std::shared_ptr<RequestList> RequestList::create() {
-    auto view = platform::make<RequestList>();
-    RequestListControl::sendBack(*view);
-    return view;
+    return filledTab<RequestList, RequestListControl>();
 }
 
 RequestList::RequestList() {
@@ -147,9 +147,7 @@ void RequestList::createItems(const Json& people) {
 }
 
 std::shared_ptr<NewsList> NewsList::create() {
-    auto view = platform::make<NewsList>();
-    NewsListControl::sendBack(*view);
-    return view;
+    return filledTab<NewsList, NewsListControl>();
 }
 
 NewsList::NewsList() {
@@ -189,11 +187,7 @@ std::shared_ptr<FriendPanle> FriendPanle::create() {
 FriendPanle::FriendPanle() {
     setName("FriendPanle");
     lobbyDimmer();
-    auto p = platform::make<platform::Sprite>();
-    p->addChild(picture("popup_bg"));
-    closeB = button("popup_close", {}, 1120 - 80 - 10, 5);
-    closeB->setName("closeB");
-    p->addChild(closeB);
+    auto p = popupFrame(closeB, "closeB");
     addB = button("friend_addbtn_up", "friend_addbtn_down", 40, 10);
     addB->setName("addB");
     p->addChild(addB);
@@ -256,7 +250,7 @@ void FriendPanle::dispose() {
 std::shared_ptr<FriendPanleControl> FriendPanleControl::create(const std::shared_ptr<FriendPanle>& view) {
     auto control = std::make_shared<FriendPanleControl>();
     control->friendPanle = view;
-    instanceSlot() = control;
+    Instance::set(control);
     onTriggered(*view->closeB, view, [](FriendPanle& v) { v.hidePanel(); });
     onTriggered(*view->addB, view, [](FriendPanle& v) {
         com::hall::control::HallHooks::lobby()->showSeachFriend();
@@ -269,7 +263,7 @@ std::shared_ptr<FriendPanleControl> FriendPanleControl::create(const std::shared
 }
 
 std::shared_ptr<FriendPanleControl> FriendPanleControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void FriendPanleControl::showfriendPanle() {

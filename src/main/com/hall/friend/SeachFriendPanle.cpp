@@ -11,7 +11,7 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-constexpr float kBoxX = 110, kBarY = 110, kBarH = 100, kResultY = 230, kResultH = 460;
+constexpr float kBoxX = 110, kBarY = 110, kBarH = 100, kResultY = 230, kResultH = 460, kFieldW = 600;
 
 std::shared_ptr<platform::Image> box(float x, float y, float w, float h) {
     auto bg = picture("friend_add_bg", x, y);
@@ -36,25 +36,25 @@ std::shared_ptr<SeachFriendPanle> SeachFriendPanle::create() {
 SeachFriendPanle::SeachFriendPanle() {
     setName("SeachFriendPanle");
     lobbyDimmer();
-    auto p = platform::make<platform::Sprite>();
-    p->addChild(picture("popup_bg"));
-    closeB = button("popup_close", {}, 1120 - 80 - 10, 5);
-    closeB->setName("closeB");
-    p->addChild(closeB);
+    auto p = popupFrame(closeB, "closeB");
     p->addChild(label(1120, 90, TITLE, TextFormatStyle::format_36_ffffff("center", "center")));
 
     const float w = FriendTab::WIDTH;
     p->addChild(box(kBoxX, kBarY, w, kBarH));
     const float fieldX = kBoxX + 30, fieldY = kBarY + (kBarH - 64) / 2;
-    p->addChild(picture("friend_search_bg", fieldX, fieldY));
-    seachT = platform::make<platform::TextInput>(560 - 32, 64);
+    // Stretched so the longest search text (32 characters) fits.
+    auto field = picture("friend_search_bg", fieldX, fieldY);
+    field->setScale9Grid(platform::Rect{20, 20, 520, 24});
+    field->setWidth(kFieldW);
+    p->addChild(field);
+    seachT = platform::make<platform::TextInput>(kFieldW - 24, 64);
     seachT->setName("seachT");
     seachT->setFontSize(26);
     seachT->setTextColor(0xFFFFFF);
     seachT->setMaxChars(MAX_CHARS);
-    seachT->setPosition(fieldX + 16, fieldY);
+    seachT->setPosition(fieldX + 12, fieldY);
     p->addChild(seachT);
-    seachB = button("friend_searchbtn_up", "friend_searchbtn_down", fieldX + 560 + 24, fieldY);
+    seachB = button("friend_searchbtn_up", "friend_searchbtn_down", fieldX + kFieldW + 24, fieldY);
     seachB->setName("seachB");
     p->addChild(seachB);
 

@@ -14,10 +14,7 @@ using com::hall::service::HttpPlayerInfoData;
 using namespace com::hall::sigin;
 
 namespace {
-std::weak_ptr<ChangeHeadControl>& instanceSlot() {
-    static std::weak_ptr<ChangeHeadControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<ChangeHeadControl>;
 constexpr float kItem = 130, kPitchX = 200, kPitchY = 180;
 } // namespace
 
@@ -84,7 +81,7 @@ ChangeHeadControl::ChangeHeadControl(const std::shared_ptr<ChangeHeadPanle>& vie
 
 std::shared_ptr<ChangeHeadControl> ChangeHeadControl::create(const std::shared_ptr<ChangeHeadPanle>& view) {
     auto control = std::make_shared<ChangeHeadControl>(view);
-    instanceSlot() = control;
+    Instance::set(control);
     onTriggered(*view->closeBtn, control, [](ChangeHeadControl& c) { c.onClose(); });
     onTriggered(*view->cancelB, control, [](ChangeHeadControl& c) { c.onClose(); });
     onTriggered(*view->subitB, control, [](ChangeHeadControl& c) { c.onConfirm(); });
@@ -100,11 +97,11 @@ std::shared_ptr<ChangeHeadControl> ChangeHeadControl::create(const std::shared_p
 }
 
 std::shared_ptr<ChangeHeadControl> ChangeHeadControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void ChangeHeadControl::clearInstance() {
-    instanceSlot().reset();
+    Instance::reset();
 }
 
 void ChangeHeadControl::choose(const std::shared_ptr<HeadItem>& item) {

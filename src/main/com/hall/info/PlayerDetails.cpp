@@ -125,7 +125,7 @@ PlayerIntroduction::PlayerIntroduction() {
                 nameX, 76);
     addChild(idT);
 
-    const float rowY = 200;
+    const float rowY = 250;
     addChild(picture("info_box", 0, rowY));
     addChild(picture("info_golden", 14, rowY + 12));
     // Plain digits of the whole balance: never a fraction, an exponent or separators.

@@ -19,10 +19,7 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpPlayerInfoData;
 
 namespace {
-std::weak_ptr<PlayerDetailsControl>& instanceSlot() {
-    static std::weak_ptr<PlayerDetailsControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<PlayerDetailsControl>;
 
 void logEvent(const char* name) {
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, name);
@@ -41,7 +38,7 @@ PlayerDetailsControl::PlayerDetailsControl(const std::shared_ptr<PlayerDetails>&
 std::shared_ptr<PlayerDetailsControl>
 PlayerDetailsControl::create(const std::shared_ptr<PlayerDetails>& view) {
     auto control = std::make_shared<PlayerDetailsControl>(view);
-    instanceSlot() = control;
+    Instance::set(control);
     control->wire(view);
     auto service = HttpPlayerInfoData::getInstance();
     service->setCallback(view,
@@ -51,7 +48,7 @@ PlayerDetailsControl::create(const std::shared_ptr<PlayerDetails>& view) {
 }
 
 std::shared_ptr<PlayerDetailsControl> PlayerDetailsControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void PlayerDetailsControl::wire(const std::shared_ptr<PlayerDetails>& view) {
@@ -185,7 +182,7 @@ void PlayerDetailsControl::updataHead(const std::string& n) {
 
 void PlayerDetailsControl::clear() {
     playerDetails.reset();
-    if (instanceSlot().lock().get() == this) instanceSlot().reset();
+    Instance::release(this);
 }
 
 } // namespace com::hall::info

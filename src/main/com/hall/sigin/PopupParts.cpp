@@ -30,6 +30,16 @@ void LobbyPopup::placePanel(const std::shared_ptr<platform::Sprite>& p) {
     p->setPosition(float(BaseConfig::stageHalfWidth), float(BaseConfig::stageHalfHeight));
 }
 
+std::shared_ptr<platform::Sprite> popupFrame(std::shared_ptr<platform::Button>& close,
+                                             const std::string& closeName) {
+    auto p = platform::make<platform::Sprite>();
+    p->addChild(picture("popup_bg"));
+    close = button("popup_close", {}, 1120 - 80 - 10, 5);
+    close->setName(closeName);
+    p->addChild(close);
+    return p;
+}
+
 std::shared_ptr<platform::Texture> texture(const std::string& name) {
     return Main::texture(name);
 }

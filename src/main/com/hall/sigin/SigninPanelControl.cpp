@@ -17,17 +17,14 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpSiginData;
 
 namespace {
-std::weak_ptr<SigninPanelControl>& instanceSlot() {
-    static std::weak_ptr<SigninPanelControl> slot;
-    return slot;
-}
+using Instance = com::hall::sigin::InstanceSlot<SigninPanelControl>;
 } // namespace
 
 SigninPanelControl::SigninPanelControl(const std::shared_ptr<SignPanle>& view) : signPanle(view) {}
 
 std::shared_ptr<SigninPanelControl> SigninPanelControl::create(const std::shared_ptr<SignPanle>& view) {
     auto control = std::make_shared<SigninPanelControl>(view);
-    instanceSlot() = control;
+    Instance::set(control);
     view->closeBtn->addEventListener(platform::Event::TRIGGERED, [w = std::weak_ptr(view)](platform::Event&) {
         auto v = w.lock();
         if (!v || v->isDisposed()) return;
@@ -39,7 +36,7 @@ std::shared_ptr<SigninPanelControl> SigninPanelControl::create(const std::shared
 }
 
 std::shared_ptr<SigninPanelControl> SigninPanelControl::instance() {
-    return instanceSlot().lock();
+    return Instance::get();
 }
 
 void SigninPanelControl::sendSignin() {
@@ -63,7 +60,7 @@ void SigninPanelControl::back(const std::weak_ptr<SignPanle>& view, const com::c
 
 void SigninPanelControl::clear() {
     signPanle.reset();
-    if (instanceSlot().lock().get() == this) instanceSlot().reset();
+    Instance::release(this);
 }
 
 } // namespace com::hall::sigin
