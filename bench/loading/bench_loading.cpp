@@ -62,11 +62,13 @@ fs::path atlasPath(const char* folder, const char* atlas, const char* ext) {
     return installTree() / "assets/Dravik_main/assets/textures" / folder / (std::string(atlas) + ext);
 }
 
-std::unique_ptr<Application> makeApp() {
+// A manual clock loads as tests do (every frame finishes a file, however long it takes); the
+// real clock as the game does.
+std::unique_ptr<Application> makeApp(bool manualClock = true) {
     Trace::setEcho(false);
     AppConfig cfg;
     // Headless under SDL_VIDEODRIVER=offscreen (Application decides); a window otherwise.
-    cfg.clock = std::make_shared<ManualClock>();
+    if (manualClock) cfg.clock = std::make_shared<ManualClock>();
     return std::make_unique<Application>(cfg);
 }
 
@@ -269,7 +271,7 @@ void figures() {
                 std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen"
                     ? "headless"
                     : "windowed");
-    auto app = makeApp();
+    auto app = makeApp(false);
     static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)imageInit;
     const auto files = allPictures();
