@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/anim/Easing.h"
 
 #include <functional>
@@ -9,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 class Juggler;

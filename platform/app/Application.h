@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/Clock.h"
 #include "platform/event/Event.h"
 #include "platform/event/Touch.h"
@@ -14,7 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Stage;
 class Renderer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Geometry.h"
 
 #include <memory>
@@ -9,7 +11,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A picture on the GPU, or a region of one (an atlas entry). Textures are shared:
 // whoever holds a shared_ptr keeps the pixels alive, and nobody frees them by hand.
