@@ -16,37 +16,9 @@ std::vector<Juggler*>& allJugglers() {
 
 // Tweens and delayed calls come and go every frame; their memory (with the shared_ptr's
 // count) is kept in blocks of one size for reuse, which also keeps running tweens close
-// together. Builds with AddressSanitizer use the plain allocator, so that it still sees every
-// use after free.
-class BlockPool {
-public:
-    explicit BlockPool(size_t size) : size_((std::max(size, sizeof(void*)) + 15) & ~size_t(15)) {}
-    void* take() {
-        std::lock_guard lock(m_);
-        if (!free_) {
-            constexpr size_t kBlocks = 64;
-            slabs_.push_back(std::make_unique<unsigned char[]>(size_ * kBlocks));
-            for (size_t i = kBlocks; i-- > 0;)
-                give(slabs_.back().get() + i * size_, false);
-        }
-        void* p = free_;
-        free_ = *static_cast<void**>(p);
-        return p;
-    }
-    void give(void* p, bool lock = true) {
-        std::unique_lock l(m_, std::defer_lock);
-        if (lock) l.lock();
-        *static_cast<void**>(p) = free_;
-        free_ = p;
-    }
-
-private:
-    std::mutex m_;
-    size_t size_;
-    void* free_ = nullptr;
-    std::vector<std::unique_ptr<unsigned char[]>> slabs_;
-};
-
+// together. Each thread keeps its own list of free blocks (the frame thread in practice), so
+// taking one needs no lock; the slabs themselves are never freed. Builds with
+// AddressSanitizer use the plain allocator, so that it still sees every use after free.
 #if defined(__SANITIZE_ADDRESS__)
 #define DRAVIK_POOL_TWEENS 0
 #elif defined(__has_feature)
@@ -60,19 +32,40 @@ private:
 
 template <class T> struct PoolAlloc {
     using value_type = T;
+    static constexpr size_t kSize = (sizeof(T) + 15) & ~size_t(15);
+    static constexpr bool kPooled = DRAVIK_POOL_TWEENS && alignof(T) <= 16;
+
     PoolAlloc() = default;
     template <class U> PoolAlloc(const PoolAlloc<U>&) {}
-    static BlockPool& pool() {
-        static auto* p = new BlockPool(sizeof(T)); // never destroyed: blocks may outlive statics
-        return *p;
+
+    static void*& freeList() {
+        [[gnu::tls_model("initial-exec")]] static thread_local void* head = nullptr;
+        return head;
+    }
+    static void refill(void*& head) {
+        constexpr size_t kBlocks = 64;
+        static std::mutex m;
+        static auto* slabs = new std::vector<std::unique_ptr<unsigned char[]>>(); // never freed
+        std::lock_guard lock(m);
+        unsigned char* slab = slabs->emplace_back(std::make_unique<unsigned char[]>(kSize * kBlocks)).get();
+        for (size_t i = kBlocks; i-- > 0;) {
+            *reinterpret_cast<void**>(slab + i * kSize) = head;
+            head = slab + i * kSize;
+        }
     }
     T* allocate(size_t n) {
-        if (n != 1 || !DRAVIK_POOL_TWEENS || alignof(T) > 16) return std::allocator<T>().allocate(n);
-        return static_cast<T*>(pool().take());
+        if (!kPooled || n != 1) return std::allocator<T>().allocate(n);
+        void*& head = freeList();
+        if (!head) refill(head);
+        void* p = head;
+        head = *static_cast<void**>(p);
+        return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) {
-        if (n != 1 || !DRAVIK_POOL_TWEENS || alignof(T) > 16) return std::allocator<T>().deallocate(p, n);
-        pool().give(p);
+        if (!kPooled || n != 1) return std::allocator<T>().deallocate(p, n);
+        void*& head = freeList();
+        *reinterpret_cast<void**>(p) = head;
+        head = p;
     }
     template <class U> bool operator==(const PoolAlloc<U>&) const { return true; }
 };
@@ -162,7 +155,7 @@ float read(DisplayObject& o, int p) {
     return 0;
 }
 
-void write(DisplayObject& o, int p, float v) {
+[[gnu::always_inline]] inline void write(DisplayObject& o, int p, float v) {
     switch (TweenProperty(p)) {
     case TweenProperty::X:
         return o.setX(v);
@@ -221,7 +214,22 @@ void Tween::dropProperties(const Tween& other) {
 }
 
 void Tween::advanceTime(double dt) {
-    if (!killed_ && !done_) step(dt);
+    if (!killed_ && !done_ && !stepQuickly(dt)) step(dt);
+}
+
+// The same arithmetic as step for its most common case, without what that case never needs.
+inline bool Tween::stepQuickly(double dt) {
+    if (!started_ || !custom_.empty() || onUpdate_ || target_.expired() || targetKey_->isDisposed())
+        return false;
+    const double time = time_ + dt;
+    const double ratio = total_ <= 0 ? 1.0 : std::clamp((time - delay_) / total_, 0.0, 1.0);
+    if (ratio + 1e-9 >= 1.0) return false; // the last frame completes in step
+    time_ = time;
+    const double k = ease(easing_, ratio);
+    DisplayObject& t = *targetKey_;
+    for (const auto& p : props_)
+        write(t, p.builtin, float(p.start + (p.end - p.start) * k));
+    return true;
 }
 
 void Tween::step(double dt) {
@@ -317,7 +325,8 @@ void Juggler::add(std::shared_ptr<Animatable> a) {
         a->juggler_ = this;
     else
         guests_.insert(a.get());
-    if (Tween* t = a->asTween()) {
+    if (a->tween_) {
+        auto* t = static_cast<Tween*>(a.get());
         t->owner_ = this;
         byTarget_[t->targetKey_].push_back(t);
     }
@@ -329,7 +338,8 @@ void Juggler::forget(Animatable& a) {
         a.juggler_ = nullptr;
     else
         guests_.erase(&a);
-    if (Tween* t = a.asTween()) {
+    if (a.tween_) {
+        auto* t = static_cast<Tween*>(&a);
         if (t->owner_ == this) t->owner_ = nullptr;
         if (auto it = byTarget_.find(t->targetKey_); it != byTarget_.end()) {
             std::erase(it->second, t);
@@ -417,7 +427,7 @@ void Juggler::advanceTime(double dt) {
         if (!a) continue;
         if (a->tween_) {
             auto* t = static_cast<Tween*>(a);
-            if (!t->killed_ && !t->done_) t->step(dt);
+            if (!t->killed_ && !t->done_ && !t->stepQuickly(dt)) t->step(dt);
         } else if (!a->isFinished()) {
             a->advanceTime(dt);
         }

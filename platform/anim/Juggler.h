@@ -100,6 +100,9 @@ private:
     // Drops properties `other` (a tween of the same target starting now) animates.
     void dropProperties(const Tween& other);
     void step(double seconds); // advanceTime of a tween not finished
+    // The common frame of a running tween (built-in properties only, no update callback, not
+    // its last): false when it is not that frame and step must run.
+    bool stepQuickly(double seconds);
 
     std::weak_ptr<DisplayObject> target_;
     DisplayObject* targetKey_;
