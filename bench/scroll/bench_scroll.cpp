@@ -1,6 +1,7 @@
 // The shared vertical list with 100 rows, headless on the manual clock: frames (update and
 // render) while a finger drags the rows, then while the flick it ends with runs out, each
-// beside a frame of the same list standing still.
+// beside a frame of the same list standing still (drawn: a still frame is otherwise not drawn
+// at all).
 //   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_scroll
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/SharedAssets.h"
@@ -11,6 +12,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/TestApp.h"
 
 #include "bench/common/Figures.h"
@@ -65,7 +67,10 @@ int main() {
     list->init();
     app.step(1.0);
 
-    auto still = [&] { app.frame(); };
+    auto still = [&] {
+        app.app().renderer().invalidate();
+        app.frame();
+    };
     // A drag: down in the list, then 4 units up per frame, back and forth over the rows.
     int frame = 0;
     app.touchDown(700, 700);

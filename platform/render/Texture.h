@@ -4,6 +4,7 @@
 
 #include "platform/render/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     // so textures that outlive the renderer become empty instead of dangling.
     static void setRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* renderer();
+    // Counts the pages made, freed or released so far: two window frames drawn with the same
+    // count and the same draw calls drew the same pixels (a page's pixels change only while it
+    // is made, or when drawn into, which the renderer sees).
+    static uint64_t generation();
 
     ~Texture();
     Texture(const Texture&) = delete;
