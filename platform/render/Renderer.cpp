@@ -121,7 +121,6 @@ bool Renderer::sameAsDrawn() const {
 }
 
 bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
-    flush(); // anything left from drawing outside a frame
     now_ = {};
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -166,6 +165,7 @@ bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
     endFrame();
     return true;
 }
+
 // Searches the tree top-down for an object whose own content paints every pixel of the
 // target opaquely, as drawObject would draw it: visible, not masked, alpha 1 all the way,
 // normal blending, axis-aligned and covering the target. On success `cover_` is that object
