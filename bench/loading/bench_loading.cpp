@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool gVsync = false; // windowed frames measured with the wait for the display in them
+
 struct Group {
     const char* name;
     std::vector<std::pair<const char*, const char*>> atlases; // folder, atlas
@@ -281,7 +283,8 @@ void figures() {
     // A frame's own work, not its wait for the display: with vsync, present blocks until the
     // next refresh, and a frame that starts late in a refresh period looks long however little
     // it does (the game's loop starts each frame right after the refresh instead).
-    if (!app->headless() && app->ok()) SDL_RenderSetVSync(app->renderer().sdl(), 0);
+    // --vsync keeps it, as earlier figures were taken.
+    if (!app->headless() && app->ok() && !gVsync) SDL_RenderSetVSync(app->renderer().sdl(), 0);
     static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)imageInit;
     const auto files = allPictures();
@@ -332,6 +335,13 @@ int main(int argc, char** argv) {
     bool only = false;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--figures-only") only = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--vsync") { // ours: not for Google Benchmark
+            gVsync = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     figures();
     if (only) return 0;
     benchmark::Initialize(&argc, argv);
