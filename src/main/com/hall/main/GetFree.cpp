@@ -195,10 +195,13 @@ void GetFreeControl::getFreeHandler() {
     view->bottomGetFreeB->setEnabled(false); // a second press sends nothing
     std::weak_ptr<GetFreeControl> me = weak_from_this();
     collector()->getFreePrice([me](const Json& reply) {
-        // The balance is the server's, whether or not the lobby is still there.
+        // The balance is the server's, whether or not this lobby is still there; the card shown
+        // now gets it (the next lobby's, if this one was left meanwhile).
+        auto& player = PlayerDataBase::instance();
         if (auto total = com::core::util::memberAmount(dataOf(reply), "total"))
-            PlayerDataBase::instance().haveMoney = double(*total);
+            player.haveMoney = double(*total);
         if (auto c = me.lock()) c->freePriceBack(reply);
+        control::HallHooks::lobby()->updateCoins(util::amountText(player.haveMoney));
     });
 }
 
@@ -206,7 +209,6 @@ void GetFreeControl::freePriceBack(const Json& reply) {
     auto view = getFree.lock();
     if (!view) return;
     view->startMoneyMov(); // the amount that was announced, before the reply's next one
-    control::HallHooks::lobby()->updateCoins(util::amountText(PlayerDataBase::instance().haveMoney));
     const Json& data = dataOf(reply);
     view->startTimer(com::core::util::memberInt64(data, "julitime"),
                      com::core::util::memberText(data, "coin"));

@@ -86,6 +86,8 @@ void HallScene::build() {
     roomFirstLevel = RoomFirstLevel::create();
     roomFirstLevel->setPosition(50, kStageH / 2 + 80 - 250);
     addChild(roomFirstLevel);
+    // The free coins' amount flies up over the lower edge of the mode cards: keep it above them.
+    setChildIndex(getFree.get(), numChildren() - 1);
 
     control_ = std::make_shared<HallSceneControl>(self<HallScene>());
     control_->start();
