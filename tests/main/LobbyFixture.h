@@ -118,6 +118,20 @@ protected:
         platform::Settings::setCurrent({});
         platform::Services::reset();
         analytics.reset();
+        if (!client.empty()) fs::remove_all(client);
+    }
+
+    // The client's install folder becomes a copy of the textures of the given folders ("core",
+    // "login", "hall") alone: no sounds, and no atlases of the other folders.
+    void useClientTree(const std::vector<std::string>& textureFolders) {
+        client = storage.parent_path() / (storage.filename().string() + "_client");
+        fs::remove_all(client);
+        for (const auto& folder : textureFolders) {
+            const std::string rel = "assets/Dravik_main/assets/textures/" + folder;
+            fs::create_directories(client / rel);
+            fs::copy(installTree() / rel, client / rel, fs::copy_options::recursive);
+        }
+        platform::Files::setInstallDir(client);
     }
 
     // The devserver's tree (its settings, and the asset host's sounds).
@@ -172,6 +186,25 @@ protected:
         toLogin();
         guestIn();
     }
+    // Closes every stand-in popup by its button.
+    void closeStandIns() {
+        while (app->find("standInClose")) {
+            ASSERT_TRUE(app->tap("standInClose"));
+            app->step(0.5);
+        }
+    }
+    // Into a lobby with nothing open over it (the sign-in popup was seen already).
+    void toClearLobby() {
+        PlayerDataBase::instance().isneedSiginShow = false;
+        toLobby();
+        closeStandIns();
+    }
+    // A new lobby, as on the return from a table, settled and clear.
+    void rebuildLobby() {
+        com::control::MainControl::instance()->cutoverGame("Dravik_hall");
+        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+        closeStandIns();
+    }
 
     bool traced(const std::string& part) {
         for (const auto& l : app->trace())
@@ -189,6 +222,7 @@ protected:
 
     std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<LobbyLauncher> analytics;
+    fs::path client; // the client's own install folder, when useClientTree made one
 };
 
 } // namespace lobby_test

@@ -17,23 +17,6 @@ protected:
     void configure(devserver::DevServerOptions& o) override {
         o.store.firstFreeWait = std::chrono::seconds(0); // ready at the first entry
     }
-    void enter() {
-        PlayerDataBase::instance().isneedSiginShow = false;
-        toLogin();
-        guestIn();
-        closePopups();
-    }
-    void closePopups() {
-        while (app->find("standInClose")) {
-            ASSERT_TRUE(app->tap("standInClose"));
-            app->step(0.5);
-        }
-    }
-    void rebuild() {
-        com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
-        closePopups();
-    }
     bool showsReady(const GetFree& w) {
         return w.bottomGetFreeB->enabled() && w.freeI->visible() && !w.bottomGetFreeT->visible() &&
                !w.freeTipsI->visible();
@@ -46,14 +29,14 @@ protected:
 };
 
 TEST_F(FreeCoins, TheCountdownCountsTicksFromTheServersWait) {
-    enter();
+    toClearLobby();
     auto w = getFree();
     EXPECT_TRUE(showsReady(*w));
     app->screenshot("lobby_free_coins_ready.png");
 
     // One second left: shown, then the ready display one tick later.
     server->setFault("getNextFreeTimer", Fault::reply({{"julitime", 1}, {"coin", "500"}}));
-    rebuild();
+    rebuildLobby();
     w = getFree();
     EXPECT_TRUE(showsWaiting(*w));
     EXPECT_EQ(w->bottomGetFreeT->text(), "00:00:01");
@@ -64,7 +47,7 @@ TEST_F(FreeCoins, TheCountdownCountsTicksFromTheServersWait) {
     // Nothing or less left: ready at once; fractions are cut.
     for (Json wait : {Json(0), Json(-5), Json(0.9)}) {
         server->setFault("getNextFreeTimer", Fault::reply({{"julitime", wait}, {"coin", "500"}}));
-        rebuild();
+        rebuildLobby();
         EXPECT_TRUE(showsReady(*getFree())) << wait.dump();
     }
 
@@ -84,13 +67,13 @@ TEST_F(FreeCoins, TheCountdownCountsTicksFromTheServersWait) {
     EXPECT_EQ(w->bottomGetFreeT->text(), "99:59:57");
     // A failed ask leaves the widget asking.
     server->setFault("getNextFreeTimer", Fault::refuse("Try later"));
-    rebuild();
+    rebuildLobby();
     EXPECT_TRUE(showsWaiting(*getFree()));
     EXPECT_EQ(getFree()->bottomGetFreeT->text(), "00:00:00");
 }
 
 TEST_F(FreeCoins, ACollectionFliesTheAnnouncedAmountUpAndShowsTheNewBalance) {
-    enter();
+    toClearLobby();
     auto w = getFree();
     ASSERT_TRUE(showsReady(*w));
     EXPECT_EQ(w->coins, "500");
@@ -126,7 +109,7 @@ TEST_F(FreeCoins, ACollectionFliesTheAnnouncedAmountUpAndShowsTheNewBalance) {
 
 TEST_F(FreeCoins, AnAmountWithoutAPictureFliesUpAsGroupedText) {
     server->setFault("getNextFreeTimer", Fault::reply({{"julitime", 0}, {"coin", "1234"}}));
-    enter();
+    toClearLobby();
     ASSERT_TRUE(app->tap("bottomGetFreeB"));
     auto w = getFree();
     ASSERT_TRUE(pump([&] { return w->flyLayer->numChildren() == 1; }));
@@ -139,7 +122,7 @@ TEST_F(FreeCoins, AnAmountWithoutAPictureFliesUpAsGroupedText) {
 }
 
 TEST_F(FreeCoins, ARefusedOrOddCollectionKeepsTheBalance) {
-    enter();
+    toClearLobby();
     auto w = getFree();
     server->setFault("getFreePrice", Fault::refuse("Not yet"));
     ASSERT_TRUE(app->tap("bottomGetFreeB"));
@@ -153,7 +136,7 @@ TEST_F(FreeCoins, ARefusedOrOddCollectionKeepsTheBalance) {
 
     // A total that is no amount leaves the balance; the rest of the reply still acts.
     server->setFault("getFreePrice", Fault::reply({{"total", "a lot"}, {"julitime", 300}, {"coin", "1000"}}));
-    rebuild();
+    rebuildLobby();
     w = getFree();
     ASSERT_TRUE(app->tap("bottomGetFreeB"));
     ASSERT_TRUE(drain());
@@ -163,7 +146,7 @@ TEST_F(FreeCoins, ARefusedOrOddCollectionKeepsTheBalance) {
 }
 
 TEST_F(FreeCoins, TheCollectedBalanceReachesTheRecordAfterTheLobbyIsLeft) {
-    enter();
+    toClearLobby();
     // The reply comes after the switch to the table.
     server->setFault("getFreePrice", Fault::delayed(std::chrono::milliseconds(200)));
     ASSERT_TRUE(app->tap("bottomGetFreeB"));
@@ -174,7 +157,7 @@ TEST_F(FreeCoins, TheCollectedBalanceReachesTheRecordAfterTheLobbyIsLeft) {
     // Again, this time into a new lobby whose own countdown request goes out meanwhile.
     com::control::MainControl::instance()->cutoverGame("Dravik_hall");
     ASSERT_TRUE(pump([this] { return lobbyShown(); }));
-    closePopups();
+    closeStandIns();
     server->setFault("getFreePrice",
                      Fault::reply({{"total", 2147483648LL}, {"julitime", 300}, {"coin", "2000"}}));
     server->setFault("getNextFreeTimer", Fault::delayed(std::chrono::milliseconds(300)));

@@ -21,12 +21,6 @@ using com::hall::main::ShopActivityControl;
 
 class Hall : public Lobby {
 protected:
-    void closeStandIns() {
-        while (auto close = app->find("standInClose")) {
-            ASSERT_TRUE(app->tap("standInClose"));
-            app->step(0.5);
-        }
-    }
     std::vector<std::string> popupNames() {
         std::vector<std::string> names;
         for (int i = 0; i < popups(); ++i)
@@ -360,6 +354,21 @@ TEST_F(Hall, TheFinishedGuideIsReportedOnceAndItsRewardCredited) {
         EXPECT_EQ(p.haveMoney, expected);
         EXPECT_EQ(coins(), "2,147,483,648");
     }
+}
+
+// A lobby reached without the login's atlas load (its marker missing) loads its own atlases.
+TEST_F(Hall, ALobbyWithoutItsAtlasesLoadsThemBehindTheLoadingScreen) {
+    com::control::MainControl::registerScene("Dravik_login",
+                                             [] { return platform::make<platform::Sprite>(); });
+    startAndLoad();
+    ASSERT_FALSE(root()->asset->hasTexture("teenpatti_hall_bg"));
+    com::control::MainControl::instance()->cutoverGame("Dravik_hall");
+    EXPECT_TRUE(entry->loadingScreen()->visible());
+    EXPECT_FALSE(hallScene());
+    EXPECT_TRUE(analytics->logged("event:加载大厅界面"));
+    ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+    EXPECT_TRUE(hallScene()->built());
+    EXPECT_FALSE(traced("missing texture"));
 }
 
 } // namespace lobby_test

@@ -115,16 +115,7 @@ class HostedMusic : public Music {
 protected:
     void SetUp() override {
         Music::SetUp();
-        client = storage.parent_path() / (storage.filename().string() + "_client");
-        fs::remove_all(client);
-        const std::string textures = "assets/Dravik_main/assets/textures";
-        fs::create_directories(client / textures);
-        fs::copy(installTree() / textures, client / textures, fs::copy_options::recursive);
-        platform::Files::setInstallDir(client);
-    }
-    void TearDown() override {
-        Music::TearDown();
-        fs::remove_all(client);
+        useClientTree({"core", "login", "hall"});
     }
     std::vector<std::string> downloads() {
         std::vector<std::string> paths;
@@ -140,7 +131,6 @@ protected:
         entry.reset();
         toLogin();
     }
-    fs::path client;
 };
 
 TEST_F(HostedMusic, IsDownloadedOnceStoredAndFoundInStorageAtTheNextStart) {

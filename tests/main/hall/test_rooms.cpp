@@ -24,24 +24,6 @@ Json room(const char* id, std::int64_t min, std::int64_t max) {
 
 class Rooms : public Lobby {
 protected:
-    void enter() {
-        PlayerDataBase::instance().isneedSiginShow = false;
-        toLogin();
-        guestIn();
-        closePopups();
-    }
-    void closePopups() {
-        while (app->find("standInClose")) {
-            ASSERT_TRUE(app->tap("standInClose"));
-            app->step(0.5);
-        }
-    }
-    // Back from the table's stand-in, as the table does, to a settled lobby.
-    void backToLobby() {
-        com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
-        closePopups();
-    }
     std::shared_ptr<LeverMode> openRooms() {
         if (!app->tap("gameMode_classic_b")) return nullptr;
         auto c = LeverModeControl::instance();
@@ -56,7 +38,7 @@ TEST_F(Rooms, TheEntryCheckJudgesTheBalanceAgainstBothBoundsIn64Bits) {
     const std::int64_t big = std::int64_t(1) << 40;
     server->setRooms(Json::array({room("11", 1000, 5000), room("12", -1, -1), room("13", 100, big),
                                   room("14", std::int64_t(1) << 31, -1)}));
-    enter();
+    toClearLobby();
     struct Row {
         const char* button;
         double balance;
@@ -89,7 +71,7 @@ TEST_F(Rooms, TheEntryCheckJudgesTheBalanceAgainstBothBoundsIn64Bits) {
             EXPECT_EQ(p.playerRoomId, row.room);
             EXPECT_EQ(p.loadBgType, 3u);
             EXPECT_TRUE(screen->isDisposed());
-            backToLobby();
+            rebuildLobby();
         } else {
             EXPECT_FALSE(atTable());
             EXPECT_EQ(toast(), row.refusal);
@@ -111,7 +93,7 @@ TEST_F(Rooms, TheEntryCheckJudgesTheBalanceAgainstBothBoundsIn64Bits) {
 }
 
 TEST_F(Rooms, TheStakeRoomScreenCoversTheLobbyAndBackGivesAFreshOneNextTime) {
-    enter();
+    toClearLobby();
     auto first = openRooms();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->parent()->name(), "roomSecondLevel");
@@ -145,7 +127,7 @@ TEST_F(Rooms, WithoutLoadedRoomsEveryRoomIsBusyAndTheNextEntryAsksAgain) {
     ASSERT_TRUE(app->tap("guestB"));
     ASSERT_TRUE(
         pump([this] { return hallScene() && hallScene()->built() && !entry->loadingScreen()->visible(); }));
-    closePopups();
+    closeStandIns();
     ASSERT_TRUE(openRooms());
     ASSERT_TRUE(app->tap("lever_basic_b"));
     EXPECT_EQ(toast(), LeverModeControl::tipBusy);
@@ -153,13 +135,13 @@ TEST_F(Rooms, WithoutLoadedRoomsEveryRoomIsBusyAndTheNextEntryAsksAgain) {
     // After the reply the same press is judged (and passes).
     ASSERT_TRUE(app->tap("lever_basic_b"));
     EXPECT_TRUE(atTable());
-    backToLobby();
+    rebuildLobby();
     EXPECT_EQ(roomRequests(), 1u);
 }
 
 TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgain) {
     server->setFault("getRoomCondition", Fault::refuse("Maintenance"));
-    enter();
+    toClearLobby();
     EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
     ASSERT_TRUE(openRooms());
     ASSERT_TRUE(app->tap("lever_middle_b"));
@@ -169,7 +151,7 @@ TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgain) {
     server->clearFaults();
     server->setRooms(Json::array());
     HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
-    backToLobby();
+    rebuildLobby();
     EXPECT_EQ(roomRequests(), 2u);
     EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
     ASSERT_TRUE(openRooms());
@@ -179,7 +161,7 @@ TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgain) {
     // A list without the VIP room: that one stays busy, the others are judged.
     server->setRooms(Json::array({room("11", -1, -1)}));
     HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
-    backToLobby();
+    rebuildLobby();
     EXPECT_EQ(roomRequests(), 3u);
     EXPECT_TRUE(PlayerDataBase::instance().isroomConfig);
     ASSERT_TRUE(openRooms());

@@ -294,4 +294,15 @@ TEST_F(Login, TheDebugLoginSendsThePlayerIdAndOs) {
     EXPECT_EQ(calls, 1);
 }
 
+// Without the login atlas anywhere: the loading screen goes, the error alert says so, no view.
+TEST_F(Login, AtlasesFoundNowhereEndInTheErrorAlert) {
+    useClientTree({"core"});
+    startAndLoad();
+    ASSERT_TRUE(pump([this] { return root()->alertScene != nullptr; }, 300));
+    EXPECT_EQ(root()->alertScene->tipsT->text(), HttpDataBase::ERROR_REPLY_TEXT);
+    EXPECT_FALSE(entry->loadingScreen()->visible());
+    EXPECT_FALSE(loginRoot()->loginScene());
+    EXPECT_FALSE(traced(LoginMain::VIEW_BUILT));
+}
+
 } // namespace lobby_test

@@ -20,7 +20,6 @@ using com::core::FlurryType;
 using com::core::PlayerDataBase;
 using com::core::util::TextFormatStyle;
 using service::HttpGetFreeData;
-using util::InstanceSlot;
 
 namespace {
 const Json& dataOf(const Json& reply) {
@@ -154,21 +153,13 @@ void GetFree::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<GetFreeControl> GetFreeControl::instance() {
-    return InstanceSlot<GetFreeControl>::get();
-}
-
-void GetFreeControl::clearInstance(const GetFreeControl* c) {
-    InstanceSlot<GetFreeControl>::clear(c);
-}
-
 const std::shared_ptr<HttpGetFreeData>& GetFreeControl::collector() {
     static const auto service = std::make_shared<HttpGetFreeData>();
     return service;
 }
 
 void GetFreeControl::start() {
-    InstanceSlot<GetFreeControl>::set(shared_from_this());
+    setInstance();
     auto view = getFree.lock();
     if (!view) return;
     auto me = weak_from_this();

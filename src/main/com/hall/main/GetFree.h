@@ -1,6 +1,7 @@
 #pragma once
 
 #include "com/core/LauncherServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Timer.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -56,11 +57,9 @@ private:
     std::shared_ptr<GetFreeControl> control_;
 };
 
-class GetFreeControl : public std::enable_shared_from_this<GetFreeControl> {
+class GetFreeControl : public util::WithInstance<GetFreeControl> {
 public:
     explicit GetFreeControl(const std::shared_ptr<GetFree>& view) : getFree(view) {}
-    static std::shared_ptr<GetFreeControl> instance();
-    static void clearInstance(const GetFreeControl* c);
     // The collections' own service: a collection's reply reaches the record even after the lobby
     // that sent it is gone, and a newer lobby's countdown request never takes its place.
     static const std::shared_ptr<service::HttpGetFreeData>& collector();

@@ -14,7 +14,6 @@ using com::core::FlurryType;
 using com::core::util::TextFormatStyle;
 using control::HallHooks;
 using control::HallLobby;
-using util::InstanceSlot;
 
 Tips::Tips() {
     setTouchable(false);
@@ -49,10 +48,10 @@ std::shared_ptr<Tips> HallBar::tips(const std::string& field, const platform::Bu
     return t;
 }
 
-void BarControl::bind(platform::Button& button, const char* event, std::function<void(HallLobby&)> opener) {
-    auto me = weak_from_this();
-    button.addEventListener(platform::Event::TRIGGERED, [me, event, opener](platform::Event&) {
-        if (!me.lock()) return;
+void bindOpener(platform::Button& button, std::weak_ptr<void> owner, const char* event,
+                std::function<void(HallLobby&)> opener) {
+    button.addEventListener(platform::Event::TRIGGERED, [owner, event, opener](platform::Event&) {
+        if (!owner.lock()) return;
         if (event) util::logEvent(event);
         opener(*HallHooks::lobby());
     });
@@ -83,17 +82,8 @@ void SettingFriend::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<SettingFriendControl> SettingFriendControl::instance() {
-    return InstanceSlot<SettingFriendControl>::get();
-}
-
-void SettingFriendControl::clearInstance(const SettingFriendControl* c) {
-    InstanceSlot<SettingFriendControl>::clear(c);
-}
-
 void SettingFriendControl::wire() {
-    InstanceSlot<SettingFriendControl>::set(
-        std::static_pointer_cast<SettingFriendControl>(shared_from_this()));
+    setInstance();
     auto v = settingFriend.lock();
     if (!v) return;
     bind(*v->friendB, nullptr, [](HallLobby& l) { l.showFriend(); });
@@ -135,16 +125,8 @@ void ShopActivity::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<ShopActivityControl> ShopActivityControl::instance() {
-    return InstanceSlot<ShopActivityControl>::get();
-}
-
-void ShopActivityControl::clearInstance(const ShopActivityControl* c) {
-    InstanceSlot<ShopActivityControl>::clear(c);
-}
-
 void ShopActivityControl::wire() {
-    InstanceSlot<ShopActivityControl>::set(std::static_pointer_cast<ShopActivityControl>(shared_from_this()));
+    setInstance();
     auto v = shopActivity.lock();
     if (!v) return;
     bind(*v->activityB, FlurryType::FLURRY_HALLACTIVITY_ACTIVITY_EVENT,
@@ -181,17 +163,8 @@ void RankTransaction::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<RankTransactionControl> RankTransactionControl::instance() {
-    return InstanceSlot<RankTransactionControl>::get();
-}
-
-void RankTransactionControl::clearInstance(const RankTransactionControl* c) {
-    InstanceSlot<RankTransactionControl>::clear(c);
-}
-
 void RankTransactionControl::wire() {
-    InstanceSlot<RankTransactionControl>::set(
-        std::static_pointer_cast<RankTransactionControl>(shared_from_this()));
+    setInstance();
     auto v = rankTransaction.lock();
     if (!v) return;
     bind(*v->rankB, FlurryType::FLURRY_HALLACTIVITY_RANK_EVENT, [](HallLobby& l) { l.showRankPanel(); });

@@ -5,6 +5,8 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 
+#include "com/hall/util/HallUtil.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +37,16 @@ protected:
     std::shared_ptr<Tips> tips(const std::string& field, const platform::Button& owner);
 };
 
-class BarControl : public std::enable_shared_from_this<BarControl> {
+// A press logs `event` (none: nothing logged), then runs the opener on the lobby now shown, while
+// the owner lives.
+void bindOpener(platform::Button& button, std::weak_ptr<void> owner, const char* event,
+                std::function<void(control::HallLobby&)> opener);
+
+template <class T> class BarControl : public util::WithInstance<T> {
 public:
-    virtual ~BarControl() = default;
-    // A press logs `event` (none: nothing logged), then runs the opener on the lobby now shown.
-    void bind(platform::Button& button, const char* event, std::function<void(control::HallLobby&)> opener);
+    void bind(platform::Button& button, const char* event, std::function<void(control::HallLobby&)> opener) {
+        bindOpener(button, this->weak_from_this(), event, std::move(opener));
+    }
 };
 
 class SettingFriendControl;
@@ -65,11 +72,9 @@ private:
     std::shared_ptr<SettingFriendControl> control_;
 };
 
-class SettingFriendControl : public BarControl {
+class SettingFriendControl : public BarControl<SettingFriendControl> {
 public:
     explicit SettingFriendControl(const std::shared_ptr<SettingFriend>& view) : settingFriend(view) {}
-    static std::shared_ptr<SettingFriendControl> instance();
-    static void clearInstance(const SettingFriendControl* c);
     void wire();
     void updateFriendTipsCount(unsigned n);
     void updateSettingTipsCount(unsigned n);
@@ -94,11 +99,9 @@ private:
     std::shared_ptr<ShopActivityControl> control_;
 };
 
-class ShopActivityControl : public BarControl {
+class ShopActivityControl : public BarControl<ShopActivityControl> {
 public:
     explicit ShopActivityControl(const std::shared_ptr<ShopActivity>& view) : shopActivity(view) {}
-    static std::shared_ptr<ShopActivityControl> instance();
-    static void clearInstance(const ShopActivityControl* c);
     void wire();
     void updateActivityTipsCount(unsigned n);
     void updateshopTipsCount(unsigned n);
@@ -122,11 +125,9 @@ private:
     std::shared_ptr<RankTransactionControl> control_;
 };
 
-class RankTransactionControl : public BarControl {
+class RankTransactionControl : public BarControl<RankTransactionControl> {
 public:
     explicit RankTransactionControl(const std::shared_ptr<RankTransaction>& view) : rankTransaction(view) {}
-    static std::shared_ptr<RankTransactionControl> instance();
-    static void clearInstance(const RankTransactionControl* c);
     void wire();
     void updateRankTipsCount(unsigned n);
     void updateTransactionTipsCount(unsigned n);

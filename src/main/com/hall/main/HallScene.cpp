@@ -27,7 +27,6 @@ using com::core::FlurryType;
 using com::core::ModuleControl;
 using control::HallHooks;
 using control::HallMainControl;
-using util::InstanceSlot;
 
 namespace {
 constexpr float kStageW = 1440, kStageH = 900;
@@ -209,16 +208,8 @@ void HallScene::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<HallSceneControl> HallSceneControl::instance() {
-    return InstanceSlot<HallSceneControl>::get();
-}
-
-void HallSceneControl::clearInstance(const HallSceneControl* c) {
-    InstanceSlot<HallSceneControl>::clear(c);
-}
-
 void HallSceneControl::start() {
-    InstanceSlot<HallSceneControl>::set(shared_from_this());
+    setInstance();
     auto scene = mainScene.lock();
     if (!scene || !scene->playerInfo) return;
     auto* head = scene->playerInfo->headIconI.get();

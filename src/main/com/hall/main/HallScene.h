@@ -1,5 +1,6 @@
 #pragma once
 
+#include "com/hall/util/HallUtil.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/net/UrlLoader.h"
@@ -75,11 +76,9 @@ private:
 
 // Opens the player info from the card's head, changes the head, forwards the room screens and
 // shows the closed-mode notice.
-class HallSceneControl : public std::enable_shared_from_this<HallSceneControl> {
+class HallSceneControl : public util::WithInstance<HallSceneControl> {
 public:
     explicit HallSceneControl(const std::shared_ptr<HallScene>& scene) : mainScene(scene) {}
-    static std::shared_ptr<HallSceneControl> instance();
-    static void clearInstance(const HallSceneControl* c);
 
     void start();
     // The card's head becomes built-in avatar n ("1".."6"); an unknown number keeps the head.

@@ -7,7 +7,6 @@
 #include "com/core/datas/RoomConditionData.h"
 #include "com/core/util/JsonValue.h"
 #include "com/hall/control/HallMainControl.h"
-#include "com/hall/main/RoomStrip.h"
 #include "com/hall/util/HallUtil.h"
 
 #include <cmath>
@@ -18,33 +17,17 @@ using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::datas::RoomConditionData;
-using util::InstanceSlot;
 
 std::shared_ptr<LeverMode> LeverMode::create() {
     util::logEvent(FlurryType::FLURRY_LEVERACTIVITY);
     auto view = platform::make<LeverMode>();
     view->setName("leverMode");
-    // The background is touchable: touches on it go no further than this screen.
-    view->bgI = platform::make<platform::Image>(Main::texture("popup_big_bg"));
-    view->addChild(view->bgI);
-    view->logoPanel = platform::make<LogoPanel>();
-    view->logoPanel->setPosition(std::floor((view->bgI->width() - view->logoPanel->width()) / 2) + 5, 30);
-    view->addChild(view->logoPanel);
-
-    view->panelScroll = makeRoomStrip(1440, 325, 20);
+    view->buildFrame(5, 20);
     view->lever_basic_b = addRoomButton(*view->panelScroll, "lever_basic_b", "lever_basic");
     view->lever_middle_b = addRoomButton(*view->panelScroll, "lever_middle_b", "lever_middle");
     view->lever_vip_b = addRoomButton(*view->panelScroll, "lever_vip_b", "lever_vip");
     view->lever_royal_b = addRoomButton(*view->panelScroll, "lever_royal_b", "lever_royal");
-    view->panelScroll->setPosition(50, std::floor((view->bgI->height() - 325) / 2));
-    view->addChild(view->panelScroll);
-    view->panelScroll->init();
-
-    view->backB = platform::make<platform::Button>(Main::texture("room_back"));
-    view->backB->setName("backB");
-    view->backB->setPosition(view->bgI->x() + 50, view->bgI->y() + 50);
-    view->addChild(view->backB);
-
+    view->finishFrame(50, std::floor((view->bgI->height() - STRIP_HEIGHT) / 2), "backB", "room_back");
     view->control_ = std::make_shared<LeverModeControl>(view);
     view->control_->start();
     return view;
@@ -63,27 +46,12 @@ void LeverMode::dispose() {
     LeverModeControl::clearInstance(control_.get());
     if (control_) control_->teenpattiRoomSecondLevel.reset();
     control_.reset();
-    if (panelScroll) {
-        panelScroll->removeFromParent();
-        panelScroll->dispose();
-    }
-    panelScroll.reset();
-    lever_basic_b = lever_middle_b = lever_vip_b = lever_royal_b = backB = nullptr;
-    bgI.reset();
-    logoPanel.reset();
-    Sprite::dispose();
-}
-
-std::shared_ptr<LeverModeControl> LeverModeControl::instance() {
-    return InstanceSlot<LeverModeControl>::get();
-}
-
-void LeverModeControl::clearInstance(const LeverModeControl* c) {
-    InstanceSlot<LeverModeControl>::clear(c);
+    lever_basic_b = lever_middle_b = lever_vip_b = lever_royal_b = nullptr;
+    RoomScreen::dispose();
 }
 
 void LeverModeControl::start() {
-    InstanceSlot<LeverModeControl>::set(shared_from_this());
+    setInstance();
     auto view = teenpattiRoomSecondLevel.lock();
     if (!view) return;
     std::weak_ptr<LeverModeControl> me = weak_from_this();

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "com/component/PanelScrollH.h"
-#include "com/hall/main/LogoPanel.h"
-#include "platform/display/Button.h"
-#include "platform/display/Image.h"
-#include "platform/display/Sprite.h"
+#include "com/hall/main/RoomScreen.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>
@@ -15,14 +12,10 @@ class LeverModeControl;
 
 // The stake-room screen of Classic: four rooms over a background that takes every touch, the
 // lobby logo and a back button. A room whose entry check passes hands the player to the table.
-class LeverMode : public platform::Sprite {
+class LeverMode : public RoomScreen {
 public:
     static std::shared_ptr<LeverMode> create();
 
-    std::shared_ptr<platform::Image> bgI;
-    std::shared_ptr<LogoPanel> logoPanel;
-    std::shared_ptr<com::component::PanelScrollH> panelScroll;
-    std::shared_ptr<platform::Button> backB;
     std::shared_ptr<platform::Button> lever_basic_b, lever_middle_b, lever_vip_b, lever_royal_b;
 
     // Leaves its holder (when it is there) and is disposed.
@@ -34,14 +27,12 @@ private:
     std::shared_ptr<LeverModeControl> control_;
 };
 
-class LeverModeControl : public std::enable_shared_from_this<LeverModeControl> {
+class LeverModeControl : public util::WithInstance<LeverModeControl> {
 public:
     static constexpr const char* tipSuffixS = "+ coins to enter the room";
     static constexpr const char* tipBusy = "Server is busy.Please try again later.";
 
     explicit LeverModeControl(const std::shared_ptr<LeverMode>& view) : teenpattiRoomSecondLevel(view) {}
-    static std::shared_ptr<LeverModeControl> instance();
-    static void clearInstance(const LeverModeControl* c);
 
     void start();
     // A room's button: the entry check, then the table or a toast saying why not.

@@ -6,7 +6,7 @@
 #include "com/core/datas/RoomConditionData.h"
 #include "com/hall/control/HallMainControl.h"
 #include "com/hall/main/HallScene.h"
-#include "com/hall/main/RoomStrip.h"
+#include "com/hall/main/RoomScreen.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/util/HallUtil.h"
 
@@ -15,7 +15,6 @@ namespace com::hall::main {
 using com::core::FlurryType;
 using com::core::PlayerDataBase;
 using com::core::datas::RoomConditionData;
-using util::InstanceSlot;
 
 std::shared_ptr<RoomFirstLevel> RoomFirstLevel::create() {
     auto view = platform::make<RoomFirstLevel>();
@@ -45,16 +44,8 @@ void RoomFirstLevel::dispose() {
     Sprite::dispose();
 }
 
-std::shared_ptr<RoomFirstLevelControl> RoomFirstLevelControl::instance() {
-    return InstanceSlot<RoomFirstLevelControl>::get();
-}
-
-void RoomFirstLevelControl::clearInstance(const RoomFirstLevelControl* c) {
-    InstanceSlot<RoomFirstLevelControl>::clear(c);
-}
-
 void RoomFirstLevelControl::start() {
-    InstanceSlot<RoomFirstLevelControl>::set(shared_from_this());
+    setInstance();
     if (auto view = roomFirstLevel.lock()) {
         onPress(*view->gameMode_classic_b, weak_from_this(), [] {
             util::logEvent(FlurryType::FLURRY_HALLACTIVITY_LEVER_EVENT);

@@ -2,6 +2,7 @@
 
 #include "com/component/PanelScrollH.h"
 #include "com/core/LauncherServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/display/Button.h"
 #include "platform/display/Sprite.h"
 
@@ -32,11 +33,9 @@ private:
     std::shared_ptr<RoomFirstLevelControl> control_;
 };
 
-class RoomFirstLevelControl : public std::enable_shared_from_this<RoomFirstLevelControl> {
+class RoomFirstLevelControl : public util::WithInstance<RoomFirstLevelControl> {
 public:
     explicit RoomFirstLevelControl(const std::shared_ptr<RoomFirstLevel>& view) : roomFirstLevel(view) {}
-    static std::shared_ptr<RoomFirstLevelControl> instance();
-    static void clearInstance(const RoomFirstLevelControl* c);
 
     // Listens to the modes; asks for the room conditions until one load has given rooms.
     void start();

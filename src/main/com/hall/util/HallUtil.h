@@ -50,4 +50,15 @@ private:
     }
 };
 
+// A control's instance() and clearInstance() over its InstanceSlot; the control sets it once it is
+// owned (setInstance from its start).
+template <class T> class WithInstance : public std::enable_shared_from_this<T> {
+public:
+    static std::shared_ptr<T> instance() { return InstanceSlot<T>::get(); }
+    static void clearInstance(const T* control) { InstanceSlot<T>::clear(control); }
+
+protected:
+    void setInstance() { InstanceSlot<T>::set(this->shared_from_this()); }
+};
+
 } // namespace com::hall::util
