@@ -93,15 +93,24 @@ void SettingFriendControl::wire() {
 }
 
 void SettingFriendControl::updateFriendTipsCount(unsigned n) {
-    if (auto v = settingFriend.lock()) v->friendTipsCount(n), v->friendTipsVisible(true);
+    if (auto v = settingFriend.lock()) {
+        v->friendTipsCount(n);
+        v->friendTipsVisible(true);
+    }
 }
 
 void SettingFriendControl::updateSettingTipsCount(unsigned n) {
-    if (auto v = settingFriend.lock()) v->settingTipsCount(n), v->settingTipsVisible(true);
+    if (auto v = settingFriend.lock()) {
+        v->settingTipsCount(n);
+        v->settingTipsVisible(true);
+    }
 }
 
 void SettingFriendControl::updatehelpTipsCount(unsigned n) {
-    if (auto v = settingFriend.lock()) v->helpTipsCount(n), v->helpTipsVisible(true);
+    if (auto v = settingFriend.lock()) {
+        v->helpTipsCount(n);
+        v->helpTipsVisible(true);
+    }
 }
 
 std::shared_ptr<ShopActivity> ShopActivity::create() {
@@ -135,11 +144,17 @@ void ShopActivityControl::wire() {
 }
 
 void ShopActivityControl::updateActivityTipsCount(unsigned n) {
-    if (auto v = shopActivity.lock()) v->activityTipsCount(n), v->activityTipsVisible(true);
+    if (auto v = shopActivity.lock()) {
+        v->activityTipsCount(n);
+        v->activityTipsVisible(true);
+    }
 }
 
 void ShopActivityControl::updateshopTipsCount(unsigned n) {
-    if (auto v = shopActivity.lock()) v->shopTipsCount(n), v->shopTipsVisible(true);
+    if (auto v = shopActivity.lock()) {
+        v->shopTipsCount(n);
+        v->shopTipsVisible(true);
+    }
 }
 
 std::shared_ptr<RankTransaction> RankTransaction::create() {
@@ -173,11 +188,17 @@ void RankTransactionControl::wire() {
 }
 
 void RankTransactionControl::updateRankTipsCount(unsigned n) {
-    if (auto v = rankTransaction.lock()) v->rankTipsCount(n), v->rankTipsVisible(true);
+    if (auto v = rankTransaction.lock()) {
+        v->rankTipsCount(n);
+        v->rankTipsVisible(true);
+    }
 }
 
 void RankTransactionControl::updateTransactionTipsCount(unsigned n) {
-    if (auto v = rankTransaction.lock()) v->transactionTipsCount(n), v->transactionTipsVisible(true);
+    if (auto v = rankTransaction.lock()) {
+        v->transactionTipsCount(n);
+        v->transactionTipsVisible(true);
+    }
 }
 
 } // namespace com::hall::main
