@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display/SurfacePtr.h"
+#include "platform/render/SurfacePtr.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/Html.h"
 #include "platform/text/TextFormat.h"

@@ -3,6 +3,7 @@
 // folder. The launcher must download, verify and unpack the module, load it from storage and
 // show the first scene: the login view, built once its atlases have loaded.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -65,7 +66,10 @@ public:
     }
     // Waits for the process to end; returns its exit status, or -1 when it did not end in time.
     int wait(int ms) {
-        for (int waited = 0; waited < ms; waited += 50) {
+        // Timed by the clock: once the child has closed its output, reading returns at once,
+        // and tearing a large process down may take longer than a count of such rounds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r == pid_) {

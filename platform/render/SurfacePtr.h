@@ -6,7 +6,7 @@ struct SDL_Surface;
 
 namespace platform {
 
-// An SDL surface owned by whoever holds it (decoded pictures, laid-out text).
+// An SDL surface owned by whoever holds it (decoded pictures, rendered text).
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const;
 };
