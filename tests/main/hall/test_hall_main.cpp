@@ -7,6 +7,7 @@
 #include "com/hall/main/DevelopmentAlertScene.h"
 #include "com/hall/main/HallBars.h"
 #include "com/hall/main/RoomFirstLevel.h"
+#include "com/hall/sigin/SiginPopups.h"
 
 namespace lobby_test {
 
@@ -369,6 +370,31 @@ TEST_F(Hall, ALobbyWithoutItsAtlasesLoadsThemBehindTheLoadingScreen) {
     ASSERT_TRUE(pump([this] { return lobbyShown(); }));
     EXPECT_TRUE(hallScene()->built());
     EXPECT_FALSE(traced("missing texture"));
+}
+
+// With the real sign-in and player-info popups registered, as the module entry does.
+TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
+    com::hall::sigin::registerPopups();
+    toLobby();
+    EXPECT_EQ(popupNames(), (std::vector<std::string>{"SignPanle", "standIn:newGuide"}));
+    app->step(0.5);
+    app->screenshot("lobby_real_sign_in_under_guide_stand_in.png");
+    closeStandIns();
+    // Today's claim: the popup credits the reward and the lobby's card shows it.
+    ASSERT_TRUE(app->tap("lightB"));
+    ASSERT_TRUE(pump([this] { return popups() == 0; }));
+    EXPECT_EQ(PlayerDataBase::instance().haveMoney, 11000);
+    EXPECT_EQ(hallScene()->playerInfo->coinsT->text(), "11,000");
+    // The head opens the player info, whose log-out leaves for the login scene.
+    ASSERT_TRUE(app->tap("headIconI"));
+    ASSERT_TRUE(drain());
+    app->step(0.5);
+    EXPECT_EQ(popupNames(), (std::vector<std::string>{"PlayerDetails"}));
+    app->screenshot("lobby_player_details.png");
+    ASSERT_TRUE(app->tap("loginOutB"));
+    EXPECT_TRUE(loginShown());
+    EXPECT_FALSE(HallHooks::hasLobby());
+    EXPECT_TRUE(PlayerDataBase::instance().isneedSiginShow);
 }
 
 } // namespace lobby_test
