@@ -3,6 +3,9 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/main/HallMain.h"
+#include "com/hall/sigin/SiginPopups.h"
+#include "com/login/LoginMain.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -12,7 +15,10 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
-    // Keys whose scene this build lacks still get a drawn first scene.
+    com::login::LoginMain::registerScene();
+    com::hall::main::HallMain::registerScene();
+    com::hall::sigin::registerPopups();
+    // Keys whose scene this build lacks (the table) still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;
