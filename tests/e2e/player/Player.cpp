@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include "com/core/PlayerDataBase.h"
+#include "platform/anim/Juggler.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Trace.h"
 #include "platform/display/Button.h"
@@ -38,8 +39,9 @@ constexpr const char* VIEW_BUILT_PREFIX = "view built: ";
 // The main module's scene layer and its loading screen, which covers a scene while it loads.
 constexpr const char* SCENE_LAYER = "contentScene";
 constexpr const char* LOADING_SCREEN = "loadingModuleProgress";
-// A tap waits for its target to hold still this many polls (an opening popup grows), but not for
-// longer than the second count (a button may pulse for as long as it is shown).
+// A tap (and a wait for an object shown) waits for its object to hold still this many polls with no
+// tween running on it, above or below it (an opening popup grows and fades in), but not for longer
+// than the second count (a button may pulse for as long as it is shown).
 constexpr int SETTLED_POLLS = 2;
 constexpr int RESTLESS_POLLS = 30;
 constexpr std::size_t MIN_SECRET = 8; // shorter values would match ordinary text
@@ -73,6 +75,21 @@ std::shared_ptr<DisplayObject> findShownIn(DisplayObject& o, const std::string& 
         for (const auto& c : s->children())
             if (auto f = findShownIn(*c, name, alpha)) return f;
     return nullptr;
+}
+
+// Tweens running on the object or anything below it (an opening popup scales its panel).
+bool animated(const DisplayObject& o) {
+    if (platform::Juggler::main().containsTweens(&o)) return true;
+    if (auto* s = dynamic_cast<const platform::Sprite*>(&o))
+        for (const auto& c : s->children())
+            if (c->visible() && animated(*c)) return true;
+    return false;
+}
+
+bool animatedAbove(const DisplayObject& o) {
+    for (const DisplayObject* p = o.parent(); p; p = p->parent())
+        if (platform::Juggler::main().containsTweens(p)) return true;
+    return false;
 }
 
 bool within(const DisplayObject& hit, const DisplayObject& target) {
@@ -235,15 +252,17 @@ bool Player::runStep(const Step& step) {
         });
         break;
     case StepKind::WaitShown:
-    case StepKind::ExpectShown: {
-        auto ready = [&](std::string& why) { return find(step.name, why) != nullptr; };
-        if (step.kind == StepKind::WaitShown) {
-            ok = waitFor(step, ready);
-        } else if (std::string why; !ready(why)) {
-            ok = fail(step, why);
-        }
+        settle_ = {};
+        ok = waitFor(step, [&](std::string& why) {
+            auto o = find(step.name, why);
+            if (!o) settle_ = {};
+            return o && settled(*o, why);
+        });
+        settle_ = {};
         break;
-    }
+    case StepKind::ExpectShown:
+        if (std::string why; !find(step.name, why)) ok = fail(step, why);
+        break;
     case StepKind::WaitGone:
     case StepKind::ExpectGone: {
         auto ready = [&](std::string& why) {
@@ -313,6 +332,22 @@ bool Player::runStep(const Step& step) {
     case StepKind::Limit:
         limit_ = step.numbers[0];
         break;
+    case StepKind::Dump: {
+        if (step.byName()) {
+            auto o = findShown(step.name);
+            if (!o) {
+                ok = fail(step, "no shown object is named " + step.name);
+                break;
+            }
+            dump(*o, 0, true);
+        } else {
+            out_ << "overlay (device pixels shown in design units):\n";
+            dump(app_.overlay(), 1, true);
+            out_ << "game stage:\n";
+            dump(app_.stage(), 1, true);
+        }
+        break;
+    }
     }
     if (ok && violation_) ok = fail(step, *violation_);
     if (!ok) return false;
@@ -366,10 +401,14 @@ void Player::scanTrace() {
             line.size() > std::strlen(SCENE_PREFIX) + std::strlen(SCENE_SUFFIX)) {
             scene_ = line.substr(std::strlen(SCENE_PREFIX),
                                  line.size() - std::strlen(SCENE_PREFIX) - std::strlen(SCENE_SUFFIX));
-            sceneBuilt_ = false;
+            // A scene may build its view inside the switch, before the switch's own line.
+            sceneBuilt_ = builtSinceSwitch_.count(scene_) > 0;
+            builtSinceSwitch_.clear();
         } else if (line.starts_with(VIEW_BUILT_PREFIX)) {
             viewsReported_ = true;
-            if (!scene_.empty() && line.substr(std::strlen(VIEW_BUILT_PREFIX)) == scene_) sceneBuilt_ = true;
+            const std::string key = line.substr(std::strlen(VIEW_BUILT_PREFIX));
+            builtSinceSwitch_.insert(key);
+            if (key == scene_) sceneBuilt_ = true;
         }
         if (violation_) continue;
         for (const auto& f : forbidden_)
@@ -427,6 +466,30 @@ bool Player::fail(const Step& step, const std::string& why) {
     return false;
 }
 
+void Player::dump(DisplayObject& o, int depth, bool touchable) {
+    if (!o.visible() || o.alpha() <= 0 || o.isDisposed()) return;
+    touchable = touchable && o.touchable();
+    std::string text;
+    const bool hasText = textOf(o, text);
+    if (!o.name().empty() || hasText) {
+        const platform::Rect b = o.getBounds(nullptr);
+        const bool overlay = o.stage() == &app_.overlay();
+        const float kx = overlay ? app_.app().scaleX() : 1, ky = overlay ? app_.app().scaleY() : 1;
+        out_ << std::string(std::size_t(depth) * 2, ' ') << (o.name().empty() ? "-" : o.name()) << " <"
+             << typeName(o) << "> " << std::lround(b.x / kx) << "," << std::lround(b.y / ky) << " "
+             << std::lround(b.width / kx) << "x" << std::lround(b.height / ky);
+        if (!touchable) out_ << " untouchable";
+        if (auto* button = dynamic_cast<platform::Button*>(&o); button && !button->enabled())
+            out_ << " disabled";
+        if (hasText) out_ << " \"" << text << "\"";
+        out_ << "\n";
+        ++depth;
+    }
+    if (auto* sprite = dynamic_cast<platform::Sprite*>(&o))
+        for (const auto& c : sprite->children())
+            dump(*c, depth, touchable);
+}
+
 std::string Player::masked(std::string line) const {
     for (const auto& [what, value] : secrets_)
         for (std::size_t p; (p = line.find(value)) != std::string::npos;)
@@ -439,11 +502,23 @@ std::shared_ptr<DisplayObject> Player::findShown(const std::string& name) const 
     return findShownIn(app_.stage(), name, 1);
 }
 
+bool Player::settled(const DisplayObject& o, std::string& why) {
+    const platform::Rect b = o.getBounds(nullptr);
+    const std::string bounds =
+        seconds(b.x) + "," + seconds(b.y) + "," + seconds(b.width) + "," + seconds(b.height);
+    settle_.still = bounds == settle_.bounds ? settle_.still + 1 : 1;
+    settle_.bounds = bounds;
+    ++settle_.polls;
+    if (settle_.still >= SETTLED_POLLS && !animated(o) && !animatedAbove(o)) return true;
+    if (settle_.polls >= RESTLESS_POLLS) return true;
+    why = describe(o) + " is still moving";
+    return false;
+}
+
 std::shared_ptr<DisplayObject> Player::tappable(const std::string& name, std::string& why) {
     auto reset = [&](std::string reason) {
         why = std::move(reason);
-        settledPolls_ = tappablePolls_ = 0;
-        lastTapBounds_.clear();
+        settle_ = {};
         return nullptr;
     };
     auto o = findShown(name);
@@ -463,18 +538,21 @@ std::shared_ptr<DisplayObject> Player::tappable(const std::string& name, std::st
     if (!hit || !within(*hit, *o))
         return reset(describe(*o) + " is covered at (" + seconds(c.x) + ", " + seconds(c.y) + ") by " +
                      (hit ? describe(*hit) : std::string("nothing touchable")));
-    const platform::Rect b = o->getBounds(nullptr);
-    const std::string bounds =
-        seconds(b.x) + "," + seconds(b.y) + "," + seconds(b.width) + "," + seconds(b.height);
-    settledPolls_ = bounds == lastTapBounds_ ? settledPolls_ + 1 : 1;
-    lastTapBounds_ = bounds;
-    ++tappablePolls_;
-    if (settledPolls_ < SETTLED_POLLS && tappablePolls_ < RESTLESS_POLLS) {
-        why = describe(*o) + " is still moving";
-        return nullptr;
-    }
-    reset({});
+    if (!settled(*o, why)) return nullptr;
+    settle_ = {};
     return o;
+}
+
+bool Player::textOf(const DisplayObject& o, std::string& text) {
+    if (auto* f = dynamic_cast<const platform::TextField*>(&o)) {
+        text = f->text();
+        return true;
+    }
+    if (auto* i = dynamic_cast<const platform::TextInput*>(&o)) {
+        text = i->text();
+        return true;
+    }
+    return false;
 }
 
 bool Player::textOf(const std::string& name, std::string& text, std::string& why) const {
@@ -483,14 +561,7 @@ bool Player::textOf(const std::string& name, std::string& text, std::string& why
         why = "no shown object is named " + name;
         return false;
     }
-    if (auto* f = dynamic_cast<platform::TextField*>(o.get())) {
-        text = f->text();
-        return true;
-    }
-    if (auto* i = dynamic_cast<platform::TextInput*>(o.get())) {
-        text = i->text();
-        return true;
-    }
+    if (textOf(*o, text)) return true;
     why = describe(*o) + " is a " + typeName(*o) + ", which shows no text";
     return false;
 }

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,13 @@ private:
     std::shared_ptr<platform::DisplayObject> findShown(const std::string& name) const;
     // A shown object a touch at its centre reaches now, settled (not moving); else why not.
     std::shared_ptr<platform::DisplayObject> tappable(const std::string& name, std::string& why);
+    // Counts one more poll of `obj`: true once it stands still with no tween on it, above or below
+    // it, or once it has been polled for long enough anyway.
+    bool settled(const platform::DisplayObject& obj, std::string& why);
     bool textOf(const std::string& name, std::string& text, std::string& why) const;
+    static bool textOf(const platform::DisplayObject& obj, std::string& text);
+    // The shown objects below `obj` that have a name or a text, one a line, with their place.
+    void dump(platform::DisplayObject& obj, int depth, bool touchable);
     std::optional<std::string> sceneProblem(const std::string& key) const;
     std::string describe(const platform::DisplayObject& obj) const;
     std::filesystem::path shotPath(const std::string& name) const;
@@ -76,18 +83,21 @@ private:
     std::ostream& out_;
     double limit_;
 
-    std::size_t scanned_ = 0;     // trace lines already read for the standing checks
-    std::size_t traceCursor_ = 0; // where the next `wait trace` starts reading
-    std::string scene_;           // the last scene the module traced as shown
-    bool sceneBuilt_ = false;     // its view has been traced as built since
-    bool viewsReported_ = false;  // the module traces built views at all
+    std::size_t scanned_ = 0;                // trace lines already read for the standing checks
+    std::size_t traceCursor_ = 0;            // where the next `wait trace` starts reading
+    std::string scene_;                      // the last scene the module traced as shown
+    bool sceneBuilt_ = false;                // its view has been traced as built since
+    bool viewsReported_ = false;             // the module traces built views at all
+    std::set<std::string> builtSinceSwitch_; // views traced as built since the last switch
     std::vector<std::string> forbidden_;
     bool forbidSecrets_ = false;
     std::vector<std::pair<std::string, std::string>> secrets_; // what, value
     std::optional<std::string> violation_;                     // a standing check that failed
-    std::string lastTapBounds_;                                // where the tap's target was at the last poll
-    int settledPolls_ = 0;                                     // polls in a row it has stood there
-    int tappablePolls_ = 0;                                    // polls in a row it could be tapped
+    struct Settle {
+        std::string bounds; // where the object was at the last poll
+        int still = 0;      // polls in a row it has stood there
+        int polls = 0;      // polls in a row it was found
+    } settle_;
     Clock::time_point wallStart_;
     double gameStart_ = 0;
 };

@@ -222,6 +222,12 @@ struct Parser {
             if (s.numbers[0] <= 0) return fail(where, n, "limit needs a number of seconds above 0");
             return add(StepKind::Limit);
         }
+        if (verb == "dump") {
+            if (s.within) return fail(where, n, "dump takes no time limit");
+            if (t.size() > 2) return fail(where, n, "expected: dump or dump NAME");
+            if (t.size() == 2) s.name = t[1].text;
+            return add(StepKind::Dump);
+        }
         if (verb == "screenshot") {
             if (!want(2, "screenshot FILE")) return;
             s.name = t[1].text;
@@ -305,52 +311,6 @@ ParseResult parseScriptFile(const fs::path& file) {
         return r;
     }
     return parseScript(*body, file, reader);
-}
-
-const char* toString(StepKind kind) {
-    switch (kind) {
-    case StepKind::Tap:
-        return "tap";
-    case StepKind::Drag:
-        return "drag";
-    case StepKind::Type:
-        return "type";
-    case StepKind::Clear:
-        return "clear";
-    case StepKind::Press:
-        return "press";
-    case StepKind::WaitScene:
-        return "wait scene";
-    case StepKind::WaitTrace:
-        return "wait trace";
-    case StepKind::WaitShown:
-        return "wait shown";
-    case StepKind::WaitGone:
-        return "wait gone";
-    case StepKind::WaitText:
-        return "wait text";
-    case StepKind::Run:
-        return "run";
-    case StepKind::Screenshot:
-        return "screenshot";
-    case StepKind::ExpectText:
-        return "expect text";
-    case StepKind::ExpectShown:
-        return "expect shown";
-    case StepKind::ExpectGone:
-        return "expect gone";
-    case StepKind::ExpectTrace:
-        return "expect trace";
-    case StepKind::ExpectNoTrace:
-        return "expect trace-not";
-    case StepKind::ForbidTrace:
-        return "forbid trace";
-    case StepKind::ForbidSecrets:
-        return "forbid secrets";
-    case StepKind::Limit:
-        return "limit";
-    }
-    return "?";
 }
 
 } // namespace player

@@ -31,6 +31,7 @@ enum class StepKind {
     ForbidTrace,   // forbid trace TEXT
     ForbidSecrets, // forbid secrets
     Limit,         // limit SECONDS
+    Dump,          // dump [NAME]
 };
 
 struct Step {
@@ -65,7 +66,5 @@ ParseResult parseScript(const std::string& text, const std::filesystem::path& fi
                         const ScriptReader& reader);
 // The same from a file on disk.
 ParseResult parseScriptFile(const std::filesystem::path& file);
-
-const char* toString(StepKind kind);
 
 } // namespace player

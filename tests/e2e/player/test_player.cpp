@@ -76,6 +76,17 @@ TEST_F(PlayerTest, TapWaitsForAnOpeningPanelToSettleAndNamesWhatCoversItsTarget)
     EXPECT_EQ(taps, 1);
     EXPECT_FLOAT_EQ(scaleAtTap, 1.0f); // not while it grew
 
+    // A panel fading in stands still, yet is shown only once its tween has ended.
+    auto toast = platform::make<platform::Sprite>();
+    toast->addChild(platform::make<platform::Quad>(300, 60, 0xFFFFFF));
+    toast->setName("toast");
+    toast->setAlpha(0.05f);
+    app.stage().addChild(toast);
+    platform::Juggler::main().tween(toast->getChildAt(0), 0.3)->fadeTo(0.5f);
+    ASSERT_TRUE(play("wait shown toast\n")) << out.str();
+    EXPECT_FLOAT_EQ(toast->getChildAt(0)->alpha(), 0.5f);
+    toast->removeFromParent();
+
     // A dimmer over it: the tap waits, then names the dimmer.
     auto dimmer = platform::make<platform::Quad>(1440, 900, 0x000000);
     dimmer->setName("dimmer");
@@ -143,12 +154,17 @@ TEST_F(PlayerTest, WaitSceneWantsTheLastSwitchTheLayerNoLoadingScreenAndTheBuilt
     platform::trace("cutoverGame: Dravik_hall shown");
     EXPECT_FALSE(play("wait scene Dravik_login within 0.1\n"));
     EXPECT_NE(out.str().find("the scene shown is Dravik_hall"), std::string::npos);
-    platform::trace("view built: Dravik_login");
+    platform::trace("view built: Dravik_login"); // a view of the first visit
+    platform::trace("cutoverGame: Dravik_hall shown");
     platform::trace("cutoverGame: Dravik_login shown");
     EXPECT_FALSE(play("wait scene Dravik_login within 0.1\n"));
     EXPECT_NE(out.str().find("the view of Dravik_login is not built yet"), std::string::npos) << out.str();
     platform::Juggler::main().delayCall([] { platform::trace("view built: Dravik_login"); }, 0.3);
     EXPECT_TRUE(play("wait scene Dravik_login within 2\n")) << out.str();
+    // A view built inside the switch is traced before the switch's line.
+    platform::trace("view built: Dravik_hall");
+    platform::trace("cutoverGame: Dravik_hall shown");
+    EXPECT_TRUE(play("wait scene Dravik_hall within 0.1\n")) << out.str();
 }
 
 TEST_F(PlayerTest, WaitTraceReadsOnFromItsLastMatchAndSkipsThePlayersOwnLines) {

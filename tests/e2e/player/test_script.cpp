@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 using namespace player;
@@ -154,4 +155,19 @@ TEST(PlayerScript, IncludesTakeTheirPlaceWithTheirOwnFileAndLine) {
     r = parse("include a.play\n", {{"a.play", "tap x\ninclude main.play\n"}});
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(r.errors[0].find("a.play:2: includes itself"), std::string::npos) << r.errors[0];
+}
+
+// The scripts kept in the tree read, the pending ones too, so that they stay ready to play.
+TEST(PlayerScript, EveryScriptOfTheTreeReads) {
+    const char* src = std::getenv("DRAVIK_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    int scripts = 0;
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::filesystem::path(src) / "tests/e2e/scripts")) {
+        if (e.path().extension() != ".play") continue;
+        ++scripts;
+        auto r = parseScriptFile(e.path());
+        EXPECT_TRUE(r.script) << e.path() << ": " << (r.errors.empty() ? "" : r.errors[0]);
+    }
+    EXPECT_GE(scripts, 3);
 }
