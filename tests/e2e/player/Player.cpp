@@ -261,7 +261,7 @@ bool Player::runStep(const Step& step) {
         settle_ = {};
         break;
     case StepKind::ExpectShown:
-        if (std::string why; !find(step.name, why)) ok = fail(step, why);
+        ok = checkNow(step, [&](std::string& why) { return find(step.name, why) != nullptr; });
         break;
     case StepKind::WaitGone:
     case StepKind::ExpectGone: {
@@ -270,11 +270,7 @@ bool Player::runStep(const Step& step) {
             if (o) why = describe(*o) + " is still shown";
             return !o;
         };
-        if (step.kind == StepKind::WaitGone) {
-            ok = waitFor(step, ready);
-        } else if (std::string why; !ready(why)) {
-            ok = fail(step, why);
-        }
+        ok = step.kind == StepKind::WaitGone ? waitFor(step, ready) : checkNow(step, ready);
         break;
     }
     case StepKind::WaitText:
@@ -286,11 +282,7 @@ bool Player::runStep(const Step& step) {
             why = step.name + " shows \"" + text + "\", not \"" + step.text + "\"";
             return false;
         };
-        if (step.kind == StepKind::WaitText) {
-            ok = waitFor(step, ready);
-        } else if (std::string why; !ready(why)) {
-            ok = fail(step, why);
-        }
+        ok = step.kind == StepKind::WaitText ? waitFor(step, ready) : checkNow(step, ready);
         break;
     }
     case StepKind::ExpectTrace:
@@ -376,6 +368,11 @@ bool Player::waitFor(const Step& step, const std::function<bool(std::string& why
     }
 }
 
+bool Player::checkNow(const Step& step, const std::function<bool(std::string& why)>& ready) {
+    std::string why;
+    return ready(why) || fail(step, why);
+}
+
 void Player::frame() {
     app_.frame();
     scanTrace();
@@ -438,11 +435,12 @@ void Player::checkSecrets() {
     add("the device id", record.onlyID);
     add("the login token", record.token);
     add("the social login token", platform::Services::socialLogin().accessToken());
-    if (!options_.storage.empty()) {
+    if (storedId_.empty() && !options_.storage.empty()) {
+        // Made once by the launcher and kept: read until it is there.
         std::ifstream in(options_.storage / "device-id");
-        std::string id;
-        if (in && std::getline(in, id)) add("the stored device id", id);
+        if (in) std::getline(in, storedId_);
     }
+    add("the stored device id", storedId_);
     if (now != secrets_) {
         secrets_ = std::move(now);
         scanned_ = 0;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -55,6 +56,8 @@ private:
     // Steps frames until `ready` holds (checked before each frame); on the limit, `why` (which
     // `ready` keeps up to date) is the reason the step fails.
     bool waitFor(const Step& step, const std::function<bool(std::string& why)>& ready);
+    // The same test once, at once (the expect steps).
+    bool checkNow(const Step& step, const std::function<bool(std::string& why)>& ready);
     void frame();
     void frames(double seconds);
     void scanTrace();
@@ -92,6 +95,7 @@ private:
     std::vector<std::string> forbidden_;
     bool forbidSecrets_ = false;
     std::vector<std::pair<std::string, std::string>> secrets_; // what, value
+    std::string storedId_;                                     // storage/device-id, once it exists
     std::optional<std::string> violation_;                     // a standing check that failed
     struct Settle {
         std::string bounds; // where the object was at the last poll
