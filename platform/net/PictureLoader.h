@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/UrlLoader.h"
+#include "platform/render/SurfacePtr.h"
 
 #include <SDL.h>
 
@@ -10,11 +11,7 @@
 
 namespace platform {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-// A decoded picture, ARGB8888, owned by whoever holds it.
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+// A decoded picture is a SurfacePtr, ARGB8888, owned by whoever holds it.
 
 struct PictureOptions {
     int timeoutMs = 10000;           // silence time-out of the download
