@@ -74,7 +74,7 @@ public:
                 }
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            readSome(50);
+            if (!readSome(50)) usleep(50000); // the output may be closed before the process ends
         }
         return -1;
     }
@@ -139,5 +139,29 @@ TEST(EndToEnd, FirstStartUpdatesFromTheDevserverAndShowsTheFirstScene) {
     if (id.size() >= 8) {
         EXPECT_EQ(log.find(id), std::string::npos);
     }
+    fs::remove_all(work);
+}
+
+// The command line of the shipped launcher: --help, and a storage folder it cannot make.
+TEST(EndToEnd, HelpPrintsTheUsageAndAStorageFolderThatCannotBeMadeIsNamed) {
+    const fs::path build = buildDir();
+    const std::string game = (build / "bin/teenpatti").string();
+    for (const char* flag : {"--help", "-h"}) {
+        Child help({game, flag});
+        EXPECT_EQ(help.wait(60000), 0) << help.output();
+        EXPECT_NE(help.output().find("usage: teenpatti --install DIR --storage DIR"), std::string::npos)
+            << help.output();
+    }
+
+    const fs::path work = build / "test-tmp" / ("e2e_folders_" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "plain-file") << "x";
+    const fs::path storage = work / "plain-file" / "storage";
+    Child bad({game, "--install", (build / "install").string(), "--storage", storage.string(), "--headless"});
+    EXPECT_EQ(bad.wait(60000), 2) << bad.output();
+    EXPECT_NE(bad.output().find("cannot make the storage folder " + storage.string() + ": Not a directory"),
+              std::string::npos)
+        << bad.output();
     fs::remove_all(work);
 }
