@@ -4,6 +4,7 @@
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
 #include "com/hall/main/HallMain.h"
+#include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
 #include "platform/app/ModuleLoader.h"
@@ -18,6 +19,7 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::login::LoginMain::registerScene();
     com::hall::main::HallMain::registerScene();
     com::hall::sigin::registerPopups();
+    com::hall::shop::registerPopups();
     // Keys whose scene this build lacks (the table) still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
