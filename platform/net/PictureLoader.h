@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/UrlLoader.h"
+#include "platform/render/SurfacePtr.h"
 
 #include <SDL.h>
 
@@ -10,18 +11,13 @@
 
 namespace platform {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-// A decoded picture, ARGB8888, owned by whoever holds it.
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 struct PictureOptions {
     int timeoutMs = 10000;           // silence time-out of the download
     std::size_t maxBytes = 4u << 20; // encoded size
     int maxWidth = 4096, maxHeight = 4096;
 };
 
+// A decoded picture is a SurfacePtr, ARGB8888, owned by whoever holds it.
 struct PictureCallbacks {
     std::function<void(SurfacePtr picture)> onComplete;
     std::function<void(const LoadError&)> onError;
