@@ -17,14 +17,13 @@ struct PictureOptions {
     int maxWidth = 4096, maxHeight = 4096;
 };
 
-// A decoded picture is a SurfacePtr, ARGB8888, owned by whoever holds it.
 struct PictureCallbacks {
     std::function<void(SurfacePtr picture)> onComplete;
     std::function<void(const LoadError&)> onError;
 };
 
 // Downloads a picture from an http or https URL (any other scheme fails with a security
-// error, on a later frame) and decodes it as PNG or JPEG only. Outcomes
+// error, on a later frame) and decodes it as PNG or JPEG only, into an ARGB8888 SurfacePtr. Outcomes
 // arrive in the Network phase, never after cancel() or destruction; one load at a time.
 class PictureLoader {
 public:

@@ -6,8 +6,7 @@ struct SDL_Surface;
 
 namespace platform {
 
-// A CPU surface owned by whoever holds it (freed with SDL_FreeSurface). One definition for the
-// text renderer and the picture loader, so code may use both.
+// An SDL surface owned by whoever holds it (decoded pictures, rendered text).
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const;
 };

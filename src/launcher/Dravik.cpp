@@ -25,6 +25,8 @@
 #include "util/LauncherAssets.h"
 #include "util/LoadServerFile.h"
 #include "util/ModuleInstaller.h"
+#include "util/ModuleManifest.h"
+#include "util/StorageCheck.h"
 #include "view/UpdateScene.h"
 
 namespace launcher {
@@ -120,7 +122,7 @@ void Dravik::begin() {
     if (!readSettings()) return;
     if (!identityDone_) {
         identityDone_ = true;
-        util::DeviceId::generateOnlyID();
+        idNotKept_ = !util::DeviceId::generateOnlyID();
         util::FlurryStatistics::getInstance().initFlurry();
         com::core::PlayerDataBase::instance();
         BaseConfig::contentWidth = std::int32_t(screenWidth());
@@ -134,6 +136,13 @@ void Dravik::begin() {
     }
     if (!readServerXml()) return;
     util::FaceBook::getInstance()->initFB();
+    if (idNotKept_ && !idAlertShown_) {
+        // Before the update check, so that no later alert or the module covers it; OK goes on.
+        idAlertShown_ = true;
+        showAlertSceneClassic("Message", DATA_NOT_SAVED_TEXT, 1,
+                              platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); }));
+        return;
+    }
     checkUpdate();
 }
 
@@ -294,9 +303,7 @@ void Dravik::chekUpdateShow(std::optional<double> version, const std::string& ur
     auto config = Files::locate(moduleRelative("config.xml"));
     if (!config) {
         trace("launcher: no config.xml; downloading the module");
-        showUpdateScene();
-        state_ = State::Downloading;
-        loader_->startLoad(url);
+        startDownload(url);
         return;
     }
     const std::optional<double> local = versionOf(*config);
@@ -304,9 +311,7 @@ void Dravik::chekUpdateShow(std::optional<double> version, const std::string& ur
     if (version && local && *version > *local) {
         trace("launcher: module " + platform::jsonToText(platform::Json(*version)) + " is newer than " +
               platform::jsonToText(platform::Json(*local)));
-        showUpdateScene();
-        state_ = State::Downloading;
-        loader_->startLoad(url);
+        startDownload(url);
         return;
     }
     hideUpdateScene();
@@ -314,6 +319,28 @@ void Dravik::chekUpdateShow(std::optional<double> version, const std::string& ur
         loadSwf(moduleRelative(MODULE_FILE));
     else
         loadPackaged();
+}
+
+// Only when the storage folder can take the update: a download that cannot be written would be
+// repeated by every retry. The older module is not loaded instead, since the server announced a
+// newer one.
+void Dravik::startDownload(const std::string& url) {
+    auto moduleDir = Files::storagePath(MODULE_DIR);
+    std::string why = "no storage folder";
+    if (!moduleDir || !util::StorageCheck::canTake(*moduleDir, updateBytes_, &why)) {
+        trace("launcher: the storage folder cannot take the update: " + why);
+        storageFull();
+        return;
+    }
+    showUpdateScene();
+    state_ = State::Downloading;
+    loader_->startLoad(url);
+}
+
+void Dravik::storageFull() {
+    state_ = State::Stopped;
+    showAlertSceneClassic("", STORAGE_FULL_TEXT, 1,
+                          platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); }));
 }
 
 void Dravik::downLoadSuccess(std::string bytes) {
@@ -335,16 +362,28 @@ void Dravik::downLoadSuccess(std::string bytes) {
     }
     auto moduleDir = Files::storagePath(MODULE_DIR);
     auto archive = Files::storagePath(moduleRelative(ARCHIVE_FILE));
-    if (!moduleDir || !archive || !Files::write(*archive, bytes)) {
+    // The archive and its unpacked files stand side by side until the files are in place; the
+    // next check asks for this room before it downloads again.
+    updateBytes_ = bytes.size() + util::ModuleInstaller::unpackedBytes(bytes).value_or(0);
+    std::string why = "no storage folder";
+    if (!moduleDir || !archive || !util::StorageCheck::canTake(*moduleDir, updateBytes_, &why)) {
+        trace("launcher: the storage folder cannot take the update: " + why);
+        storageFull();
+        return;
+    }
+    if (!Files::write(*archive, bytes)) {
         trace("launcher: cannot keep the archive");
-        fail(ABNORMAL_UPDATE_TEXT);
+        storageFull();
         return;
     }
     std::string detail;
     auto result = util::ModuleInstaller::install(bytes, *moduleDir, ARCHIVE_FILE, &detail);
     if (result != util::ModuleInstaller::Result::Ok) {
         trace(std::string("launcher: unpack: ") + util::toString(result) + " (" + detail + ")");
-        fail(ABNORMAL_UPDATE_TEXT);
+        if (result == util::ModuleInstaller::Result::WriteFailed)
+            storageFull();
+        else
+            fail(ABNORMAL_UPDATE_TEXT);
         return;
     }
     trace("launcher: module unpacked");
@@ -371,6 +410,20 @@ void Dravik::loadPackaged() {
 
 bool Dravik::loadModuleFile(const std::filesystem::path& file, bool intoContent) {
     state_ = State::Loading;
+    // A module file cut short or changed on disk would crash the process when it is mapped.
+    const bool inStorage = file.string().rfind(Files::storageDir().string(), 0) == 0;
+    const auto check = util::ModuleManifest::check(file.parent_path(), file.filename().string());
+    if (check != util::ModuleManifest::Check::Ok) {
+        trace(std::string("launcher: module file refused (") + util::toString(check) +
+              "): " + (inStorage ? "storage" : "install"));
+        // Without its version file the next check downloads the module again.
+        if (inStorage) {
+            auto version = Files::storagePath(moduleRelative("config.xml"));
+            if (version && Files::exists(*version) && !Files::remove(*version))
+                trace("launcher: cannot remove the storage config.xml");
+        }
+        return false;
+    }
     auto load = platform::ModuleLoader::load(file);
     if (!load) {
         trace(std::string("launcher: module ") + platform::toString(load.error) + ": " + load.message);
@@ -383,7 +436,7 @@ bool Dravik::loadModuleFile(const std::filesystem::path& file, bool intoContent)
     }
     moduleRoot_ = root;
     moduleFile_ = file;
-    moduleFromStorage_ = file.string().rfind(Files::storageDir().string(), 0) == 0;
+    moduleFromStorage_ = inStorage;
     state_ = State::Running;
     trace(std::string("launcher: module loaded from ") + (moduleFromStorage_ ? "storage" : "install"));
     if (intoContent || !parent())

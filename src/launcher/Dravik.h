@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +40,12 @@ public:
     static constexpr const char* ARCHIVE_FILE = "Dravik_main.zip";
     static constexpr const char* ABNORMAL_UPDATE_TEXT =
         "Abnormal update, please retry or contact support team.";
+    static constexpr const char* STORAGE_FULL_TEXT =
+        "The game cannot save its update: the device's storage is full or cannot be written. "
+        "Free some space and try again.";
+    static constexpr const char* DATA_NOT_SAVED_TEXT =
+        "The game cannot save its data on this device: the device's storage is full or cannot be "
+        "written. Your guest account lasts only until the game is closed.";
 
     // Makes the launcher, keeps it in `instance` and publishes it under "Dravik". Start-up
     // begins when it is added to the overlay stage.
@@ -107,6 +114,8 @@ private:
     bool loadModuleFile(const std::filesystem::path& file, bool intoContent);
     void loadPackaged();
     void loadFailed();
+    void startDownload(const std::string& url);
+    void storageFull();
     float screenWidth() const;
     float screenHeight() const;
 
@@ -120,6 +129,9 @@ private:
     platform::Json update_;
     State state_ = State::Waiting;
     bool identityDone_ = false;
+    bool idNotKept_ = false;        // the device id of this run cannot be kept on the device
+    bool idAlertShown_ = false;     // told once per start
+    std::uint64_t updateBytes_ = 0; // room the last downloaded update needs; 0 = not known
     std::weak_ptr<platform::EventDispatcher> appEvents_;
     int resizeListener_ = 0;
 };

@@ -25,8 +25,43 @@ bool parseCount(const std::string& text, int low, int high, int& out) {
 } // namespace
 
 const char* LaunchOptions::usage() {
-    return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH] "
-           "[--exit-after-scene FRAMES]";
+    return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH]\n"
+           "                 [--exit-after-scene FRAMES] [--help]\n"
+           "  --install DIR      the packaged files: server.xml, settings.json, launcher/, assets/\n"
+           "  --storage DIR      the game's own writable folder (made when missing)\n"
+           "  --windowed         a window instead of the full screen\n"
+           "  --headless         no window at all\n"
+           "  --size WxH         the screen size in pixels (1440x900)\n"
+           "  --exit-after-scene FRAMES\n"
+           "                     quit FRAMES frames after the main module shows its first scene\n"
+           "  --help, -h         this text";
+}
+
+bool LaunchOptions::prepareFolders(std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [error](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    std::error_code ec;
+    const fs::path in = fs::absolute(install, ec);
+    if (ec) return fail("the install folder " + install.string() + " cannot be found: " + ec.message());
+    if (!fs::is_directory(in, ec)) {
+        if (!ec && fs::exists(in, ec)) return fail("the install folder " + in.string() + " is not a folder");
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return fail("cannot open the install folder " + in.string() + ": " + ec.message());
+    }
+    const fs::path st = fs::absolute(storage, ec);
+    if (ec) return fail("the storage folder " + storage.string() + " cannot be found: " + ec.message());
+    if (!fs::is_directory(st, ec)) {
+        ec.clear();
+        fs::create_directories(st, ec);
+        if (ec) return fail("cannot make the storage folder " + st.string() + ": " + ec.message());
+        if (!fs::is_directory(st, ec)) return fail("the storage folder " + st.string() + " is not a folder");
+    }
+    install = in;
+    storage = st;
+    return true;
 }
 
 std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -35,6 +70,11 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
         if (error) *error = std::move(why);
         return std::nullopt;
     };
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {

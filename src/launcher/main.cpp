@@ -24,14 +24,16 @@ int main(int argc, char** argv) {
         std::cerr << "teenpatti: " << error << "\n" << launcher::LaunchOptions::usage() << "\n";
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(options->storage, ec);
-    const auto install = std::filesystem::absolute(options->install, ec);
-    const auto storage = std::filesystem::absolute(options->storage, ec);
-    if (!std::filesystem::is_directory(install) || !std::filesystem::is_directory(storage)) {
-        std::cerr << "teenpatti: the install and storage folders must exist\n";
+    if (options->help) {
+        std::cout << launcher::LaunchOptions::usage() << "\n";
+        return 0;
+    }
+    if (!options->prepareFolders(&error)) {
+        std::cerr << "teenpatti: " << error << "\n";
         return 2;
     }
+    const auto& install = options->install;
+    const auto& storage = options->storage;
     platform::Files::setInstallDir(install);
     platform::Files::setStorageDir(storage);
     platform::Device::setStorageFolder(storage);
@@ -50,7 +52,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::optional<launcher::util::FirstSceneExit> sceneExit;
-    if (options->exitAfterScene > 0) sceneExit.emplace(app, options->exitAfterScene);
+    if (options->exitAfterScene > 0) {
+        // Start-up timings read the time it took to load the libraries and make the window.
+        platform::trace("startup: application ready");
+        sceneExit.emplace(app, options->exitAfterScene);
+    }
     platform::Device::setKeepAwake(true);
     auto launcherRoot = launcher::Dravik::create();
     app.overlay().addChild(launcherRoot);

@@ -3,6 +3,7 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/sigin/SiginPopups.h"
 #include "com/teenpatti/TeenpattiMain.h"
 #include "platform/app/ModuleLoader.h"
 
@@ -13,6 +14,7 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    com::hall::sigin::registerPopups();
     com::teenpatti::TeenpattiMain::registerScene();
     // Keys whose scene this build lacks still get a drawn first scene.
     com::control::StandInScene::registerMissing();

@@ -3,6 +3,7 @@
 // folder. The launcher must download, verify and unpack the module, load it from storage and
 // show the first scene.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -65,7 +66,10 @@ public:
     }
     // Waits for the process to end; returns its exit status, or -1 when it did not end in time.
     int wait(int ms) {
-        for (int waited = 0; waited < ms; waited += 50) {
+        // Timed by the clock: once the child has closed its output, reading returns at once,
+        // and tearing a large process down may take longer than a count of such rounds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r == pid_) {
@@ -74,7 +78,7 @@ public:
                 }
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
-            readSome(50);
+            if (!readSome(50)) usleep(50000); // the output may be closed before the process ends
         }
         return -1;
     }
@@ -139,5 +143,29 @@ TEST(EndToEnd, FirstStartUpdatesFromTheDevserverAndShowsTheFirstScene) {
     if (id.size() >= 8) {
         EXPECT_EQ(log.find(id), std::string::npos);
     }
+    fs::remove_all(work);
+}
+
+// The command line of the shipped launcher: --help, and a storage folder it cannot make.
+TEST(EndToEnd, HelpPrintsTheUsageAndAStorageFolderThatCannotBeMadeIsNamed) {
+    const fs::path build = buildDir();
+    const std::string game = (build / "bin/teenpatti").string();
+    for (const char* flag : {"--help", "-h"}) {
+        Child help({game, flag});
+        EXPECT_EQ(help.wait(60000), 0) << help.output();
+        EXPECT_NE(help.output().find("usage: teenpatti --install DIR --storage DIR"), std::string::npos)
+            << help.output();
+    }
+
+    const fs::path work = build / "test-tmp" / ("e2e_folders_" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::ofstream(work / "plain-file") << "x";
+    const fs::path storage = work / "plain-file" / "storage";
+    Child bad({game, "--install", (build / "install").string(), "--storage", storage.string(), "--headless"});
+    EXPECT_EQ(bad.wait(60000), 2) << bad.output();
+    EXPECT_NE(bad.output().find("cannot make the storage folder " + storage.string() + ": Not a directory"),
+              std::string::npos)
+        << bad.output();
     fs::remove_all(work);
 }

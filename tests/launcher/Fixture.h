@@ -4,6 +4,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/app/Registry.h"
 #include "platform/app/Settings.h"
 #include "platform/crypto/Base64.h"
+#include "platform/crypto/Sha256.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
 #include "platform/io/Zip.h"
@@ -34,6 +36,8 @@
 #include "service/http/HttpDataBaseDravik.h"
 #include "util/LauncherAssets.h"
 #include "util/LoadServerFile.h"
+#include "util/ModuleManifest.h"
+#include "util/StorageCheck.h"
 #include "view/UpdateScene.h"
 
 namespace lt {
@@ -105,6 +109,21 @@ inline std::string testModuleBytes() {
     return readText(TEST_MODULE_PATH);
 }
 
+// The manifest of every file of a module folder, as the build writes it for the install tree.
+inline void writeManifest(const fs::path& moduleDir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(moduleDir))
+        if (e.is_regular_file() && e.path().filename() != launcher::util::ModuleManifest::FILE_NAME)
+            names.push_back(e.path().lexically_relative(moduleDir).generic_string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const auto& n : names) {
+        const std::string bytes = readText(moduleDir / n);
+        text += platform::sha256Hex(bytes) + " " + std::to_string(bytes.size()) + " " + n + "\n";
+    }
+    writeText(moduleDir / launcher::util::ModuleManifest::FILE_NAME, text);
+}
+
 constexpr const char* kRequestKey = "0123456789abcdef0123456789abcdef";
 
 class LauncherTest : public ::testing::Test {
@@ -112,6 +131,7 @@ protected:
     // What the packaged module folder holds; tests change these before start().
     std::optional<std::string> installVersion = "0.1";
     bool installModule = true;
+    bool installManifest = true; // the build writes one for the install tree's module
     int width = 1440, height = 900;
 
     void SetUp() override {
@@ -144,6 +164,7 @@ protected:
 
     void TearDown() override {
         platform::Files::setWriteHook(nullptr);
+        launcher::util::StorageCheck::setAvailableBytesForTests(std::nullopt);
         launcher::util::LoadServerFile::setTimeoutMs(launcher::util::LoadServerFile::TIMEOUT_MS);
         stopLauncher();
         launcher::util::LauncherAssets::clear();
@@ -202,6 +223,7 @@ protected:
     void start() {
         if (installVersion) writeText(installModuleDir() / "config.xml", configXml(*installVersion));
         if (installModule) replaceFile(installModuleDir() / "Dravik_main.so", testModuleBytes());
+        if (installManifest && fs::exists(installModuleDir())) writeManifest(installModuleDir());
         app = std::make_unique<platform::testing::TestApp>(width, height);
         launcher = launcher::Dravik::create();
         app->overlay().addChild(launcher);
@@ -244,6 +266,16 @@ protected:
         return n;
     }
     size_t archiveRequests() const { return count("/update/Dravik_main.zip"); }
+
+    // Every write into the storage folder fails, as on a read-only or full file system. A write
+    // hook rather than file modes, which do not stop root.
+    void refuseStorageWrites() {
+        platform::Files::setWriteHook([dir = storage.path](const fs::path&, const fs::path& target) {
+            const fs::path rel = target.lexically_relative(dir);
+            const bool inside = !rel.empty() && rel.native().rfind("..", 0) != 0;
+            return !inside;
+        });
+    }
 
     TempDir install{"install"};
     TempDir storage{"storage"};

@@ -191,6 +191,15 @@ TEST(LaunchOptions, CommandLineTable) {
     auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30"}, &error);
     ASSERT_TRUE(e) << error;
     EXPECT_EQ(e->exitAfterScene, 30);
+    EXPECT_FALSE(e->help);
+    // --help wins wherever it stands, whatever else the line holds.
+    for (const std::vector<std::string>& help :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--install", "/i", "--fast", "--help"}}) {
+        auto h = LaunchOptions::parse(help, &error);
+        ASSERT_TRUE(h);
+        EXPECT_TRUE(h->help);
+    }
+    EXPECT_NE(std::string(LaunchOptions::usage()).find("--storage DIR"), std::string::npos);
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--install", "/i"},
              {"--storage", "/s"},
@@ -205,6 +214,43 @@ TEST(LaunchOptions, CommandLineTable) {
         error.clear();
         EXPECT_FALSE(LaunchOptions::parse(bad, &error));
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// The storage folder is made when missing; a folder that cannot serve is named with the reason.
+TEST(LaunchOptions, FoldersAreMadeOrNamedWithTheSystemsReason) {
+    using launcher::LaunchOptions;
+    TempDir work("folders");
+    writeText(work.path / "plain-file", "x");
+    struct Row {
+        fs::path install, storage;
+        bool ok;
+        std::string names, reason;
+    };
+    const std::vector<Row> rows = {
+        {work.path, work.path / "new/storage", true, "", ""},
+        {work.path, work.path / "plain-file/storage", false, (work.path / "plain-file/storage").string(),
+         "Not a directory"},
+        {work.path, work.path / "plain-file", false, (work.path / "plain-file").string(), ""},
+        {work.path / "missing", work.path / "s", false, (work.path / "missing").string(),
+         "No such file or directory"},
+        {work.path / "plain-file", work.path / "s", false, (work.path / "plain-file").string(),
+         "not a folder"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.install.string() + " " + row.storage.string());
+        LaunchOptions o;
+        o.install = row.install;
+        o.storage = row.storage;
+        std::string error;
+        EXPECT_EQ(o.prepareFolders(&error), row.ok) << error;
+        if (row.ok) {
+            EXPECT_TRUE(fs::is_directory(row.storage));
+            EXPECT_TRUE(o.storage.is_absolute());
+            continue;
+        }
+        EXPECT_NE(error.find(row.names), std::string::npos) << error;
+        EXPECT_NE(error.find(row.reason), std::string::npos) << error;
     }
 }
 

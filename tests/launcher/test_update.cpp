@@ -32,6 +32,18 @@ TEST_F(Update, FirstStartWithoutConfigDownloadsVerifiesUnpacksAndLoadsTheStorage
     EXPECT_EQ(readText(storageModuleDir() / "assets/audio/hall/new.mp3"), "ID3-new");
     EXPECT_TRUE(fs::exists(storageModuleDir() / "Dravik_main.zip"));
     EXPECT_FALSE(fs::exists(storageModuleDir().parent_path() / "Dravik_main.staging"));
+    // Every unpacked file in the manifest, with the size and digest of the archive's bytes.
+    auto manifest = launcher::util::ModuleManifest::parse(readText(storageModuleDir() / "manifest.sha256"));
+    ASSERT_TRUE(manifest);
+    std::vector<std::string> listed;
+    for (const auto& e : manifest->entries()) {
+        listed.push_back(e.path);
+        const std::string bytes = readText(storageModuleDir() / e.path);
+        EXPECT_EQ(e.size, bytes.size()) << e.path;
+        EXPECT_EQ(e.sha256, platform::sha256Hex(bytes)) << e.path;
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"Dravik_main.so", "assets/audio/hall/new.mp3", "config.xml"}));
     // The overlay is down before the module is loaded; the module dropped the start picture.
     EXPECT_FALSE(launcher->updateSceneShown());
     EXPECT_EQ(launcher->startPicture(), nullptr);
@@ -95,6 +107,7 @@ TEST_F(Update, VersionTable) {
 TEST_F(Update, EqualVersionLoadsTheStorageModuleWithoutADownload) {
     writeText(storageModuleDir() / "config.xml", configXml("0.3"));
     replaceFile(storageModuleDir() / "Dravik_main.so", testModuleBytes());
+    writeManifest(storageModuleDir());
     publishModule("0.3");
     start();
     ASSERT_TRUE(waitRunning());
@@ -107,11 +120,18 @@ TEST_F(Update, UnpackMakesFoldersReplacesFilesAndKeepsWhatTheArchiveLacks) {
     writeText(storageModuleDir() / "config.xml", configXml("0.1"));
     writeText(storageModuleDir() / "assets/keep.txt", "kept");
     writeText(storageModuleDir() / "assets/swap.txt", "old");
-    publish(
-        {{"Dravik_main.so", testModuleBytes()}, {"assets/swap.txt", "new"}, {"config.xml", configXml("0.2")}},
-        "0.2", std::nullopt, {"assets/", "assets/empty/"});
+    // An archive's own manifest (the build packs the install tree's) is not what gets unpacked.
+    publish({{"Dravik_main.so", testModuleBytes()},
+             {"assets/swap.txt", "new"},
+             {"manifest.sha256", "not the launcher's\n"},
+             {"config.xml", configXml("0.2")}},
+            "0.2", std::nullopt, {"assets/", "assets/empty/"});
     start();
     ASSERT_TRUE(waitRunning()) << alertText();
+    EXPECT_TRUE(launcher->moduleFromStorage());
+    auto manifest = launcher::util::ModuleManifest::parse(readText(storageModuleDir() / "manifest.sha256"));
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->entries().size(), 3u); // Dravik_main.so, assets/swap.txt, config.xml
     EXPECT_TRUE(fs::is_directory(storageModuleDir() / "assets/empty"));
     EXPECT_EQ(readText(storageModuleDir() / "assets/swap.txt"), "new");
     EXPECT_EQ(readText(storageModuleDir() / "assets/keep.txt"), "kept");
@@ -274,7 +294,7 @@ TEST_F(UpdateOverOld, InterruptedUnpackKeepsThePreviousModuleAndTheNextTryInstal
     });
     start();
     ASSERT_TRUE(waitAlert());
-    EXPECT_EQ(alertText(), launcher::Dravik::ABNORMAL_UPDATE_TEXT);
+    EXPECT_EQ(alertText(), launcher::Dravik::STORAGE_FULL_TEXT); // a write that fails is the storage's
     expectOldModule();
     platform::Files::setWriteHook(nullptr);
     ASSERT_TRUE(pressOk());
@@ -356,6 +376,24 @@ TEST_F(Update, UpdateRequestFailuresShowTheMessageAlertWhoseOkAsksAgain) {
     }
 }
 
+// The launcher reads a reply's status as the main module does.
+TEST(UpdateReplyStatus, SameTestAsTheMainModule) {
+    using launcher::service::http::HttpDataBaseDravik;
+    using platform::Json;
+    const std::vector<std::pair<Json, bool>> rows = {
+        {0, true},      {"0", true},    {" 0 ", true}, {"00", true},           {"0.0", true},
+        {"", true},     {false, true},  {0.0, true},   {"\t0\n", true},        {"-0", true},
+        {1, false},     {"1", false},   {true, false}, {nullptr, false},       {"abc", false},
+        {"0x0", false}, {"0 1", false}, {-1, false},   {Json::array(), false}, {Json::object(), false},
+    };
+    for (const auto& [status, passes] : rows) {
+        EXPECT_EQ(HttpDataBaseDravik::replyPasses(Json{{"status", status}, {"data", "x"}}), passes)
+            << status.dump();
+    }
+    EXPECT_FALSE(HttpDataBaseDravik::replyPasses(Json{{"data", "no status"}}));
+    EXPECT_FALSE(HttpDataBaseDravik::replyPasses(Json(0)));
+}
+
 TEST_F(Update, ModuleThatCannotLoadShowsTheAlert) {
     installModule = false;
     replaceFile(installModuleDir() / "Dravik_main.so", "not a shared object");
@@ -377,6 +415,7 @@ TEST_F(Update, TheBuiltMainModuleLoadsAndTakesTheScreenOver) {
     const fs::path real = buildDir() / "install/assets/Dravik_main";
     ASSERT_TRUE(fs::exists(real / "Dravik_main.so"));
     installModule = false;
+    installManifest = false; // the build's own manifest must pass the launcher's check
     fs::create_directories(installModuleDir());
     fs::copy(real, installModuleDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     start();

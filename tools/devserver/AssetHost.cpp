@@ -35,7 +35,7 @@ bool inside(const fs::path& file, const fs::path& root) {
 
 } // namespace
 
-AssetHost::AssetHost(fs::path installDir) : installDir_(std::move(installDir)) {}
+AssetHost::AssetHost(fs::path installDir) : installDir_(std::move(installDir)), avatars_(makeAvatars()) {}
 
 HttpResponse AssetHost::serve(const HttpRequest& request) const {
     if (request.method != "GET" && request.method != "HEAD")
@@ -43,6 +43,13 @@ HttpResponse AssetHost::serve(const HttpRequest& request) const {
     std::string_view path = request.path; // already percent-decoded
     if (path.substr(0, kPrefix.size()) != kPrefix) return notFound();
     std::string_view name = path.substr(kPrefix.size());
+    // Pictures are looked up by their exact name among those made in memory: nothing on disk.
+    if (name.substr(0, kAvatarFolder.size()) == kAvatarFolder) {
+        name.remove_prefix(kAvatarFolder.size());
+        for (const auto& a : avatars_)
+            if (a.name == name) return HttpResponse{200, a.contentType, a.bytes};
+        return notFound();
+    }
     // One plain file name: no folders, no tricks.
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos)

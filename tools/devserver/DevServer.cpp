@@ -82,6 +82,10 @@ std::optional<Fault> parseFault(std::string_view spec) {
     if (kind == "refuse") {
         f.kind = Fault::Kind::Refuse;
         if (!arg.empty()) f.data = std::string(arg);
+    } else if (kind == "reply") {
+        f.kind = Fault::Kind::Reply;
+        f.data = json::parse(arg, nullptr, false);
+        if (f.data.is_discarded()) return std::nullopt;
     } else if (kind == "delay") {
         int ms = 0;
         auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), ms);
@@ -93,6 +97,10 @@ std::optional<Fault> parseFault(std::string_view spec) {
         f.kind = Fault::Kind::Empty;
     } else if (kind == "drop" && arg.empty()) {
         f.kind = Fault::Kind::Drop;
+    } else if (kind == "notfound" && arg.empty()) {
+        f.kind = Fault::Kind::NotFound;
+    } else if (kind == "short" && arg.empty()) {
+        f.kind = Fault::Kind::Truncated;
     } else {
         return std::nullopt;
     }
@@ -131,13 +139,13 @@ public:
         return "http://127.0.0.1:" + std::to_string(game->port()) + std::string(kArchivePath);
     }
 
-    // The fault for the next request of this method, used up by one.
-    std::optional<Fault> takeFault(const std::string& method) {
+    // The fault for the next request of this method (or file), used up by one.
+    std::optional<Fault> takeFault(std::map<std::string, Fault>& from, const std::string& key) {
         std::lock_guard lock(mutex);
-        auto it = faults.find(method);
-        if (it == faults.end()) return std::nullopt;
+        auto it = from.find(key);
+        if (it == from.end()) return std::nullopt;
         Fault f = it->second;
-        if (it->second.times > 0 && --it->second.times == 0) faults.erase(it);
+        if (it->second.times > 0 && --it->second.times == 0) from.erase(it);
         return f;
     }
 
@@ -174,8 +182,9 @@ public:
         HttpResponse r;
         switch (f.kind) {
         case Fault::Kind::Refuse:
-            r.body =
-                json{{"status", 1}, {"data", f.data}}.dump(-1, ' ', false, json::error_handler_t::replace);
+        case Fault::Kind::Reply:
+            r.body = json{{"status", f.kind == Fault::Kind::Reply ? 0 : 1}, {"data", f.data}}.dump(
+                -1, ' ', false, json::error_handler_t::replace);
             break;
         case Fault::Kind::NotJson:
             r.status = 500;
@@ -188,10 +197,33 @@ public:
         case Fault::Kind::Drop:
             r.drop = true;
             break;
+        case Fault::Kind::NotFound:
+            r.status = 404;
+            r.contentType = "text/plain";
+            r.body = "not found\n";
+            break;
         case Fault::Kind::Answer:
+        case Fault::Kind::Truncated:
             break;
         }
         return r;
+    }
+
+    // Answers with normal(), or with the fault in its place, after the fault's delay.
+    void answer(const std::optional<Fault>& fault, const std::string& what,
+                std::function<HttpResponse()> normal, HttpResponder respond) {
+        auto run = [this, fault, what, normal = std::move(normal), respond] {
+            const bool replaced =
+                fault && fault->kind != Fault::Kind::Answer && fault->kind != Fault::Kind::Truncated;
+            if (replaced) log(what + " -> fault");
+            HttpResponse r = replaced ? faultResponse(*fault) : normal();
+            if (fault && fault->kind == Fault::Kind::Truncated) {
+                log(what + " -> cut short");
+                r.cutShort = true;
+            }
+            respond(std::move(r));
+        };
+        later(fault ? fault->delay : std::chrono::milliseconds(0), std::move(run), respond);
     }
 
     void handleGame(const HttpRequest& req, HttpResponder respond) {
@@ -204,24 +236,20 @@ public:
 
         if (req.path == kArchivePath) {
             record(rec);
-            auto fault = takeFault(std::string(kArchiveFault));
-            auto answer = [this, fault, respond] {
-                if (fault && fault->kind != Fault::Kind::Answer) {
-                    log("game: archive -> fault");
-                    respond(faultResponse(*fault));
-                    return;
-                }
-                bool ok = false;
-                HttpResponse r;
-                r.body = readFile(options.installDir / "Dravik_main.zip", &ok);
-                r.contentType = ok ? "application/zip" : "text/plain";
-                r.status = ok ? 200 : 404;
-                if (!ok) r.body = "no update archive\n";
-                log("game: archive -> " + std::to_string(r.status) + " (" + std::to_string(r.body.size()) +
-                    " bytes)");
-                respond(std::move(r));
-            };
-            later(fault ? fault->delay : std::chrono::milliseconds(0), answer, respond);
+            answer(
+                takeFault(faults, std::string(kArchiveFault)), "game: archive",
+                [this] {
+                    bool ok = false;
+                    HttpResponse r;
+                    r.body = readFile(options.installDir / "Dravik_main.zip", &ok);
+                    r.contentType = ok ? "application/zip" : "text/plain";
+                    r.status = ok ? 200 : 404;
+                    if (!ok) r.body = "no update archive\n";
+                    log("game: archive -> " + std::to_string(r.status) + " (" +
+                        std::to_string(r.body.size()) + " bytes)");
+                    return r;
+                },
+                respond);
             return;
         }
         if (req.path != kServletPath) {
@@ -247,34 +275,30 @@ public:
         bool signOk = rec.signOk;
         record(std::move(rec));
 
-        auto fault = takeFault(method);
-        auto answer = [this, fault, respond, method, datas, signOk] {
-            if (fault && fault->kind != Fault::Kind::Answer) {
-                log("game: " + method + " -> fault");
-                respond(faultResponse(*fault));
-                return;
-            }
-            json reply;
-            json parsed = json::parse(datas, nullptr, false);
-            if (method.empty())
-                reply = GameServlet::refuse("Missing method name");
-            else if (!signOk)
-                reply = GameServlet::refuse("Invalid request signature");
-            else if (!parsed.is_object())
-                reply = GameServlet::refuse("Bad request data");
-            else {
-                try {
-                    reply = servlet.call(method, parsed);
-                } catch (const std::exception& e) {
-                    log(std::string("game: ") + method + " failed: " + e.what());
-                    reply = GameServlet::refuse("Server error, please try again");
+        answer(
+            takeFault(faults, method), "game: " + method,
+            [this, method, datas, signOk] {
+                json reply;
+                json parsed = json::parse(datas, nullptr, false);
+                if (method.empty())
+                    reply = GameServlet::refuse("Missing method name");
+                else if (!signOk)
+                    reply = GameServlet::refuse("Invalid request signature");
+                else if (!parsed.is_object())
+                    reply = GameServlet::refuse("Bad request data");
+                else {
+                    try {
+                        reply = servlet.call(method, parsed);
+                    } catch (const std::exception& e) {
+                        log(std::string("game: ") + method + " failed: " + e.what());
+                        reply = GameServlet::refuse("Server error, please try again");
+                    }
                 }
-            }
-            log("game: " + method + " -> status " + reply["status"].dump());
-            respond(HttpResponse{200, "application/json;charset=UTF-8",
-                                 reply.dump(-1, ' ', false, json::error_handler_t::replace)});
-        };
-        later(fault ? fault->delay : std::chrono::milliseconds(0), answer, respond);
+                log("game: " + method + " -> status " + reply["status"].dump());
+                return HttpResponse{200, "application/json;charset=UTF-8",
+                                    reply.dump(-1, ' ', false, json::error_handler_t::replace)};
+            },
+            respond);
     }
 
     void handleAssets(const HttpRequest& req, HttpResponder respond) {
@@ -283,9 +307,25 @@ public:
         rec.httpMethod = req.method;
         rec.path = req.path;
         record(std::move(rec));
-        HttpResponse r = assets.serve(req);
-        log("assets: " + req.method + " " + req.path + " -> " + std::to_string(r.status));
-        respond(std::move(r));
+        std::string_view path = req.path;
+        std::string file(path.substr(0, AssetHost::kPrefix.size()) == AssetHost::kPrefix
+                             ? path.substr(AssetHost::kPrefix.size())
+                             : path);
+        std::string what = "assets: " + req.method + " " + req.path;
+        answer(
+            takeFault(assetFaults, file), what,
+            [this, req, what] {
+                HttpResponse r = assets.serve(req);
+                log(what + " -> " + std::to_string(r.status));
+                return r;
+            },
+            respond);
+    }
+
+    std::string avatarUrl(size_t index) const {
+        if (index >= assets.avatars().size() || !assetServer) return {};
+        return "http://127.0.0.1:" + std::to_string(assetServer->port()) + std::string(AssetHost::kPrefix) +
+               std::string(AssetHost::kAvatarFolder) + assets.avatars()[index].name;
     }
 
     DevServerOptions options;
@@ -308,7 +348,8 @@ public:
 
     mutable std::mutex mutex; // faults, records, version
     mutable std::condition_variable recordedChanged;
-    std::map<std::string, Fault> faults;
+    std::map<std::string, Fault> faults;      // by method name (and the archive)
+    std::map<std::string, Fault> assetFaults; // by file under /Dravik/
     std::vector<RecordedRequest> recorded;
 };
 
@@ -352,6 +393,10 @@ void DevServer::start() {
             c.timeScale = m.options.tableTimeScale;
             c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
             if (m.options.seed) c.seed = *m.options.seed + static_cast<uint32_t>(i);
+            if (m.options.botAvatar) {
+                c.botPictureHead = m.avatarUrl(*m.options.botAvatar);
+                if (!c.botPictureHead.empty()) c.botPictureHead += "?room=" + c.roomId + "&bot=1";
+            }
             c.log = [&m](std::string_view line) { m.log(std::string(line)); }; // names its table
             m.tables.push_back(listen("table server", c.port,
                                       [&] { return std::make_unique<TableServer>(m.io, c, m.store); }));
@@ -408,6 +453,13 @@ std::string DevServer::assetBaseUrl() const {
     return "http://127.0.0.1:" + std::to_string(assetPort()) + "/Dravik/";
 }
 
+const std::vector<AvatarPicture>& DevServer::avatars() const {
+    return impl_->assets.avatars();
+}
+std::string DevServer::avatarUrl(size_t index) const {
+    return impl_->avatarUrl(index);
+}
+
 std::string DevServer::listeningLine() const {
     std::string line = "listening http=" + std::to_string(httpPort()) +
                        " assets=" + std::to_string(assetPort()) + " tables=";
@@ -448,9 +500,33 @@ void DevServer::clearFault(const std::string& method) {
     impl_->faults.erase(method);
 }
 
+void DevServer::setAssetFault(std::string file, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->assetFaults[std::move(file)] = std::move(fault);
+}
+
+void DevServer::clearAssetFault(const std::string& file) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->assetFaults.erase(file);
+}
+
 void DevServer::clearFaults() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.clear();
+    impl_->assetFaults.clear();
+}
+
+void DevServer::setRooms(std::optional<nlohmann::json> rooms) {
+    impl_->servlet.setRooms(std::move(rooms));
+}
+nlohmann::json DevServer::roomList() const {
+    return impl_->servlet.roomList();
+}
+void DevServer::setGoods(std::vector<Goods> goods) {
+    impl_->servlet.setGoods(std::move(goods));
+}
+void DevServer::setNotices(std::optional<nlohmann::json> notices) {
+    impl_->servlet.setNotices(std::move(notices));
 }
 
 std::vector<RecordedRequest> DevServer::requests() const {

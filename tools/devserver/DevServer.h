@@ -1,8 +1,10 @@
 #pragma once
 // The devserver as a library: the game server (HTTP servlet and the update archive), the asset host
 // and the four table servers, on 127.0.0.1, run by one io thread of its own. Tests start it on
-// ephemeral ports, choose the update version, inject faults per method and read what was sent.
+// ephemeral ports, choose the update version, set the rooms, goods and notices it answers with,
+// inject faults per method and per asset file, and read what was sent.
 
+#include "devserver/Avatars.h"
 #include "devserver/GameServlet.h"
 #include "devserver/Settings.h"
 #include "devserver/Store.h"
@@ -23,14 +25,18 @@
 
 namespace devserver {
 
-// What the game server does with the next requests of one method instead of (or before) answering.
+// What the server does with the next requests of one method (or asset file, or the archive) instead
+// of (or before) answering.
 struct Fault {
     enum class Kind {
-        Answer,  // the normal answer (with delay: a late one)
-        Refuse,  // {"status":1,"data":data}
-        NotJson, // an HTML error page with HTTP status 500
-        Empty,   // HTTP 200 with an empty body
-        Drop,    // the connection is closed without an answer
+        Answer,    // the normal answer (with delay: a late one)
+        Refuse,    // {"status":1,"data":data}
+        Reply,     // {"status":0,"data":data}: a passing answer of any shape
+        NotJson,   // an HTML error page with HTTP status 500
+        Empty,     // HTTP 200 with an empty body
+        Drop,      // the connection is closed without an answer
+        NotFound,  // HTTP 404
+        Truncated, // the normal answer, its Content-Length announced but only half its body sent
     };
     Kind kind = Kind::Answer;
     nlohmann::json data = "Server busy, please try again later";
@@ -38,6 +44,7 @@ struct Fault {
     int times = -1;                     // requests it applies to; -1 = until cleared
 
     static Fault refuse(nlohmann::json data) { return {Kind::Refuse, std::move(data)}; }
+    static Fault reply(nlohmann::json data) { return {Kind::Reply, std::move(data)}; }
     static Fault delayed(std::chrono::milliseconds ms) {
         Fault f;
         f.delay = ms;
@@ -46,10 +53,13 @@ struct Fault {
     static Fault notJson() { return {Kind::NotJson}; }
     static Fault empty() { return {Kind::Empty}; }
     static Fault drop() { return {Kind::Drop}; }
+    static Fault notFound() { return {Kind::NotFound}; }
+    static Fault truncated() { return {Kind::Truncated}; }
 };
 
-// The command-line form: "refuse[:TEXT]", "delay:MS", "notjson", "empty", "drop", each optionally
-// followed by "*N" for the first N requests only. Nothing for a spec that does not read.
+// The command-line form: "refuse[:TEXT]", "reply:JSON", "delay:MS", "notjson", "empty", "drop",
+// "notfound", "short", each optionally followed by "*N" for the first N requests only. Nothing for a
+// spec that does not read.
 std::optional<Fault> parseFault(std::string_view spec);
 
 // The key under which faults of the archive download are set.
@@ -71,7 +81,10 @@ struct DevServerOptions {
     uint16_t assetPort = 0;
     uint16_t tablePort = 0; // the four tables take consecutive ports from it; 0 = any free ones
     bool tables = true;
-    int bots = 0;                             // bots per table
+    int bots = 0; // bots per table
+    // The first bot of every table wears this avatar picture's address as its head:
+    // avatarUrl(i) + "?room=<room id>&bot=1" (the table protocol sends its "&" as "%$").
+    std::optional<size_t> botAvatar;
     std::optional<std::string> updateVersion; // none: the installed module's version (no update)
     std::filesystem::path stateFile;          // players kept across runs; empty = this run only
     StoreConfig store;
@@ -101,6 +114,10 @@ public:
     std::string servletUrl() const; // http://127.0.0.1:H/vantaro/TeenpattiClientServlet
     std::string archiveUrl() const;
     std::string assetBaseUrl() const; // http://127.0.0.1:A/Dravik/
+    // The generated avatar pictures (made at construction) and their addresses once started:
+    // http://127.0.0.1:A/Dravik/avatars/<name>; "" for an index out of range.
+    const std::vector<AvatarPicture>& avatars() const;
+    std::string avatarUrl(size_t index) const;
     // The line the executable prints: "listening http=H assets=A tables=T1,T2,T3,T4".
     std::string listeningLine() const;
 
@@ -114,7 +131,22 @@ public:
 
     void setFault(std::string method, Fault fault);
     void clearFault(const std::string& method);
-    void clearFaults();
+    // Faults of one asset-host file, named by its path after /Dravik/ ("bgplay.mp3",
+    // "avatars/a1.png"); every kind applies.
+    void setAssetFault(std::string file, Fault fault);
+    void clearAssetFault(const std::string& file);
+    void clearFaults(); // every method's and every asset file's
+
+    // What the lists answer with from now on; safe while serving.
+    // "getRoomCondition": an array sent as given, except that a record without "url" or "port" gets
+    // those of the live table with its "roomId"; none: the four live rooms. roomList() is the list
+    // answered now (start from it to change one room).
+    void setRooms(std::optional<nlohmann::json> rooms);
+    nlohmann::json roomList() const;
+    // "getShops" and the goods both purchase methods credit; defaultGoods() are the standard five.
+    void setGoods(std::vector<Goods> goods);
+    // "getNotices": an array sent as given; none: defaultNotices(now), today's three.
+    void setNotices(std::optional<nlohmann::json> notices);
 
     std::vector<RecordedRequest> requests() const;
     void clearRequests();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <ctime>
 
 namespace devserver {
@@ -11,11 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-// Big numbers stay readable on clients that keep 32-bit amounts.
-int64_t clamp32(int64_t v) {
-    return std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
-}
-
 std::string groupDigits(int64_t v) {
     std::string digits = std::to_string(v < 0 ? -v : v), out;
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -23,6 +17,22 @@ std::string groupDigits(int64_t v) {
         out.push_back(digits[i]);
     }
     return v < 0 ? "-" + out : out;
+}
+
+// Coin-history descriptions are HTML; a goods name is text.
+std::string htmlText(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out.push_back(c);
+    }
+    return out;
 }
 
 // Rank entries are split at "," and ";": a value holding one would shift every later field.
@@ -49,7 +59,9 @@ bool passesZero(const json& v) {
     return false;
 }
 
-json javaDate(int64_t seconds) {
+} // namespace
+
+json noticeDate(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
@@ -58,7 +70,22 @@ json javaDate(int64_t seconds) {
             {"seconds", tm.tm_sec}, {"time", seconds * 1000}, {"year", tm.tm_year}};
 }
 
-} // namespace
+json defaultNotices(int64_t now) {
+    json list = json::array();
+    list.push_back({{"tileName", "Welcome to Teen Patti"},
+                    {"content", "<b>Welcome!</b><br>Sign in every day for seven days and the rewards grow "
+                                "each day. Free coins are ready again every few minutes."},
+                    {"creatTime", noticeDate(now - 3600)}});
+    list.push_back({{"tileName", "New rooms are open for high rollers"},
+                    {"content", "The <font color='#FFC55F'>Royal</font> and <font color='#FFC55F'>VIP</font> "
+                                "rooms are open. Bigger stakes, bigger pots."},
+                    {"creatTime", noticeDate(now - 86400 * 2)}});
+    list.push_back({{"tileName", "Fair play"},
+                    {"content", "Every hand is dealt from a freshly shuffled deck of 52 cards.<br>"
+                                "Report any problem through the settings."},
+                    {"creatTime", noticeDate(now - 86400 * 9)}});
+    return list;
+}
 
 std::string fieldText(const json& datas, const char* name) {
     auto it = datas.find(name);
@@ -104,10 +131,102 @@ json GameServlet::refuse(std::string text) {
     return {{"status", 1}, {"data", std::move(text)}};
 }
 
-const Goods* GameServlet::findGoods(std::string_view productId) const {
-    for (const auto& g : goods)
-        if (!productId.empty() && (g.androidProduct == productId || g.iosProduct == productId)) return &g;
-    return nullptr;
+void GameServlet::setRooms(std::optional<json> rooms) {
+    std::lock_guard lock(listsMutex_);
+    roomOverride_ = std::move(rooms);
+}
+
+json GameServlet::roomList() const {
+    std::optional<json> given;
+    {
+        std::lock_guard lock(listsMutex_);
+        given = roomOverride_;
+    }
+    if (!given) {
+        json list = json::array();
+        for (const auto& r : rooms)
+            list.push_back({{"roomId", r.id},
+                            {"roomName", r.name},
+                            {"blanceSort", "coins"},
+                            {"limitJoinNum", r.minCoins},
+                            {"maxJoinNum", r.maxCoins},
+                            {"basicBit", r.baseStake},
+                            {"url", r.host},
+                            {"port", r.port}});
+        return list;
+    }
+    if (given->is_array())
+        for (auto& room : *given) {
+            if (!room.is_object()) continue;
+            const std::string id = fieldText(room, "roomId");
+            for (const auto& live : rooms)
+                if (!id.empty() && live.id == id) {
+                    if (!room.contains("url")) room["url"] = live.host;
+                    if (!room.contains("port")) room["port"] = live.port;
+                }
+        }
+    return *given;
+}
+
+void GameServlet::setGoods(std::vector<Goods> goods) {
+    std::lock_guard lock(listsMutex_);
+    goods_ = std::move(goods);
+}
+
+std::vector<Goods> GameServlet::goods() const {
+    std::lock_guard lock(listsMutex_);
+    return goods_;
+}
+
+void GameServlet::setNotices(std::optional<json> notices) {
+    std::lock_guard lock(listsMutex_);
+    notices_ = std::move(notices);
+}
+
+json GameServlet::notices() const {
+    {
+        std::lock_guard lock(listsMutex_);
+        if (notices_) return *notices_;
+    }
+    return defaultNotices(store_.nowSeconds());
+}
+
+// Both store methods share one order book, where an order is known by its order id and by its
+// purchase token, so neither method credits an order twice.
+json GameServlet::purchase(std::string_view method, const json& datas, Player& p, Store::Data& d) {
+    auto result = [&](bool credited, std::string message) {
+        return ok({{"verificationResult", credited ? "1" : "0"}, {"coins", p.coins}, {"message", message}});
+    };
+    const bool exchange = method == "purchaseSuccessExchange";
+    const std::string productId = fieldText(datas, "productId");
+    std::optional<Goods> g;
+    for (const auto& x : goods())
+        if (!productId.empty() && (x.androidProduct == productId || x.iosProduct == productId)) {
+            g = x;
+            break;
+        }
+    if (!g) return result(false, "This item is not sold here.");
+
+    const std::string orderId = fieldText(datas, "orderId");
+    const std::string token = fieldText(datas, "purchaseToken");
+    for (const auto& [knownId, o] : d.orders)
+        if ((!orderId.empty() && knownId == orderId) || (!token.empty() && o.purchaseToken == token)) {
+            if (o.playerId != p.id) return result(false, "This order belongs to another account.");
+            return result(true, "This purchase was already delivered.");
+        }
+    if (orderId.empty()) return result(false, "The purchase has no order id.");
+    // A redeemed item needs the store's whole receipt; without it an exchange could be repeated.
+    if (exchange && token.empty()) return result(false, "The purchase could not be verified.");
+    if (!passesZero(datas.contains("purchaseState") ? datas["purchaseState"] : json()))
+        return result(false, "The purchase is not complete.");
+
+    const std::string amount = "<font color='#FFC55F'>" + htmlText(g->name) + "</font> coins";
+    store_.credit(d, p, g->coins, exchange ? CoinReason::Exchange : CoinReason::Purchase,
+                  (exchange ? "<b>Store item redeemed</b>: " : "<b>Purchase</b>: ") + amount);
+    p.recharged += g->coins;
+    d.orders[orderId] = Order{p.id, productId, g->coins, token};
+    return result(true, (exchange ? "Delivered " : "Purchase successful! ") + groupDigits(g->coins) +
+                            (exchange ? " coins." : " coins added."));
 }
 
 json GameServlet::login(Player& p, Store::Data&) {
@@ -245,7 +364,7 @@ json GameServlet::call(std::string_view method, const json& datas) {
 
         if (method == "getShops") {
             json list = json::array();
-            for (const auto& g : goods)
+            for (const auto& g : goods())
                 list.push_back({{"goodsId", g.id},
                                 {"productAndroidId", g.androidProduct},
                                 {"productIosId", g.iosProduct},
@@ -257,33 +376,8 @@ json GameServlet::call(std::string_view method, const json& datas) {
             return ok(list);
         }
 
-        if (method == "purchaseSuccessVerify" || method == "purchaseSuccessExchange") {
-            auto result = [&](bool credited, std::string message) {
-                return ok(
-                    {{"verificationResult", credited ? "1" : "0"}, {"coins", p.coins}, {"message", message}});
-            };
-            const Goods* g = findGoods(fieldText(datas, "productId"));
-            if (!g) return result(false, "This item is not sold here.");
-            if (method == "purchaseSuccessExchange") {
-                store_.credit(d, p, g->coins, CoinReason::Exchange,
-                              "Store item redeemed: " + g->name + " coins");
-                p.recharged += g->coins;
-                return result(true, "Delivered " + groupDigits(g->coins) + " coins.");
-            }
-            std::string orderId = fieldText(datas, "orderId");
-            if (orderId.empty()) return result(false, "The purchase has no order id.");
-            if (!passesZero(datas.contains("purchaseState") ? datas["purchaseState"] : json()))
-                return result(false, "The purchase is not complete.");
-            if (auto o = d.orders.find(orderId); o != d.orders.end()) {
-                if (o->second.playerId != p.id)
-                    return result(false, "This order belongs to another account.");
-                return result(true, "This purchase was already delivered.");
-            }
-            store_.credit(d, p, g->coins, CoinReason::Purchase, "Bought " + g->name + " coins");
-            p.recharged += g->coins;
-            d.orders[orderId] = Order{p.id, fieldText(datas, "productId"), g->coins};
-            return result(true, "Purchase successful! " + groupDigits(g->coins) + " coins added.");
-        }
+        if (method == "purchaseSuccessVerify" || method == "purchaseSuccessExchange")
+            return purchase(method, datas, p, d);
 
         if (method == "getRanks") {
             auto list = [&](auto amount, bool positiveOnly) {
@@ -297,7 +391,7 @@ json GameServlet::call(std::string_view method, const json& datas) {
                     const std::string head =
                         ps[i]->head.find_first_of(",;") == std::string::npos ? ps[i]->head : "0";
                     text += std::to_string(i) + "," + ps[i]->id + "," + rankField(ps[i]->name) + "," + head +
-                            "," + std::to_string(clamp32(amount(*ps[i]))) + ";";
+                            "," + std::to_string(amount(*ps[i])) + ";";
                 }
                 return text;
             };
@@ -339,39 +433,9 @@ json GameServlet::call(std::string_view method, const json& datas) {
             return ok({{"total", p.coins}, {"julitime", interval}, {"coin", std::to_string(freeAmount())}});
         }
 
-        if (method == "getNotices") {
-            int64_t now = store_.nowSeconds();
-            json list = json::array();
-            list.push_back(
-                {{"tileName", "Welcome to Teen Patti"},
-                 {"content", "<b>Welcome!</b><br>Sign in every day for seven days and the rewards grow "
-                             "each day. Free coins are ready again every few minutes."},
-                 {"creatTime", javaDate(now - 3600)}});
-            list.push_back(
-                {{"tileName", "New rooms are open for high rollers"},
-                 {"content", "The <font color='#FFC55F'>Royal</font> and <font color='#FFC55F'>VIP</font> "
-                             "rooms are open. Bigger stakes, bigger pots."},
-                 {"creatTime", javaDate(now - 86400 * 2)}});
-            list.push_back({{"tileName", "Fair play"},
-                            {"content", "Every hand is dealt from a freshly shuffled deck of 52 cards.<br>"
-                                        "Report any problem through the settings."},
-                            {"creatTime", javaDate(now - 86400 * 9)}});
-            return ok(list);
-        }
+        if (method == "getNotices") return ok(notices());
 
-        if (method == "getRoomCondition") {
-            json list = json::array();
-            for (const auto& r : rooms)
-                list.push_back({{"roomId", r.id},
-                                {"roomName", r.name},
-                                {"blanceSort", "coins"},
-                                {"limitJoinNum", r.minCoins},
-                                {"maxJoinNum", r.maxCoins},
-                                {"basicBit", r.baseStake},
-                                {"url", r.host},
-                                {"port", r.port}});
-            return ok(list);
-        }
+        if (method == "getRoomCondition") return ok(roomList());
 
         // updateIsNewPlayer: the guide's reward, once.
         if (p.isNew && fieldText(datas, "isNewPlayer") == "false") {

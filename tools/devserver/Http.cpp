@@ -266,11 +266,13 @@ private:
             close();
             return;
         }
+        if (r.cutShort) keepAlive_ = false;
+        const size_t announced = r.cutShort ? std::max<size_t>(r.body.size(), 1) : r.body.size();
         out_ = "HTTP/1.1 " + std::to_string(r.status) + " " + std::string(reasonPhrase(r.status)) + "\r\n";
         out_ += "Content-Type: " + r.contentType + "\r\n";
-        out_ += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+        out_ += "Content-Length: " + std::to_string(announced) + "\r\n";
         out_ += keepAlive_ ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-        if (request_.method != "HEAD") out_ += r.body;
+        if (request_.method != "HEAD") out_.append(r.body, 0, r.cutShort ? r.body.size() / 2 : r.body.size());
         auto self = shared_from_this();
         asio::async_write(socket_, asio::buffer(out_), [self](std::error_code ec, size_t) {
             if (ec || !self->keepAlive_) {

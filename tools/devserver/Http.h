@@ -32,6 +32,9 @@ struct HttpResponse {
     std::string contentType = "application/json;charset=UTF-8";
     std::string body;
     bool drop = false; // close the connection without answering
+    // Announce the whole body (at least one byte) but send only its first half, then close: a
+    // download cut short.
+    bool cutShort = false;
 };
 
 using HttpResponder = std::function<void(HttpResponse)>;

@@ -259,7 +259,10 @@ void Store::saveLocked() const {
             players.push_back(playerToJson(p));
         json orders = json::object();
         for (const auto& [id, o] : data_.orders)
-            orders[id] = {{"playerId", o.playerId}, {"productId", o.productId}, {"coins", o.coins}};
+            orders[id] = {{"playerId", o.playerId},
+                          {"productId", o.productId},
+                          {"coins", o.coins},
+                          {"purchaseToken", o.purchaseToken}};
         json state = {{"nextPlayer", data_.nextPlayer},
                       {"nextHistoryId", data_.nextHistoryId},
                       {"players", players},
@@ -297,8 +300,9 @@ void Store::load() {
             data_.players[p.id] = std::move(p);
         }
         for (const auto& [id, oj] : orders.items())
-            data_.orders[id] = Order{oj.value("playerId", std::string{}),
-                                     oj.value("productId", std::string{}), oj.value("coins", int64_t{0})};
+            data_.orders[id] =
+                Order{oj.value("playerId", std::string{}), oj.value("productId", std::string{}),
+                      oj.value("coins", int64_t{0}), oj.value("purchaseToken", std::string{})};
     } catch (const json::exception& e) {
         throw std::runtime_error(stateFile_.string() + ": " + e.what());
     }

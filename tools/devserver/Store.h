@@ -58,6 +58,7 @@ struct Order {
     std::string playerId;
     std::string productId;
     int64_t coins = 0;
+    std::string purchaseToken; // the store's token, or "" (older state files have none)
 };
 
 struct StoreConfig {
@@ -78,7 +79,7 @@ public:
         std::map<std::string, Player> players; // by id
         std::map<std::string, std::string> byDevice;
         std::map<std::string, std::string> byFacebook;
-        std::map<std::string, Order> orders; // credited store orders, by order id
+        std::map<std::string, Order> orders; // credited store orders, by order id (tokens inside)
         int64_t nextPlayer = 10001;
         int64_t nextHistoryId = 1;
     };

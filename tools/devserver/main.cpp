@@ -24,12 +24,14 @@ void onStopSignal(int sig) {
 void usage() {
     std::cerr
         << "usage: teenpatti-devserver --install DIR [--http-port N] [--asset-port N] [--table-port N]\n"
-           "                           [--bots K] [--update-version V] [--state FILE]\n"
+           "                           [--bots K] [--bot-avatar I] [--update-version V] [--state FILE]\n"
            "                           [--turn-timeout SECONDS (0 = none)] [--fault METHOD=SPEC]...\n"
+           "                           [--asset-fault FILE=SPEC]...\n"
            "  a port of 0 means any free one; the four tables take consecutive ports from --table-port\n"
-           "  SPEC: refuse[:TEXT] | delay:MS | notjson | empty | drop, optionally *N for the next N "
-           "requests;\n"
-           "        METHOD 'archive' is the update archive download\n";
+           "  --bot-avatar I: the first bot of each table wears generated avatar picture I (0..4)\n"
+           "  SPEC: refuse[:TEXT] | reply:JSON | delay:MS | notjson | empty | drop | notfound | short,\n"
+           "        optionally *N for the next N requests;\n"
+           "        METHOD 'archive' is the update archive download; FILE is the path after /Dravik/\n";
 }
 
 bool readPort(const std::string& text, uint16_t& port) {
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     options.httpPort = 8080;
     options.assetPort = 9001;
     options.tablePort = 9101;
-    std::vector<std::pair<std::string, devserver::Fault>> faults;
+    std::vector<std::pair<std::string, devserver::Fault>> faults, assetFaults;
     bool haveInstall = false;
 
     for (int i = 1; i < argc; ++i) {
@@ -108,16 +110,23 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.turnTimeoutSeconds = seconds;
-        } else if (arg == "--fault") {
+        } else if (arg == "--bot-avatar") {
+            std::string v = value();
+            if (v.size() != 1 || v[0] < '0' || v[0] > '4') {
+                std::cerr << "teenpatti-devserver: --bot-avatar takes 0 to 4\n";
+                return 2;
+            }
+            options.botAvatar = static_cast<size_t>(v[0] - '0');
+        } else if (arg == "--fault" || arg == "--asset-fault") {
             std::string v = value();
             size_t eq = v.find('=');
             auto fault = eq == std::string::npos ? std::nullopt : devserver::parseFault(v.substr(eq + 1));
             if (!fault || eq == 0) {
-                std::cerr << "teenpatti-devserver: --fault " << v << ": does not read\n";
+                std::cerr << "teenpatti-devserver: " << arg << " " << v << ": does not read\n";
                 usage();
                 return 2;
             }
-            faults.emplace_back(v.substr(0, eq), *fault);
+            (arg == "--fault" ? faults : assetFaults).emplace_back(v.substr(0, eq), *fault);
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -155,6 +164,8 @@ int main(int argc, char** argv) {
         devserver::DevServer server(std::move(options));
         for (auto& [method, fault] : faults)
             server.setFault(method, fault);
+        for (auto& [file, fault] : assetFaults)
+            server.setAssetFault(file, fault);
         server.start();
         std::cout << server.listeningLine() << std::endl;
         std::cerr << "teenpatti-devserver: game server " << server.servletUrl() << ", update version "

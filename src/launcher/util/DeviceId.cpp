@@ -26,9 +26,12 @@ bool DeviceId::wellFormed(const std::string& id) {
     return true;
 }
 
-std::string DeviceId::storedId() {
+std::string DeviceId::storedId(bool& kept) {
     auto path = platform::Files::storagePath(STORED_FILE);
-    if (!path) return {};
+    if (!path) {
+        kept = false;
+        return Device::newUuid();
+    }
     if (auto text = platform::Files::readAll(*path, 256)) {
         std::string id = *text;
         while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back())))
@@ -36,47 +39,50 @@ std::string DeviceId::storedId() {
         if (wellFormed(id) && usable(id)) return id;
     }
     std::string id = Device::newUuid();
-    if (!platform::Files::write(*path, id + "\n", 0600))
-        platform::trace("device id: cannot keep the stored id");
     platform::trace("device id: made a stored id");
+    if (!platform::Files::write(*path, id + "\n", 0600)) {
+        platform::trace("device id: cannot keep the stored id");
+        kept = false;
+    }
     return id;
 }
 
-void DeviceId::generateOnlyID() {
+bool DeviceId::generateOnlyID() {
     PlayerDataBase& p = PlayerDataBase::instance();
+    bool kept = true;
     switch (Device::platformKind()) {
     case platform::PlatformKind::iOS: {
         p.os = PlayerDataBase::SYSTEM_IOS;
         auto keychain = Device::keychain();
         if (!keychain) {
             platform::trace("device id: no keychain");
-            p.onlyID = storedId();
-            return;
+            p.onlyID = storedId(kept);
+            return kept;
         }
         auto value = keychain->read(KEYCHAIN_KEY);
         if (value && usable(*value)) {
             platform::trace("exit demo key");
             p.onlyID = *value;
-            return;
+            return true;
         }
         platform::trace("not exit uuid in device");
         std::string id = Device::newUuid();
         auto result = value ? keychain->update(KEYCHAIN_KEY, id) : keychain->add(KEYCHAIN_KEY, id);
         if (result != platform::Keychain::Result::Ok) {
             platform::trace("device id: the keychain refused the new id");
-            p.onlyID = storedId();
-            return;
+            p.onlyID = storedId(kept);
+            return kept;
         }
         platform::trace("add uuid");
         p.onlyID = id;
-        return;
+        return true;
     }
     case platform::PlatformKind::Android: {
         p.os = PlayerDataBase::SYSTEM_ANDROID;
         // An id chosen earlier wins, so the guest account stays the same.
         if (auto path = platform::Files::storagePath(STORED_FILE); path && platform::Files::exists(*path)) {
-            p.onlyID = storedId();
-            return;
+            p.onlyID = storedId(kept);
+            return kept;
         }
         auto ad = Device::advertisingId();
         if (ad && usable(*ad)) {
@@ -84,15 +90,16 @@ void DeviceId::generateOnlyID() {
             p.onlyID = *ad;
             auto path = platform::Files::storagePath(STORED_FILE);
             if (wellFormed(*ad) && path) platform::Files::write(*path, *ad + "\n", 0600);
-            return;
+            return true;
         }
         platform::trace(ad ? "device id: advertising id not usable" : "device id: not_support");
-        p.onlyID = storedId();
-        return;
+        p.onlyID = storedId(kept);
+        return kept;
     }
     case platform::PlatformKind::Other:
-        return;
+        return true;
     }
+    return true;
 }
 
 } // namespace launcher::util

@@ -15,7 +15,9 @@ public:
     static constexpr const char* NOT_SUPPORT = "not_support";
     static constexpr const char* STORED_FILE = "device-id";
 
-    static void generateOnlyID();
+    // False when the id of this run is one made now that the device cannot keep (the storage
+    // folder cannot be written): the next start would make another, and the guest account with it.
+    static bool generateOnlyID();
 
     // Not empty, not "not_support", not made of zeros and dashes only.
     static bool usable(const std::string& id);
@@ -23,7 +25,7 @@ public:
     static bool wellFormed(const std::string& id);
 
 private:
-    static std::string storedId();
+    static std::string storedId(bool& kept);
 };
 
 } // namespace launcher::util

@@ -10,6 +10,7 @@
 #include "platform/app/Trace.h"
 #include "platform/io/Files.h"
 #include "platform/io/Zip.h"
+#include "util/ModuleManifest.h"
 
 namespace launcher::util {
 
@@ -67,7 +68,21 @@ bool ModuleInstaller::acceptableName(const std::string& name, const std::string&
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7f) return false;
     if (name == archiveName) return false;
+    // The launcher writes the manifest itself; a folder of that name would stand in its way.
+    if (name.rfind(std::string(ModuleManifest::FILE_NAME) + "/", 0) == 0) return false;
     return true;
+}
+
+std::optional<std::uint64_t> ModuleInstaller::unpackedBytes(const std::string& bytes) {
+    platform::ZipLimits limits;
+    limits.maxEntries = MAX_ENTRIES;
+    limits.maxTotalBytes = MAX_TOTAL_BYTES;
+    auto zip = platform::ZipReader::open(bytes, limits, nullptr);
+    if (!zip) return std::nullopt;
+    std::uint64_t total = 0;
+    for (const auto& e : zip->entries())
+        total += e.size;
+    return total;
 }
 
 fs::path ModuleInstaller::stagingDir(const fs::path& moduleDir) {
@@ -116,6 +131,7 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
         bool dir;
     };
     std::vector<Item> items;
+    ModuleManifest manifest;
     const auto& entries = zip->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
@@ -126,6 +142,7 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
             items.push_back({name, true});
             continue;
         }
+        if (name == ModuleManifest::FILE_NAME) continue; // ours is made from the bytes below
         auto data = zip->read(i, &error);
         auto target = Files::joinInside(staging, name);
         if (!data || !target) {
@@ -138,11 +155,24 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
             say("cannot write " + name);
             return Result::WriteFailed;
         }
+        manifest.add(name, *data); // the digest of the verified bytes, not of what the disk holds
         items.push_back({name, false});
     }
+    if (!Files::write(staging / ModuleManifest::FILE_NAME, manifest.text())) {
+        removeStaging(moduleDir);
+        say("cannot write the manifest");
+        return Result::WriteFailed;
+    }
+    items.push_back({ModuleManifest::FILE_NAME, false});
 
-    // 2. Into place, the version file last.
-    std::stable_partition(items.begin(), items.end(), [](const Item& it) { return it.name != "config.xml"; });
+    // 2. Into place, the manifest and the version file last: a module file moved in before its
+    // manifest fails the old manifest's check, which drops the old version file, so the next
+    // check downloads again.
+    auto rank = [](const Item& it) {
+        return it.name == "config.xml" ? 2 : it.name == ModuleManifest::FILE_NAME ? 1 : 0;
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item& a, const Item& b) { return rank(a) < rank(b); });
     for (const auto& it : items) {
         auto target = Files::joinInside(moduleDir, it.name);
         if (!target) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace launcher::util {
@@ -9,8 +11,9 @@ namespace launcher::util {
 // folder. Every entry name must stay inside the module folder; one bad name, a symbolic link,
 // an entry named like the archive itself, or too many or too large entries, and nothing is
 // unpacked. Files are first written whole into a staging folder beside the module folder and
-// then renamed into place, "config.xml" last: an interrupted update leaves the old version file,
-// so the next start simply tries again.
+// then renamed into place, the manifest of their digests (taken from the bytes in memory) and
+// "config.xml" last: an interrupted update leaves the old version file, so the next start simply
+// tries again. An archive's own manifest is not unpacked.
 class ModuleInstaller {
 public:
     enum class Result { Ok, Unreadable, BadName, WriteFailed };
@@ -21,6 +24,9 @@ public:
     // moduleDir: storage "assets/Dravik_main"; archiveName: "Dravik_main.zip".
     static Result install(const std::string& bytes, const std::filesystem::path& moduleDir,
                           const std::string& archiveName, std::string* detail = nullptr);
+
+    // The sum of the entries' declared sizes; nothing when the archive does not read.
+    static std::optional<std::uint64_t> unpackedBytes(const std::string& bytes);
 
     // The name test of the unpacker (the zip reader's test, plus control characters).
     static bool acceptableName(const std::string& name, const std::string& archiveName);

@@ -83,9 +83,27 @@ TEST(Executable, PrintsItsListeningLineServesAndStopsOnSignals) {
     makeInstallTree(dir.path);
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        Child c({exe(), "--install", dir.path.string(), "--http-port", "0", "--asset-port", "0",
-                 "--table-port", "0", "--bots", "2", "--update-version", "0.2", "--state",
-                 (dir.path / "state.json").string(), "--fault", "getNotices=refuse:Closed today"});
+        Child c({exe(),
+                 "--install",
+                 dir.path.string(),
+                 "--http-port",
+                 "0",
+                 "--asset-port",
+                 "0",
+                 "--table-port",
+                 "0",
+                 "--bots",
+                 "2",
+                 "--update-version",
+                 "0.2",
+                 "--state",
+                 (dir.path / "state.json").string(),
+                 "--fault",
+                 "getNotices=refuse:Closed today",
+                 "--asset-fault",
+                 "avatars/a1.png=notfound*1",
+                 "--bot-avatar",
+                 "1"});
         ASSERT_GT(c.pid, 0);
         std::string line = c.firstLine(30000);
         std::smatch m;
@@ -112,6 +130,9 @@ TEST(Executable, PrintsItsListeningLineServesAndStopsOnSignals) {
         EXPECT_EQ(r.parsed()["data"], "Closed today");
         EXPECT_EQ(request("http://127.0.0.1:" + m[2].str() + "/Dravik/bgplay.mp3", {}, true).body,
                   "ID3-bgplay");
+        const std::string avatar = "http://127.0.0.1:" + m[2].str() + "/Dravik/avatars/a1.png";
+        EXPECT_EQ(request(avatar, {}, true).httpStatus, 404);
+        EXPECT_EQ(request(avatar, {}, true).httpStatus, 200);
 
         kill(c.pid, sig);
         EXPECT_EQ(c.wait(30000), 0);
@@ -133,6 +154,8 @@ TEST(Executable, RefusesBadArgumentsAMissingInstallTreeAndATakenPort) {
         {{"--install", dir.path.string(), "--http-port", "70000"}, 2},
         {{"--install", dir.path.string(), "--bots", "9"}, 2},
         {{"--install", dir.path.string(), "--fault", "getShops=explode"}, 2},
+        {{"--install", dir.path.string(), "--asset-fault", "bgplay.mp3"}, 2},
+        {{"--install", dir.path.string(), "--bot-avatar", "5"}, 2},
         {{"--install", dir.path.string(), "--what"}, 2},
         {{"--install", (dir.path / "nothing-here").string(), "--http-port", "0", "--asset-port", "0",
           "--table-port", "0"},

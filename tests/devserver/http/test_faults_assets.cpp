@@ -2,7 +2,10 @@
 
 #include "Fixture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <asio.hpp>
+#include <optional>
 
 using namespace devtest;
 using devserver::Fault;
@@ -37,6 +40,17 @@ TEST_F(Faults, EachFaultHitsOnlyItsMethod) {
              EXPECT_TRUE(r.body.empty());
          }},
         {"dropped connection", Fault::drop(), [](const Reply& r) { EXPECT_FALSE(r.transportOk); }},
+        {"passing reply of any shape", Fault::reply(json{{"haveMoney", "2500000000"}}),
+         [](const Reply& r) {
+             EXPECT_EQ(r.httpStatus, 200);
+             EXPECT_EQ(r.parsed(), (json{{"status", 0}, {"data", {{"haveMoney", "2500000000"}}}}));
+         }},
+        {"not found", Fault::notFound(), [](const Reply& r) { EXPECT_EQ(r.httpStatus, 404); }},
+        {"body short of its length", Fault::truncated(),
+         [](const Reply& r) {
+             EXPECT_FALSE(r.transportOk);
+             EXPECT_TRUE(r.parsed().is_discarded()) << r.body;
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,6 +71,15 @@ TEST_F(Faults, CountedAndDelayedFaults) {
     server->setFault("guestLogin", once);
     EXPECT_EQ(callJson("guestLogin", {{"onlyID", "d"}, {"os", ""}})["data"], "busy");
     EXPECT_TRUE(passes(callJson("guestLogin", {{"onlyID", "d"}, {"os", ""}})));
+
+    Fault twice = Fault::reply(json::array());
+    twice.times = 2;
+    server->setFault("getNotices", twice);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}}),
+                  (json{{"status", 0}, {"data", json::array()}}));
+    EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}})["data"].size(), 3u)
+        << "the normal answer again";
 
     // A late answer: the reply cannot come before the delay, and then it is the normal one.
     server->setFault("guestLogin", Fault::delayed(std::chrono::milliseconds(300)));
@@ -95,6 +118,14 @@ TEST(FaultSpec, CommandLineFormReads) {
         {"notjson", true, Fault::Kind::NotJson, 0, -1},
         {"empty*2", true, Fault::Kind::Empty, 0, 2},
         {"drop*1", true, Fault::Kind::Drop, 0, 1},
+        {"reply:{\"playerId\":\"\"}", true, Fault::Kind::Reply, 0, -1},
+        {"reply:[1,2]*3", true, Fault::Kind::Reply, 0, 3},
+        {"reply:\"a*2\"", true, Fault::Kind::Reply, 0, -1},
+        {"notfound", true, Fault::Kind::NotFound, 0, -1},
+        {"short*1", true, Fault::Kind::Truncated, 0, 1},
+        {"reply", false, {}, 0, 0},
+        {"reply:{not json", false, {}, 0, 0},
+        {"short:5", false, {}, 0, 0},
         {"delay:x", false, {}, 0, 0},
         {"explode", false, {}, 0, 0},
         {"drop*0", false, {}, 0, 0},
@@ -109,6 +140,9 @@ TEST(FaultSpec, CommandLineFormReads) {
         EXPECT_EQ(f->times, c.times) << c.spec;
     }
     EXPECT_EQ(devserver::parseFault("refuse:Down for maintenance")->data, "Down for maintenance");
+    EXPECT_EQ(devserver::parseFault("reply:{\"playerId\":\"\"}")->data, (json{{"playerId", ""}}));
+    EXPECT_EQ(devserver::parseFault("reply:[1,2]*3")->data, (json{1, 2}));
+    EXPECT_EQ(devserver::parseFault("reply:\"a*2\"")->data, "a*2");
 }
 
 TEST_F(Faults, UpdateVersionAndArchiveDownload) {
@@ -133,6 +167,10 @@ TEST_F(Faults, UpdateVersionAndArchiveDownload) {
     EXPECT_FALSE(request(server->archiveUrl(), {{"cache", "1"}}).transportOk);
     server->setFault(std::string(devserver::kArchiveFault), Fault::notJson());
     EXPECT_EQ(request(server->archiveUrl(), {{"cache", "1"}}).httpStatus, 500);
+    server->setFault(std::string(devserver::kArchiveFault), Fault::truncated());
+    auto cut = request(server->archiveUrl(), {{"cache", "1"}});
+    EXPECT_FALSE(cut.transportOk);
+    EXPECT_EQ(cut.body, std::string("PK-archive-bytes").substr(0, 8));
     server->clearFaults();
 
     std::filesystem::remove(dir.path / "Dravik_main.zip");
@@ -224,6 +262,131 @@ TEST_F(AssetHost, MalformedRequestsGetAnErrorNotACrash) {
             << req << " -> " << out;
     }
     EXPECT_TRUE(passes(callJson("guestLogin", {{"onlyID", "still-up"}, {"os", ""}})));
+}
+
+TEST_F(AssetHost, FaultsHitOnlyTheirFile) {
+    const std::string base = server->assetBaseUrl();
+    const std::string picture = server->avatars()[0].bytes;
+    struct Case {
+        const char* what;
+        std::string file; // the fault's key
+        std::string url;  // what the client asks for
+        Fault fault;
+        std::function<void(const Reply&)> check;
+    };
+    std::vector<Case> cases = {
+        {"not found", "bgplay.mp3", base + "bgplay.mp3", Fault::notFound(),
+         [](const Reply& r) { EXPECT_EQ(r.httpStatus, 404); }},
+        {"server error page", "bgplay.mp3", base + "bgplay.mp3", Fault::notJson(),
+         [](const Reply& r) {
+             EXPECT_EQ(r.httpStatus, 500);
+             EXPECT_NE(r.body.find("<html>"), std::string::npos);
+         }},
+        {"dropped", "bgplay.mp3", base + "bgplay.mp3", Fault::drop(),
+         [](const Reply& r) { EXPECT_FALSE(r.transportOk); }},
+        {"short body", "bgplay.mp3", base + "bgplay.mp3", Fault::truncated(),
+         [](const Reply& r) {
+             EXPECT_FALSE(r.transportOk);
+             EXPECT_EQ(r.body, "ID3-b");
+         }},
+        {"picture cut short, query ignored", "avatars/a1.png", server->avatarUrl(0) + "?x=1&y=2",
+         Fault::truncated(),
+         [&](const Reply& r) {
+             EXPECT_FALSE(r.transportOk);
+             EXPECT_EQ(r.body, picture.substr(0, picture.size() / 2));
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->setAssetFault(c.file, c.fault);
+        c.check(request(c.url, {}, true));
+        c.check(request(c.url, {}, true)); // until cleared
+        EXPECT_EQ(request(base + "hhts.mp3", {}, true).body, "ID3-hhts") << "another file is served";
+        server->clearAssetFault(c.file);
+        EXPECT_EQ(request(c.url, {}, true).httpStatus, 200);
+    }
+
+    // Counted, late, and cleared with the method faults.
+    Fault once = Fault::notFound();
+    once.times = 1;
+    server->setAssetFault("hhts.mp3", once);
+    EXPECT_EQ(request(base + "hhts.mp3", {}, true).httpStatus, 404);
+    EXPECT_EQ(request(base + "hhts.mp3", {}, true).httpStatus, 200);
+    server->setAssetFault("bgplay.mp3", Fault::delayed(std::chrono::milliseconds(300)));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(request(base + "bgplay.mp3", {}, true).body, "ID3-bgplay");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    server->setAssetFault("bgplay.mp3", Fault::drop());
+    server->clearFaults();
+    EXPECT_EQ(request(base + "bgplay.mp3", {}, true).httpStatus, 200);
+}
+
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * w + x]; }
+};
+
+// Decoded as the client decodes pictures from the network.
+std::optional<Decoded> decodePicture(const std::string& bytes, const char* type) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* raw = IMG_LoadTyped_RW(rw, 1, type);
+    if (!raw) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return std::nullopt;
+    Decoded d{s->w, s->h, {}};
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        d.argb.insert(d.argb.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return d;
+}
+
+TEST_F(AssetHost, ServesGeneratedAvatarPictures) {
+    const auto& avatars = server->avatars();
+    ASSERT_EQ(avatars.size(), 5u);
+    bool jpeg = false, nonSquare = false;
+    for (size_t i = 0; i < avatars.size(); ++i) {
+        const auto& a = avatars[i];
+        SCOPED_TRACE(a.name);
+        const std::string url = server->avatarUrl(i);
+        EXPECT_EQ(url, server->assetBaseUrl() + "avatars/" + a.name);
+        Reply r = request(url + "?x=1&y=2", {}, true);
+        ASSERT_EQ(r.httpStatus, 200);
+        EXPECT_EQ(r.body, a.bytes);
+        const bool isJpeg = a.contentType == "image/jpeg";
+        jpeg = jpeg || isJpeg;
+        nonSquare = nonSquare || a.width != a.height;
+        auto d = decodePicture(r.body, isJpeg ? "JPG" : "PNG");
+        ASSERT_TRUE(d) << IMG_GetError();
+        EXPECT_EQ(d->w, a.width);
+        EXPECT_EQ(d->h, a.height);
+        // The face is the skin colour of its look: reddish, opaque, never the background of the corner.
+        const uint32_t face = d->at(a.width / 2, a.height * 42 / 100 + 2);
+        EXPECT_EQ(face >> 24, 0xffu);
+        EXPECT_GT((face >> 16) & 0xff, face & 0xff);
+        EXPECT_NE(face, d->at(1, 1));
+    }
+    EXPECT_TRUE(jpeg);
+    EXPECT_TRUE(nonSquare);
+    auto disc = decodePicture(avatars[1].bytes, "PNG");
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->at(0, 0) >> 24, 0u) << "transparent outside the disc";
+    EXPECT_EQ(server->avatarUrl(avatars.size()), "");
+
+    const char* refused[] = {"/Dravik/avatars/a9.png",
+                             "/Dravik/avatars/",
+                             "/Dravik/avatars/a1.PNG",
+                             "/Dravik/avatars/../bgplay.mp3",
+                             "/Dravik/avatars/%2e%2e/settings.json",
+                             "/Dravik/avatars/a1.png/x",
+                             "/Dravik/a1.png",
+                             "/avatars/a1.png"};
+    for (const char* target : refused)
+        EXPECT_EQ(rawGet(server->assetPort(), target), "HTTP/1.1 404 Not Found") << target;
+    EXPECT_EQ(rawGet(server->assetPort(), "/Dravik/avatars/a3.jpg?size=large&v=2"), "HTTP/1.1 200 OK");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "Fixture.h"
 
 #include <functional>
+#include <mutex>
 
 using namespace devtest;
+using devserver::Fault;
 using nlohmann::json;
 
 namespace {
@@ -303,12 +305,20 @@ TEST_F(Servlet, PurchaseIsCreditedOncePerOrder) {
     EXPECT_EQ(first["data"]["coins"], 60000);
     EXPECT_TRUE(first["data"]["message"].is_string());
 
-    auto repeat = callJson("purchaseSuccessVerify", purchase);
-    ASSERT_TRUE(passes(repeat));
-    EXPECT_EQ(repeat["data"]["coins"], 60000) << "a repeated order credits nothing";
+    // The same order again, or its token under another order id: delivered already, nothing credited.
+    json sameToken = purchase;
+    sameToken["orderId"] = "GPA.5678";
+    for (const json& again : {purchase, sameToken}) {
+        auto repeat = callJson("purchaseSuccessVerify", again);
+        ASSERT_TRUE(passes(repeat));
+        EXPECT_EQ(repeat["data"]["verificationResult"], "1");
+        EXPECT_EQ(repeat["data"]["coins"], 60000) << "a repeated order credits nothing";
+        EXPECT_EQ(repeat["data"]["message"], "This purchase was already delivered.");
+    }
 
     json stolen = purchase;
     stolen["playerId"] = other;
+    stolen["orderId"] = "GPA.stolen"; // the token alone names the order
     EXPECT_EQ(callJson("purchaseSuccessVerify", stolen)["data"]["verificationResult"], "0");
     EXPECT_EQ(server->store().find(other)->coins, 10000);
 
@@ -322,6 +332,7 @@ TEST_F(Servlet, PurchaseIsCreditedOncePerOrder) {
     for (const auto& b : bad) {
         json p = purchase;
         p["orderId"] = std::string("GPA.") + b.what;
+        p["purchaseToken"] = std::string("tok-") + b.what;
         p[b.key] = b.value;
         auto r = callJson("purchaseSuccessVerify", p);
         ASSERT_TRUE(passes(r)) << b.what;
@@ -329,13 +340,160 @@ TEST_F(Servlet, PurchaseIsCreditedOncePerOrder) {
     }
     EXPECT_EQ(server->store().find(id)->coins, 60000);
 
+    // A bare exchange carries no proof of purchase: it credits nothing.
     auto exchange =
         callJson("purchaseSuccessExchange", {{"playerId", id}, {"productId", "teenpatti.coins.2"}});
-    EXPECT_EQ(exchange["data"]["verificationResult"], "1");
-    EXPECT_EQ(exchange["data"]["coins"], 210000);
+    ASSERT_TRUE(passes(exchange));
+    EXPECT_EQ(exchange["data"]["verificationResult"], "0");
+    EXPECT_EQ(exchange["data"]["coins"], 60000);
     auto ranks = callJson("getRanks", {{"playerId", id}, {"rankType", "3"}});
     EXPECT_EQ(ranks["data"]["rechargeRank"],
-              "0," + id + ",Guest" + id + "," + std::to_string(std::stoll(id) % 6) + ",200000;");
+              "0," + id + ",Guest" + id + "," + std::to_string(std::stoll(id) % 6) + ",50000;");
+}
+
+TEST_F(Servlet, ExchangeCreditsAnOwnedItemsReceiptOnce) {
+    std::string id = guest("owner");
+    std::string other = guest("other");
+    auto record = [&](const std::string& order, const std::string& token) {
+        json r = {{"playerId", id}, {"productId", "teenpatti.coins.2"}};
+        r.update({{"billingType", "apple"},
+                  {"developerPayload", "Payload CONSUMABLE"},
+                  {"purchaseState", 0},
+                  {"purchaseTime", 1700000000000}});
+        if (!order.empty()) r["orderId"] = order;
+        if (!token.empty()) r["purchaseToken"] = token;
+        return r;
+    };
+    ASSERT_TRUE(passes(callJson("purchaseSuccessVerify", {{"orderId", "V-1"},
+                                                          {"productId", "teenpatti_coins_1"},
+                                                          {"purchaseState", 0},
+                                                          {"purchaseToken", "vtok"},
+                                                          {"playerId", id}})));
+    json foreign = record("X-9", "xtok");
+    foreign["playerId"] = other;
+    foreign["productId"] = "teenpatti_coins_1";
+    ASSERT_EQ(callJson("purchaseSuccessExchange", foreign)["data"]["verificationResult"], "1");
+
+    struct Case {
+        const char* what;
+        json datas;
+        const char* result;
+        int64_t coins; // the balance answered and kept
+    } cases[] = {
+        {"receipt", record("E-1", "etok"), "1", 60000 + 150000},
+        {"same receipt again", record("E-1", "etok"), "1", 210000},
+        {"its token under a new order id", record("E-2", "etok"), "1", 210000},
+        {"an order the verification credited", record("V-1", "vtok"), "1", 210000},
+        {"another player's order", record("X-9", "xtok"), "0", 210000},
+        {"order id without token", record("E-3", ""), "0", 210000},
+        {"token without order id", record("", "e4tok"), "0", 210000},
+        {"bare", {{"playerId", id}, {"productId", "teenpatti.coins.2"}}, "0", 210000},
+        {"not purchased",
+         [&] {
+             json r = record("E-5", "e5tok");
+             r["purchaseState"] = 1;
+             return r;
+         }(),
+         "0", 210000},
+        {"second receipt", record("E-6", "e6tok"), "1", 360000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = callJson("purchaseSuccessExchange", c.datas);
+        ASSERT_TRUE(passes(r)) << r.dump();
+        EXPECT_EQ(r["data"]["verificationResult"], c.result);
+        EXPECT_EQ(r["data"]["coins"], c.coins);
+        EXPECT_TRUE(r["data"]["message"].is_string());
+        EXPECT_EQ(server->store().find(id)->coins, c.coins);
+    }
+    EXPECT_EQ(callJson("purchaseSuccessExchange", record("E-1", "etok"))["data"]["message"],
+              "This purchase was already delivered.");
+
+    // One history entry per credit, in markup the client renders.
+    auto history = callJson("getHistorys", {{"playerId", id}})["data"];
+    std::vector<std::string> items;
+    for (const auto& h : history)
+        if (h["type"] == 3 || h["type"] == 4) items.push_back(h["itemName"].get<std::string>());
+    EXPECT_EQ(items, (std::vector<std::string>{
+                         "<b>Store item redeemed</b>: <font color='#FFC55F'>150,000</font> coins",
+                         "<b>Store item redeemed</b>: <font color='#FFC55F'>150,000</font> coins",
+                         "<b>Purchase</b>: <font color='#FFC55F'>50,000</font> coins"}));
+    auto orders = server->store().read([](const devserver::Store::Data& d) { return d.orders; });
+    EXPECT_EQ(orders.size(), 4u);
+    EXPECT_EQ(orders.at("E-1").purchaseToken, "etok");
+    EXPECT_EQ(orders.at("V-1").purchaseToken, "vtok");
+}
+
+TEST_F(Servlet, SetGoodsChangesTheShopAndWhatPurchasesCredit) {
+    std::string id = guest();
+    std::vector<devserver::Goods> goods;
+    goods.push_back({"1", "", "", "No product <i>id</i>", 1000, "10"});
+    for (int i = 2; i <= 20; ++i)
+        goods.push_back({std::to_string(i), "pack_" + std::to_string(i), "pack." + std::to_string(i),
+                         std::to_string(i * 1000), i * 1000, std::to_string(i * 10)});
+    server->setGoods(goods);
+    auto shop = callJson("getShops",
+                         {{"playerId", id}, {"shopType", "1"}, {"os", "system_android"}, {"lineVer", "0"}});
+    ASSERT_EQ(shop["data"].size(), 20u);
+    EXPECT_EQ(shop["data"][0]["productAndroidId"], "");
+    EXPECT_EQ(shop["data"][0]["goodsName"], "No product <i>id</i>");
+    EXPECT_EQ(shop["data"][19]["goodsNum"], "20000");
+
+    auto buy = [&](const std::string& product, const std::string& order) {
+        return callJson("purchaseSuccessVerify", {{"orderId", order},
+                                                  {"productId", product},
+                                                  {"purchaseState", 0},
+                                                  {"purchaseToken", order + "-tok"},
+                                                  {"playerId", id}})["data"];
+    };
+    EXPECT_EQ(buy("", "o-empty")["verificationResult"], "0") << "an empty product id sells nothing";
+    EXPECT_EQ(buy("teenpatti_coins_1", "o-old")["verificationResult"], "0") << "no longer sold";
+    auto bought = buy("pack.20", "o-20");
+    EXPECT_EQ(bought["verificationResult"], "1");
+    EXPECT_EQ(bought["coins"], 30000);
+
+    server->setGoods(devserver::defaultGoods());
+    EXPECT_EQ(
+        callJson("getShops", {{"playerId", id}, {"shopType", "1"}, {"os", ""}, {"lineVer", "0"}})["data"]
+            .size(),
+        5u);
+}
+
+TEST_F(Servlet, SetNoticesReplacesTheDefaultThree) {
+    std::string id = guest();
+    auto notices = [&] { return callJson("getNotices", {{"playerId", id}})["data"]; };
+    json defaults = notices();
+    ASSERT_EQ(defaults.size(), 3u);
+    EXPECT_EQ(defaults, devserver::defaultNotices(clockSeconds.load()));
+
+    json seven = json::array();
+    for (int i = 0; i < 7; ++i)
+        seven.push_back({{"tileName", "Notice " + std::to_string(i)},
+                         {"content", "<b>Long</b> text " + std::string(400, 'x')},
+                         {"creatTime", devserver::noticeDate(clockSeconds.load() - i * 86400)}});
+    server->setNotices(seven);
+    EXPECT_EQ(notices(), seven);
+    EXPECT_EQ(notices()[6]["creatTime"]["date"], 26) << "six days before the first of January";
+    EXPECT_EQ(notices()[6]["creatTime"]["month"], 11);
+
+    server->setNotices(json{{"not", "a list"}});
+    EXPECT_EQ(notices(), (json{{"not", "a list"}}));
+    server->setNotices(std::nullopt);
+    EXPECT_EQ(notices(), defaults);
+}
+
+TEST_F(Servlet, RankAmountsKeepAll64Bits) {
+    std::string id = guest();
+    server->store().write([&](devserver::Store::Data& d) {
+        d.players.at(id).coins = 1099511627776; // 2^40
+        d.players.at(id).recharged = 2147483648;
+        d.players.at(id).profit = 5000000000;
+    });
+    auto ranks = callJson("getRanks", {{"playerId", id}, {"rankType", "1"}})["data"];
+    const std::string who = id + ",Guest" + id + "," + std::to_string(std::stoll(id) % 6);
+    EXPECT_EQ(ranks["assetRank"], "0," + who + ",1099511627776;");
+    EXPECT_EQ(ranks["rechargeRank"], "0," + who + ",2147483648;");
+    EXPECT_EQ(ranks["profitRank"], "0," + who + ",5000000000;");
 }
 
 TEST_F(Servlet, CoinHistoryRecordsEveryChange) {
@@ -385,6 +543,58 @@ TEST_F(Servlet, CoinHistoryRecordsEveryChange) {
               "0," + id + ",Guest" + id + "," + std::to_string(std::stoll(id) % 6) + ",600;");
 }
 
+class Logged : public ServerTest {
+protected:
+    void configure(devserver::DevServerOptions& o) override {
+        o.log = [this](std::string_view line) {
+            std::lock_guard lock(mutex);
+            lines.emplace_back(line);
+        };
+    }
+    std::string log() {
+        std::lock_guard lock(mutex);
+        std::string all;
+        for (const auto& l : lines)
+            all += l + "\n";
+        return all;
+    }
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+TEST_F(Logged, FacebookLoginTakesTheProfileWithOrWithoutItsTokenAndLogsNoneOfIt) {
+    json withToken = {{"name", "Asha"},
+                      {"id", "fb-1001"},
+                      {"picture", "fb-1001"},
+                      {"accessToken", "EAAB-secret-token"},
+                      {"os", "system_android"}};
+    json withoutToken = withToken;
+    withoutToken.erase("accessToken");
+    auto a = callJson("facebookLogin", withToken);
+    auto b = callJson("facebookLogin", withoutToken);
+    ASSERT_TRUE(passes(a) && passes(b)) << a.dump() << b.dump();
+    EXPECT_EQ(a["data"]["playerId"], b["data"]["playerId"]);
+    EXPECT_EQ(a["data"]["playerName"], "Asha");
+    auto p = server->store().find(a["data"]["playerId"].dump());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->facebookId, "fb-1001");
+
+    server->setFault("getShops", Fault::reply(json{{"secret", "in-the-fault"}}));
+    call("getShops", {{"playerId", p->id}, {"shopType", "1"}, {"os", ""}, {"lineVer", "0"}});
+    callJson("purchaseSuccessVerify", {{"orderId", "GPA.log"},
+                                       {"productId", "teenpatti_coins_1"},
+                                       {"purchaseToken", "tok-log"},
+                                       {"playerId", p->id}});
+
+    const std::string all = log();
+    EXPECT_NE(all.find("facebookLogin -> status 0"), std::string::npos) << all;
+    for (const std::string& secret :
+         {std::string("EAAB-secret-token"), std::string("fb-1001"), std::string("tok-log"),
+          std::string("GPA.log"), std::string("in-the-fault"), std::string(kKey),
+          server->sign(withToken.dump())})
+        EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in the log:\n" << all;
+}
+
 class StateFile : public ServerTest {
 protected:
     void configure(devserver::DevServerOptions& o) override { o.stateFile = dir.path / "state.json"; }
@@ -393,9 +603,13 @@ protected:
 TEST_F(StateFile, PlayersSurviveARestart) {
     std::string id = guest("keeper");
     callJson("getLoginPrise", {{"playerId", id}});
-    callJson("purchaseSuccessVerify",
-             {{"orderId", "kept-order"}, {"productId", "teenpatti_coins_1"}, {"playerId", id}});
+    callJson("purchaseSuccessVerify", {{"orderId", "kept-order"},
+                                       {"productId", "teenpatti_coins_1"},
+                                       {"purchaseToken", "kept-token"},
+                                       {"playerId", id}});
     server.reset();
+    EXPECT_EQ(json::parse(readText(dir.path / "state.json"))["orders"]["kept-order"]["purchaseToken"],
+              "kept-token");
 
     devserver::DevServerOptions o;
     o.installDir = dir.path;
@@ -413,6 +627,11 @@ TEST_F(StateFile, PlayersSurviveARestart) {
     auto repeat = callJson("purchaseSuccessVerify",
                            {{"orderId", "kept-order"}, {"productId", "teenpatti_coins_1"}, {"playerId", id}});
     EXPECT_EQ(repeat["data"]["coins"], 61000) << "orders are remembered across runs";
+    repeat = callJson("purchaseSuccessVerify", {{"orderId", "new-order"},
+                                                {"productId", "teenpatti_coins_1"},
+                                                {"purchaseToken", "kept-token"},
+                                                {"playerId", id}});
+    EXPECT_EQ(repeat["data"]["coins"], 61000) << "and so are their tokens";
     EXPECT_NE(guest("newcomer"), id);
 
     writeText(dir.path / "broken.json", "{not json");
@@ -420,6 +639,20 @@ TEST_F(StateFile, PlayersSurviveARestart) {
     bad.installDir = dir.path;
     bad.stateFile = dir.path / "broken.json";
     EXPECT_THROW(devserver::DevServer{std::move(bad)}, std::runtime_error);
+}
+
+TEST(StateFileFormat, AFileWithoutTokensStillReads) {
+    TempDir dir;
+    makeInstallTree(dir.path);
+    writeText(dir.path / "old.json", R"({"nextPlayer":10002,"nextHistoryId":2,
+        "players":[{"id":"10001","name":"Old","coins":500}],
+        "orders":{"old-order":{"playerId":"10001","productId":"teenpatti_coins_1","coins":50000}}})");
+    devserver::Store store({}, {}, dir.path / "old.json");
+    auto orders = store.read([](const devserver::Store::Data& d) { return d.orders; });
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders.at("old-order").playerId, "10001");
+    EXPECT_EQ(orders.at("old-order").purchaseToken, "");
+    EXPECT_EQ(store.find("10001")->coins, 500);
 }
 
 } // namespace

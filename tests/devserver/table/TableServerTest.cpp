@@ -475,3 +475,17 @@ TEST_F(TableTest, FivePlayersEachSeeOnlyTheirOwnCards) {
         coins += bank.player(id)->coins;
     EXPECT_EQ(coins + table->stats().pot, 4 * 20000 + 10000000);
 }
+
+TEST_F(TableTest, TheFirstBotCanWearAPictureAddress) {
+    auto cfg = fast();
+    cfg.botCount = 2;
+    cfg.botPictureHead = "http://127.0.0.1:9/Dravik/avatars/a1.png?a=1&b=2,3";
+    start(cfg);
+    TestClient& c = joined("1001");
+    const auto records = field(field(c.msgs[0].payload, '#')[0], ';');
+    ASSERT_GE(records.size(), 2u) << c.msgs[0].text();
+    EXPECT_EQ(field(records[0], ',').size(), 8u) << "the address adds no field: " << records[0];
+    EXPECT_EQ(field(records[0], ',')[6], "http://127.0.0.1:9/Dravik/avatars/a1.png?a=1%$b=2%2C3");
+    EXPECT_EQ(field(records[1], ',')[6], "1") << "the other bots keep built-in avatars";
+    EXPECT_TRUE(c.badFrames.empty());
+}

@@ -1,6 +1,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/crypto/Md5.h"
+#include "platform/crypto/Sha256.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -59,6 +60,24 @@ TEST(Md5, Rfc1321VectorsInUpperCase) {
         EXPECT_EQ(md5Hex(in), out) << in;
     // Non-ASCII text is hashed as its UTF-8 bytes; the signature of a request covers them.
     EXPECT_EQ(md5Hex("\xE4\xBD\xA0\xE5\xA5\xBD"), "7ECA689F0D3389D9DEA66AE112E5CFD7");
+}
+
+// FIPS 180-4 examples; pieces of any size give the digest of the whole.
+TEST(Sha256, KnownDigestsWholeAndInPieces) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(sha256Hex(in), out) << in.size();
+        Sha256 pieces;
+        for (std::size_t at = 0; at < in.size(); at += 4093)
+            pieces.update(std::string_view(in).substr(at, 4093));
+        EXPECT_EQ(pieces.hexDigest(), out) << in.size();
+    }
 }
 
 TEST(Base64, EncodesAndDecodesTheRfcTable) {

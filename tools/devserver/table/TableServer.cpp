@@ -57,7 +57,8 @@ public:
             s.kind = Kind::Bot;
             s.id = std::to_string(8000000001LL + i);
             s.name = kBotNames[(i + std::hash<std::string>{}(config_.roomId)) % std::size(kBotNames)];
-            s.head = std::to_string(i % 6);
+            s.head = i == 0 && !config_.botPictureHead.empty() ? wire::safeHead(config_.botPictureHead)
+                                                               : std::to_string(i % 6);
             s.botCoins = config_.botCoins;
         }
     }

@@ -38,7 +38,10 @@ struct RoomConfig {
     double forcedExitGrace = 1; // timeoutAutoExitDeskI to the connection being dropped
     double timeScale = 1;
 
-    int64_t botCoins = 0;         // a bot's stack when it sits down; 0 = 1000 x baseStake
+    int64_t botCoins = 0; // a bot's stack when it sits down; 0 = 1000 x baseStake
+    // The first bot's head when not empty: a picture address such as an avatar of the asset host,
+    // sent with each "&" as "%$" like every head. The other bots wear built-in avatars.
+    std::string botPictureHead;
     std::optional<uint32_t> seed; // deck and bot choices; none = random
 
     // Tests may stack the deck: called at every deal, it returns the cards to deal in order (pass by
@@ -87,8 +90,10 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// A scripted peer for tests of the client: accepts one connection on 127.0.0.1, writes whatever
-// bytes the test gives it, and collects what the client sends as lines (split at LF).
+// A scripted peer for tests of the client: accepts one connection at a time on 127.0.0.1 (the next
+// once the last one has closed, as when the client leaves a table and enters again), writes
+// whatever bytes the test gives it, and collects what the client sends as lines (split at LF), each
+// connection apart. Without an index, the calls below are about the newest connection.
 class ScriptedTable {
 public:
     explicit ScriptedTable(asio::io_context& io, uint16_t port = 0);
@@ -97,22 +102,28 @@ public:
     ScriptedTable& operator=(const ScriptedTable&) = delete;
 
     uint16_t port() const;
-    bool connected() const;  // a client is connected and has not closed
-    bool peerClosed() const; // the client connected and then closed (or the link failed)
+    size_t connections() const; // accepted so far; connection indexes count from 0
+    bool connected() const;     // a client is connected and has not closed
+    bool peerClosed() const;    // the client connected and then closed (or the link failed)
+    bool peerClosed(size_t connection) const;
 
-    // Writes raw bytes at once (blocking; loopback). False when there is no connection or the write
-    // failed. Several frames in one call, a frame split over calls, malformed bytes: all as given.
+    // Writes raw bytes at once (blocking; loopback) to the open connection. False when there is none
+    // or the write failed. Several frames in one call, a frame split over calls, malformed bytes: all
+    // as given.
     bool write(std::string_view bytes);
     // Writes one frame: code "@" payload "@&\n".
     bool send(int code, std::string_view payload);
 
     // Every complete line received, without its LF, oldest first; takeLine hands out the oldest one
-    // not handed out yet.
+    // not handed out yet. An index that was never accepted has no lines.
     const std::vector<std::string>& lines() const;
+    const std::vector<std::string>& lines(size_t connection) const;
     std::optional<std::string> takeLine();
+    std::optional<std::string> takeLine(size_t connection);
     std::string received() const; // every byte received, as is
+    std::string received(size_t connection) const;
 
-    void closeClient(); // the server side ends the connection
+    void closeClient(); // the server side ends the open connection; the next one is accepted
     void stop();        // closes the connection and the listener
 
 private:

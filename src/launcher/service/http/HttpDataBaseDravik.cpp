@@ -4,6 +4,7 @@
 
 #include "com/core/BaseConfig.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/ReplyStatus.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Trace.h"
 #include "platform/app/Weak.h"
@@ -28,11 +29,7 @@ std::string HttpDataBaseDravik::sign(const std::string& text, const std::string&
 }
 
 bool HttpDataBaseDravik::replyPasses(const Json& reply) {
-    if (!reply.is_object()) return false;
-    auto it = reply.find("status");
-    if (it == reply.end()) return false;
-    auto n = platform::jsonToNumber(*it);
-    return n && *n == 0;
+    return com::core::util::replyPasses(reply);
 }
 
 void HttpDataBaseDravik::startLoad(const Json& obj, const std::string& methodName) {

@@ -42,7 +42,7 @@ public:
 
     // Request signature: upper-case hex MD5 of text|token|key (the run's request-signing key).
     static std::string sign(const std::string& text, const std::string& token);
-    // Status 0 or "0" passes.
+    // The main module's status test: 0, false and texts such as "0", " 0 ", "0.0" and "" pass.
     static bool replyPasses(const Json& reply);
 
     static void setTimeoutMs(int ms) { timeoutMs_ = ms; }

@@ -1,6 +1,5 @@
 #include "com/core/util/JsonValue.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,42 +7,6 @@
 namespace com::core::util {
 
 namespace {
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// A decimal number text (optional sign, digits with an optional fraction, optional exponent).
-bool parseDecimal(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.')) return false;
-    double v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ptr != s.data() + s.size()) return false;
-    if (ec == std::errc::result_out_of_range) {
-        // Too large or too small: keep the sign of the magnitude.
-        bool tiny = s.find_first_of("123456789") == std::string_view::npos ||
-                    s.find("e-") != std::string_view::npos || s.find("E-") != std::string_view::npos;
-        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (ec != std::errc()) {
-        return false;
-    }
-    out = negative ? -v : v;
-    return true;
-}
-
 const Json* findMember(const Json& obj, std::string_view key) {
     if (!obj.is_object()) return nullptr;
     auto it = obj.find(key);
@@ -114,7 +77,7 @@ std::int64_t toInt64(const Json& value) {
     case Json::value_t::boolean:
         return value.get<bool>() ? 1 : 0;
     case Json::value_t::string: {
-        std::string_view s = trim(value.get_ref<const std::string&>());
+        std::string_view s = trimSpace(value.get_ref<const std::string&>());
         // Whole digit texts beyond double precision are read exactly.
         std::int64_t exact = 0;
         auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), exact);
@@ -162,7 +125,7 @@ std::optional<std::int64_t> toAmount(const Json& value) {
     case Json::value_t::number_float:
         return fromReal(value.get<double>());
     case Json::value_t::string: {
-        std::string_view s = trim(value.get_ref<const std::string&>());
+        std::string_view s = trimSpace(value.get_ref<const std::string&>());
         if (s.empty()) return std::nullopt;
         std::string_view digits = s.front() == '+' ? s.substr(1) : s;
         std::int64_t exact = 0;
@@ -181,32 +144,6 @@ std::optional<std::int64_t> toAmount(const Json& value) {
 std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key) {
     const Json* v = findMember(obj, key);
     return v ? toAmount(*v) : std::nullopt;
-}
-
-bool statusPasses(const Json& status) {
-    switch (status.type()) {
-    case Json::value_t::number_integer:
-        return status.get<std::int64_t>() == 0;
-    case Json::value_t::number_unsigned:
-        return status.get<std::uint64_t>() == 0;
-    case Json::value_t::number_float:
-        return status.get<double>() == 0.0;
-    case Json::value_t::boolean:
-        return !status.get<bool>();
-    case Json::value_t::string: {
-        std::string_view s = trim(status.get_ref<const std::string&>());
-        if (s.empty()) return true;
-        double d = 1;
-        return parseDecimal(s, d) && d == 0.0;
-    }
-    default:
-        return false;
-    }
-}
-
-bool replyPasses(const Json& reply) {
-    const Json* s = findMember(reply, "status");
-    return s && statusPasses(*s);
 }
 
 } // namespace com::core::util

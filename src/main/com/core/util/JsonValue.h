@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "com/core/LauncherServices.h"
+#include "com/core/ReplyStatus.h" // statusPasses, replyPasses
 
 namespace com::core::util {
 
@@ -38,12 +39,5 @@ std::int64_t truncToInt64(double value);
 // turns a balance into 0 or a wrapped value.
 std::optional<std::int64_t> toAmount(const Json& value);
 std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key);
-
-// The reply envelope's status test: the number 0, false, and a text that (surrounding white space
-// ignored) is empty or a decimal number equal to zero pass; everything else fails, arrays and
-// objects included.
-bool statusPasses(const Json& status);
-// statusPasses of the member "status" of a reply (a missing one fails).
-bool replyPasses(const Json& reply);
 
 } // namespace com::core::util

@@ -1,0 +1,27 @@
+# Writes the manifest of a module folder, as the launcher checks it before it loads a module file:
+# one line a file, "<sha256> <size> <path relative to the folder>", sorted by path. The file is
+# rewritten only when its contents change.
+#   cmake -DDIR=<module folder> -P ModuleManifest.cmake
+if(NOT DEFINED DIR)
+  message(FATAL_ERROR "ModuleManifest.cmake: DIR is not set")
+endif()
+set(name manifest.sha256)
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${DIR}" "${DIR}/*")
+list(SORT files)
+set(text "")
+foreach(f IN LISTS files)
+  if(f STREQUAL name OR f MATCHES "^${name}\\.")
+    continue()
+  endif()
+  file(SHA256 "${DIR}/${f}" digest)
+  file(SIZE "${DIR}/${f}" size)
+  string(APPEND text "${digest} ${size} ${f}\n")
+endforeach()
+set(old "")
+if(EXISTS "${DIR}/${name}")
+  file(READ "${DIR}/${name}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${DIR}/${name}.tmp" "${text}")
+  file(RENAME "${DIR}/${name}.tmp" "${DIR}/${name}")
+endif()
