@@ -145,32 +145,36 @@ TEST_F(TableRoot, SoundsComeFromTheFolderThatHoldsTheProbe) {
 }
 
 TEST_F(TableRoot, WithNoSoundAnywhereTheWalkAsksTheAssetHostForEachInOrder) {
-    // The asset host lacks three of the sounds; the install folder has none.
-    auto hostInstall = tempDir("host");
-    fs::copy_file(frame_test::installTree() / "settings.json", hostInstall / "settings.json");
-    fs::create_directories(hostInstall / TableSounds::soundFolder());
-    const std::set<std::string> absent = {"dscj-win.mp3", "jdpk.mp3", "poker_see2.mp3"};
-    for (const auto& f : TableSounds::soundNames())
-        if (!absent.count(f))
-            fs::copy_file(frame_test::installTree() / TableSounds::soundFolder() / f,
-                          hostInstall / TableSounds::soundFolder() / f);
-    fs::copy_file(frame_test::installTree() / TableSounds::soundFolder() / "card.mp3",
-                  hostInstall / TableSounds::soundFolder() / "card.mp3");
-    startServer(hostInstall);
+    startServer();
+    // Five files fail on the asset host, each its own way; the first one is slow.
+    using devserver::Fault;
+    const std::map<std::string, Fault> faults = {{"dscj-win.mp3", Fault::notFound()},
+                                                 {"jdpk.mp3", Fault::notJson()},
+                                                 {"poker_see2.mp3", Fault::drop()},
+                                                 {"timeCount.mp3", Fault::truncated()},
+                                                 {"liangpai.mp3", Fault::empty()}};
+    for (const auto& [file, fault] : faults)
+        server->setAssetFault(file, fault);
+    server->setAssetFault("dscj-jb.mp3", Fault::delayed(std::chrono::milliseconds(300)));
     startAndLoad();
     settle();
     platform::Files::setInstallDir(installWithout({"core", "teenpatti"}));
     enterTable();
-    EXPECT_TRUE(TableSounds::instance().downloading());
-    // Leaving while a download is in flight: the walk goes on without the table.
+    EXPECT_EQ(TableSounds::instance().currentDownload(), "dscj-jb.mp3");
+    // Leaving while that download is in flight: the walk goes on without the table.
     ASSERT_TRUE(TableHooks::leave());
     ASSERT_TRUE(waitFor([] { return UtilTeenpatti::assetLoadComplete; }, 20));
-    EXPECT_EQ(assetRequests(), TableSounds::soundNames()) << "each once, in list order, failures skipped";
+    // A connection dropped without an answer may be asked again once by the HTTP client itself,
+    // when it had reused that connection; the walk asks for each file once.
+    auto asked = assetRequests();
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    EXPECT_EQ(asked, TableSounds::soundNames()) << "each once, in list order, failures skipped";
     for (const auto& f : TableSounds::soundNames()) {
-        const std::string name = platform::AssetManager::assetName(f);
-        EXPECT_EQ(root()->asset->hasSound(name), !absent.count(f)) << f;
-        EXPECT_EQ(fs::exists(storage / TableSounds::soundFolder() / f), !absent.count(f)) << f;
+        const bool fails = faults.count(f) != 0;
+        EXPECT_EQ(root()->asset->hasSound(platform::AssetManager::assetName(f)), !fails) << f;
+        EXPECT_EQ(fs::exists(storage / TableSounds::soundFolder() / f), !fails) << f;
     }
+    EXPECT_TRUE(traced("TableSounds: not a sound: liangpai.mp3")) << "an empty body is no sound";
     EXPECT_FALSE(TableSounds::instance().walking());
     EXPECT_EQ(TableSounds::instance().walkPosition(), TableSounds::soundNames().size());
 

@@ -3,42 +3,16 @@
 
 #include "RootFixture.h"
 
+#include "com/core/util/SharedAssets.h"
+
 #include "com/teenpatti/view/Player.h"
 #include "com/teenpatti/view/PlayerInfoPanel.h"
 #include "com/teenpatti/view/RaisePanel.h"
-#include "platform/display/Bitmap.h"
-
-#include "platform/net/TestHttpServer.h"
-
-#include <fstream>
 
 using namespace tableroot_test;
 using com::core::PlayerDataBase;
 
-namespace {
-std::string headPng() {
-    // A 240 x 180 picture: a face-like disc on a coloured ground, so the round crop shows.
-    auto bmp = platform::Bitmap::create(240, 180, 0xff3a6ea5);
-    for (int y = 0; y < 180; ++y)
-        for (int x = 0; x < 240; ++x) {
-            int dx = x - 120, dy = y - 80;
-            if (dx * dx + dy * dy < 50 * 50) bmp->setPixel(x, y, 0xfff0c8a0);
-            if (y > 140 && std::abs(dx) < 70) bmp->setPixel(x, y, 0xffc03040);
-        }
-    auto path = fs::temp_directory_path() / ("table_head_" + std::to_string(::getpid()) + ".png");
-    bmp->savePng(path.string());
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(path);
-    return bytes;
-}
-} // namespace
-
 TEST_F(TableRoot, AHandAtTheTableAsThePlayerSeesIt) {
-    const std::string png = headPng();
-    testnet::TestHttpServer pictures([&](const testnet::TestRequest&, testnet::TestConn& c) {
-        c.send(testnet::httpReply(200, png, "image/png"));
-    });
     startServer();
     startAndLoad();
     settle();
@@ -50,11 +24,16 @@ TEST_F(TableRoot, AHandAtTheTableAsThePlayerSeesIt) {
     table->sit(0, Seat::record("1001", "Asha Verma", 12000, 3, 1), "0");
     table->sit(1, Seat::record("1002", "Bilal", 250000, 12, 9), "1");
     table->sit(2, Seat::record("1003", "Chitra Raghunathan", 9800, 0, 0), "2");
-    table->sit(3, Seat::record("1004", "デーヴ", 1500000, 1, 2),
-               pictures.url("/head.png?size=240%$kind=png"));
+    // A head from the asset host: a non-square picture, its address with "&" sent as "%$".
+    table->sit(3, Seat::record("1004", "デーヴ", 1500000, 1, 2), server->avatarUrl(3) + "?room=11%$bot=1");
     table->sit(4, Seat::record("1005", "Esha \U0001F600", 64000, 5, 5), "5");
     table->waiting();
     ASSERT_TRUE(waitFor([&] { return desk->players[3]->headPic->visible(); }));
+    EXPECT_NE(desk->players[3]->headPicTexture, com::core::util::SharedAssets::texture("headIcon_1_150x150"));
+    bool asked = false;
+    for (const auto& r : server->requests())
+        asked = asked || r.path.find("/Dravik/avatars/a4.png") == 0;
+    EXPECT_TRUE(asked);
     auto& shots = *app;
     shots.screenshot("table_seated_waiting.png");
 
