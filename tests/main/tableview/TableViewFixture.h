@@ -4,40 +4,21 @@
 // scripted controller. One application and one asset manager serve the whole test program
 // (textures belong to the application's renderer).
 
+#include "../frame/FrameFixture.h"
 #include "ScriptedController.h"
 
-#include "com/core/BaseConfig.h"
-#include "com/core/PlayerDataBase.h"
 #include "com/core/util/SharedAssets.h"
-#include "com/teenpatti/control/DeskView.h"
 #include "com/teenpatti/view/Desk.h"
 #include "com/teenpatti/view/GameScene.h"
 #include "com/teenpatti/view/Player.h"
-#include "platform/anim/Juggler.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/display/Stage.h"
 #include "platform/media/Sound.h"
-#include "platform/testing/TestApp.h"
-#include "platform/text/Fonts.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace tableview_test {
 
 namespace fs = std::filesystem;
+using frame_test::installTree;
 
-inline fs::path buildDir() {
-    const char* b = std::getenv("DRAVIK_BUILD_DIR");
-    return b ? fs::path(b) : fs::current_path();
-}
-inline fs::path installTree() {
-    return buildDir() / "install";
-}
 inline fs::path textureFolder() {
     return installTree() / "assets/Dravik_main/assets/textures";
 }
