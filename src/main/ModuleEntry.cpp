@@ -3,7 +3,9 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/main/HallMain.h"
 #include "com/hall/sigin/SiginPopups.h"
+#include "com/login/LoginMain.h"
 #include "com/teenpatti/TeenpattiMain.h"
 #include "platform/app/ModuleLoader.h"
 
@@ -14,9 +16,11 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    com::login::LoginMain::registerScene();
+    com::hall::main::HallMain::registerScene();
     com::hall::sigin::registerPopups();
     com::teenpatti::TeenpattiMain::registerScene();
-    // Keys whose scene this build lacks still get a drawn first scene.
+    // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;

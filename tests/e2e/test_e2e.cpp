@@ -1,7 +1,7 @@
 // Runs the shipped executables the way `scripts/run` does: the devserver on loopback announcing
 // a newer module, then the launcher headless on a copy of the install tree and an empty storage
 // folder. The launcher must download, verify and unpack the module, load it from storage and
-// show the first scene.
+// show the first scene: the login view, built once its atlases have loaded.
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -133,6 +133,8 @@ TEST(EndToEnd, FirstStartUpdatesFromTheDevserverAndShowsTheFirstScene) {
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("module loaded from storage"), std::string::npos) << log;
     EXPECT_NE(log.find("cutoverGame: Dravik_login shown"), std::string::npos) << log;
+    EXPECT_NE(log.find("view built: Dravik_login"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no scene for"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(storage / "assets/Dravik_main/Dravik_main.so"));
     EXPECT_TRUE(fs::exists(storage / "assets/Dravik_main/config.xml"));
     EXPECT_EQ(log.find("missing texture"), std::string::npos) << log;
