@@ -7,6 +7,7 @@
 #include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
+#include "com/teenpatti/TeenpattiMain.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -20,7 +21,8 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::hall::main::HallMain::registerScene();
     com::hall::sigin::registerPopups();
     com::hall::shop::registerPopups();
-    // Keys whose scene this build lacks (the table) still get a drawn scene.
+    com::teenpatti::TeenpattiMain::registerScene();
+    // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;

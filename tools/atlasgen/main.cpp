@@ -44,12 +44,37 @@ Surface newSurface(int w, int h) {
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
 }
 
+// `margin=N` on any line: the picture is drawn N smaller on every side. An atlas keeps only that
+// part on its page and describes the full size as the entry's frame (frameX/frameY -N), so the
+// texture keeps its size and its clear border costs no page space; loose pictures get the border.
+int marginOf(const Item& it) {
+    int m = static_cast<int>(it.num("margin", 0));
+    if (m < 0 || 2 * m >= it.w || 2 * m >= it.h)
+        throw std::runtime_error("line " + std::to_string(it.line) + ": margin of " + it.name + " too large");
+    return m;
+}
+
 Surface render(const Item& it) {
-    Surface s = newSurface(it.w, it.h);
+    Item inner = it;
+    const int m = marginOf(it);
+    inner.w -= 2 * m;
+    inner.h -= 2 * m;
+    Surface s = newSurface(inner.w, inner.h);
     Context cr(cairo_create(s.get()));
-    drawItem(cr.get(), it);
+    drawItem(cr.get(), inner);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("line " + std::to_string(it.line) + ": drawing " + it.name + " failed");
+    cairo_surface_flush(s.get());
+    return s;
+}
+
+// The drawn part of an item with its clear border put back.
+Surface withMargin(const Item& it, cairo_surface_t* drawn) {
+    const int m = marginOf(it);
+    Surface s = newSurface(it.w, it.h);
+    Context cr(cairo_create(s.get()));
+    cairo_set_source_surface(cr.get(), drawn, m, m);
+    cairo_paint(cr.get());
     cairo_surface_flush(s.get());
     return s;
 }
@@ -199,10 +224,12 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
     struct Sub {
         cairo_surface_t* page;
         int x, y, w, h;
+        int fx = 0, fy = 0; // where the region sits in its untrimmed frame (zero or negative)
     };
     std::map<std::string, cairo_surface_t*> pages;
     std::map<std::string, Sub> subs;
-    std::regex sub(R"re(<SubTexture name="([^"]+)" x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)")re");
+    std::regex sub(
+        R"re(<SubTexture name="([^"]+)" x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)"(?: frameX="(-?\d+)" frameY="(-?\d+)")?)re");
     for (const auto& e : fs::recursive_directory_iterator(texturesDir)) {
         if (e.path().extension() != ".xml") continue;
         fs::path png = e.path();
@@ -212,8 +239,13 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         std::ifstream in(e.path());
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(text.begin(), text.end(), sub), end; it != end; ++it)
-            subs[(*it)[1]] = {page, std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
-                              std::stoi((*it)[5])};
+            subs[(*it)[1]] = {page,
+                              std::stoi((*it)[2]),
+                              std::stoi((*it)[3]),
+                              std::stoi((*it)[4]),
+                              std::stoi((*it)[5]),
+                              (*it)[6].matched ? std::stoi((*it)[6]) : 0,
+                              (*it)[7].matched ? std::stoi((*it)[7]) : 0};
     }
     Surface s = newSurface(1440, 900);
     Context cr(cairo_create(s.get()));
@@ -236,6 +268,7 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         cairo_save(cr.get());
         cairo_translate(cr.get(), x, y);
         cairo_scale(cr.get(), sc, sc);
+        cairo_translate(cr.get(), -u.fx, -u.fy);
         cairo_rectangle(cr.get(), 0, 0, u.w, u.h);
         cairo_clip(cr.get());
         cairo_set_source_surface(cr.get(), u.page, -u.x, -u.y);
@@ -269,17 +302,18 @@ int run(int argc, char** argv) {
     if (mode == "pictures") {
         for (size_t i = 0; i < m.items.size(); ++i) {
             fs::path p = out / m.items[i].name;
+            Surface full = withMargin(m.items[i], pics[i].get());
             if (p.extension() == ".jpg")
-                writeJpeg(pics[i].get(), p);
+                writeJpeg(full.get(), p);
             else {
                 if (p.extension() != ".png") p += ".png";
-                writePng(pics[i].get(), p);
+                writePng(full.get(), p);
             }
         }
     } else if (mode == "atlas") {
         std::vector<Rect> sizes;
         for (const Item& it : m.items)
-            sizes.push_back({0, 0, it.w, it.h});
+            sizes.push_back({0, 0, it.w - 2 * marginOf(it), it.h - 2 * marginOf(it)});
         auto packing = pack(sizes, 2, 2048);
         if (!packing)
             throw std::runtime_error(std::string(argv[2]) + ": textures do not fit one 2048x2048 page");
@@ -288,7 +322,8 @@ int run(int argc, char** argv) {
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
         for (size_t i = 0; i < m.items.size(); ++i) {
             cairo_set_source_surface(cr.get(), pics[i].get(), packing->rects[i].x, packing->rects[i].y);
-            cairo_rectangle(cr.get(), packing->rects[i].x, packing->rects[i].y, m.items[i].w, m.items[i].h);
+            cairo_rectangle(cr.get(), packing->rects[i].x, packing->rects[i].y, packing->rects[i].w,
+                            packing->rects[i].h);
             cairo_fill(cr.get());
         }
         cairo_surface_flush(page.get());
@@ -303,7 +338,11 @@ int run(int argc, char** argv) {
             for (size_t i = 0; i < m.items.size(); ++i) {
                 const Rect& r = packing->rects[i];
                 x << "  <SubTexture name=\"" << xmlEscape(m.items[i].name) << "\" x=\"" << r.x << "\" y=\""
-                  << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"/>\n";
+                  << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"";
+                if (int mg = marginOf(m.items[i]))
+                    x << " frameX=\"" << -mg << "\" frameY=\"" << -mg << "\" frameWidth=\"" << m.items[i].w
+                      << "\" frameHeight=\"" << m.items[i].h << "\"";
+                x << "/>\n";
             }
             x << "</TextureAtlas>\n";
             if (!x) throw std::runtime_error("cannot write " + xml.string());
@@ -314,6 +353,8 @@ int run(int argc, char** argv) {
         return 2;
     }
     if (!sheet.empty()) {
+        for (size_t i = 0; i < m.items.size(); ++i)
+            if (marginOf(m.items[i])) pics[i] = withMargin(m.items[i], pics[i].get());
         fs::create_directories(sheet.parent_path());
         writeSheet(m.items, pics, m.atlas + " (" + std::to_string(m.items.size()) + " textures)", sheet);
     }
