@@ -153,7 +153,7 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
         pango_layout_get_pixel_extents(layout, &ink, &logical);
         bool fits =
             logical.height <= h && logical.width <= w && (st.wrap || !pango_layout_is_wrapped(layout));
-        if (fits || size <= 6) break;
+        if (fits || size <= 6 || !st.shrink) break;
         g_object_unref(layout);
         size *= 0.92;
     }
