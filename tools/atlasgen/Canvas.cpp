@@ -151,8 +151,10 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
     for (;;) {
         layout = makeLayout(cr, text, size, st, w);
         pango_layout_get_pixel_extents(layout, &ink, &logical);
-        bool fits =
-            logical.height <= h && logical.width <= w && (st.wrap || !pango_layout_is_wrapped(layout));
+        // the outline is stroked outside the glyphs: it must fit too
+        double rim = st.outline.a > 0 ? st.outlineWidth : 0;
+        bool fits = logical.height <= h && logical.width + 2 * rim <= w &&
+                    (st.wrap || !pango_layout_is_wrapped(layout));
         if (fits || size <= 6 || !st.shrink) break;
         g_object_unref(layout);
         size *= 0.92;

@@ -172,16 +172,13 @@ void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics
                  y + cell, cell - 4, capH, cap);
     }
     if (!cards.empty()) {
-        // One row per table scale: the back, then ace to king with the suits taking turns.
+        // One row per table scale: the backs, then ace to king with the suits taking turns.
         std::map<std::string, size_t> byName;
         for (size_t i : cards)
             byName[items[i].name] = i;
         std::vector<size_t> row;
         for (size_t i : cards)
-            if (items[i].style == "cardback") {
-                row.push_back(i);
-                break;
-            }
+            if (items[i].style == "cardback") row.push_back(i);
         for (int v = 1; v <= 13; ++v) {
             auto f = byName.find("p_" + std::to_string((v - 1) % 4 + 1) + "_" + std::to_string(v));
             if (f != byName.end()) row.push_back(f->second);
