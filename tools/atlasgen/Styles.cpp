@@ -1399,16 +1399,15 @@ void courtHalf(cairo_t* cr, int value, int suit, double fw, double hh) {
     cairo_fill(cr);
 }
 
-// The rank of a corner index; the 10 is set as two condensed digits drawn close together.
+// The rank of a corner index; the 10 is set narrowed and tight so it keeps the others' height.
 void indexRank(cairo_t* cr, const std::string& rank, double x, double y, double w, double h, TextStyle t) {
-    if (rank.size() < 2) return drawText(cr, rank, x, y, w, h, t);
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, 0.62, 1);
-    double g = w / 0.62; // the index width in the squeezed space
-    drawText(cr, rank.substr(0, 1), -g * 0.06, 0, g * 0.56, h, t);
-    drawText(cr, rank.substr(1), g * 0.38, 0, g * 0.68, h, t);
-    cairo_restore(cr);
+    if (rank.size() > 1) {
+        t.squeeze = 0.68;
+        t.tracking = -0.08;
+        x -= w * 0.08;
+        w *= 1.16;
+    }
+    drawText(cr, rank, x, y, w, h, t);
 }
 
 void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit, int value) {
