@@ -160,7 +160,7 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
-// Every texture scaled to fit a cell, with its name and size; the card faces also at 0.3 / 0.7 / 1.
+// Every texture scaled to fit a cell, with its name and size; the card faces also at 1 / 0.7 / 0.3.
 void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics, const std::string& title,
                 const fs::path& path) {
     const int cell = 200, cols = 10, capH = 34;
@@ -197,29 +197,78 @@ void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics
                  y + cell, cell - 4, capH, cap);
     }
     if (!cards.empty()) {
-        double y0 = 60 + rows * (cell + capH) + 10;
+        // One row per table scale: the backs, then ace to king with the suits taking turns.
+        std::map<std::string, size_t> byName;
+        for (size_t i : cards)
+            byName[items[i].name] = i;
+        std::vector<size_t> row;
+        for (size_t i : cards)
+            if (items[i].style == "cardback") row.push_back(i);
+        for (int v = 1; v <= 13; ++v) {
+            auto f = byName.find("p_" + std::to_string((v - 1) % 4 + 1) + "_" + std::to_string(v));
+            if (f != byName.end()) row.push_back(f->second);
+        }
+        double y = 60 + rows * (cell + capH) + 10;
         setColor(cr.get(), hex(0x0f6b3a));
-        cairo_rectangle(cr.get(), 0, y0, W, scalesH - 10);
+        cairo_rectangle(cr.get(), 0, y, W, scalesH - 10);
         cairo_fill(cr.get());
-        double x = 20;
-        for (double sc : {0.3, 0.7, 1.0}) {
-            for (size_t k = 0; k < std::min<size_t>(cards.size(), 5); ++k) {
-                size_t i = cards[(k * 13) % cards.size()];
+        y += 16;
+        for (double sc : {1.0, 0.7, 0.3}) {
+            double x = 20, rowH = 0;
+            for (size_t i : row) {
                 cairo_save(cr.get());
-                cairo_translate(cr.get(), x, y0 + 20);
+                cairo_translate(cr.get(), x, y);
                 cairo_scale(cr.get(), sc, sc);
                 cairo_set_source_surface(cr.get(), pics[i].get(), 0, 0);
                 cairo_paint(cr.get());
                 cairo_restore(cr.get());
                 x += items[i].w * sc + 8;
+                rowH = std::max(rowH, items[i].h * sc);
             }
-            x += 40;
+            y += rowH + 16;
         }
     }
     writePng(s.get(), path);
 }
 
-// A mock screen from generated atlases: every line of the layout is "name x y [scale]".
+// The game's own parts of a mock screen, drawn over the textures:
+//   @text x y w h size rrggbb words   a text field as the game sets it (plain face, centred both ways)
+//   @rect x y w h rrggbb alpha        a quad, such as a dimmer
+void overlay(cairo_t* cr, const std::string& kind, double x, double y, std::istringstream& ls) {
+    double w = 0, h = 0, a = 1;
+    std::string colour;
+    ls >> w >> h;
+    if (kind == "@rect") {
+        ls >> colour >> a;
+        Rgba c = hex(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), a);
+        setColor(cr, c);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_fill(cr);
+        return;
+    }
+    double size = 24;
+    ls >> size >> colour;
+    std::string words, rest;
+    std::getline(ls, rest);
+    for (size_t i = rest.find_first_not_of(' '); i != std::string::npos && i < rest.size(); ++i) {
+        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+            words += '\n';
+            ++i;
+        } else {
+            words += rest[i];
+        }
+    }
+    TextStyle t;
+    t.size = size;
+    t.bold = false;
+    t.color = hex(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)));
+    t.wrap = true;
+    t.shrink = false;
+    drawText(cr, words, x, y, w, h, t);
+}
+
+// A mock screen from generated atlases: every line of the layout is "name x y [scale]", or one of the
+// overlay lines above.
 int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path& out) {
     struct Sub {
         cairo_surface_t* page;
@@ -258,6 +307,10 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         std::string name;
         double x = 0, y = 0, sc = 1;
         if (!(ls >> name >> x >> y) || name[0] == '#') continue;
+        if (name == "@text" || name == "@rect") {
+            overlay(cr.get(), name, x, y, ls);
+            continue;
+        }
         ls >> sc;
         auto it = subs.find(name);
         if (it == subs.end()) {
