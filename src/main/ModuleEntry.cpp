@@ -4,8 +4,10 @@
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
 #include "com/hall/main/HallMain.h"
+#include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
+#include "com/teenpatti/TeenpattiMain.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -18,7 +20,9 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::login::LoginMain::registerScene();
     com::hall::main::HallMain::registerScene();
     com::hall::sigin::registerPopups();
-    // Keys whose scene this build lacks (the table) still get a drawn scene.
+    com::hall::shop::registerPopups();
+    com::teenpatti::TeenpattiMain::registerScene();
+    // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;

@@ -18,7 +18,7 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<GameAnnouncementControl>;
+using Instance = com::hall::util::InstanceSlot<GameAnnouncementControl>;
 constexpr float kRowW = 440, kRowH = 90, kBadgeW = 120, kBadgeH = 48, kPad = 16;
 
 std::optional<std::int64_t> wholeNumber(const Json& v) {
@@ -217,7 +217,7 @@ void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply
 
 void GameAnnouncementControl::clear() {
     gameAnnouncement.reset();
-    Instance::release(this);
+    Instance::clear(this);
 }
 
 } // namespace com::hall::activity

@@ -39,6 +39,8 @@ template <class T> class InstanceSlot {
 public:
     static std::shared_ptr<T> get() { return slot().lock(); }
     static void set(const std::shared_ptr<T>& control) { slot() = control; }
+    static void reset() { slot().reset(); }
+    // Forgets `control` when it is still the instance.
     static void clear(const T* control) {
         if (slot().lock().get() == control) slot().reset();
     }
