@@ -16,6 +16,7 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,15 +67,28 @@ bool own(const std::string& line) {
     return line.starts_with(Player::OWN_PREFIX);
 }
 
-std::shared_ptr<DisplayObject> findShownIn(DisplayObject& o, const std::string& name, float alpha) {
+// Counts down `skip` over the shown objects of that name, depth-first; the one it reaches 0 at.
+std::shared_ptr<DisplayObject> findShownIn(DisplayObject& o, const std::string& name, int& skip,
+                                           float alpha) {
     if (!o.visible() || o.isDisposed()) return nullptr;
     alpha *= o.alpha();
     if (alpha <= 0) return nullptr;
-    if (o.name() == name) return o.self();
+    if (o.name() == name && skip-- == 0) return o.self();
     if (auto* s = dynamic_cast<platform::Sprite*>(&o))
         for (const auto& c : s->children())
-            if (auto f = findShownIn(*c, name, alpha)) return f;
+            if (auto f = findShownIn(*c, name, skip, alpha)) return f;
     return nullptr;
+}
+
+// "NAME[N]": the Nth (from 1) of the shown objects of that name; a plain name is the first.
+std::pair<std::string, int> nameAndIndex(const std::string& name) {
+    const auto open = name.rfind('[');
+    if (open == std::string::npos || open == 0 || name.back() != ']') return {name, 0};
+    int n = 0;
+    const std::string digits = name.substr(open + 1, name.size() - open - 2);
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || n < 1) return {name, 0};
+    return {name.substr(0, open), n - 1};
 }
 
 // Tweens running on the object or anything below it (an opening popup scales its panel).
@@ -496,8 +510,9 @@ std::string Player::masked(std::string line) const {
 }
 
 std::shared_ptr<DisplayObject> Player::findShown(const std::string& name) const {
-    if (auto f = findShownIn(app_.overlay(), name, 1)) return f;
-    return findShownIn(app_.stage(), name, 1);
+    auto [base, skip] = nameAndIndex(name);
+    if (auto f = findShownIn(app_.overlay(), base, skip, 1)) return f;
+    return findShownIn(app_.stage(), base, skip, 1);
 }
 
 bool Player::settled(const DisplayObject& o, std::string& why) {

@@ -103,6 +103,20 @@ TEST_F(PlayerTest, TapWaitsForAnOpeningPanelToSettleAndNamesWhatCoversItsTarget)
     panel->setVisible(true);
     ASSERT_TRUE(play("tap 530 360\nexpect shown okB\nexpect gone dimmer\n")) << out.str();
     EXPECT_EQ(taps, 2);
+
+    // Of several objects of one name, NAME[N] is the Nth shown, depth-first.
+    int row1 = 0, row2 = 0, row3 = 0;
+    auto list = platform::make<platform::Sprite>();
+    list->addChild(target("priceB", 100, 600, row1));
+    list->addChild(target("priceB", 400, 600, row2));
+    list->addChild(target("priceB", 700, 600, row3));
+    list->getChildAt(0)->setVisible(false);
+    app.stage().addChild(list);
+    ASSERT_TRUE(play("tap priceB[2]\ntap priceB[2]\ntap priceB\n")) << out.str();
+    EXPECT_EQ(row1, 0); // hidden, so not counted
+    EXPECT_EQ(row2, 1);
+    EXPECT_EQ(row3, 2);
+    EXPECT_FALSE(play("expect shown priceB[3]\n"));
 }
 
 TEST_F(PlayerTest, TypeAndClearGoThroughTheInputsOwnKeysAndExpectTextReadsFields) {
