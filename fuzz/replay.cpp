@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(&none, 0);
     for (const auto& f : files)
         if (!run(f)) return 1;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("replay: %zu inputs in %.0f ms\n", files.size() + 1, ms);
     return 0;
 }
