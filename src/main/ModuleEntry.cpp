@@ -3,6 +3,7 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/setPanel/SetPanelPopups.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -12,6 +13,7 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    com::hall::setPanel::registerPopups();
     // Keys whose scene this build lacks still get a drawn first scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
