@@ -266,6 +266,8 @@ TEST_F(TableFileTest, ReferencesDoNotMultiplyTheWork) {
     ASSERT_TRUE(levels);
     EXPECT_EQ(levels->elements().back().elements().front().identity(), levels->elements()[28].identity());
     EXPECT_FALSE(AccountItemGoods::listFrom(*levels));
+    // Written out without references it would be 2^29 values: the writer stops at its limits.
+    EXPECT_FALSE(com::hall::util::amf3Encode(*levels));
     // A list of lists is no list of records.
     EXPECT_TRUE(ids(TableFile::decode(framed(zlibOf(chain)))).empty());
 
@@ -285,4 +287,13 @@ TEST_F(TableFileTest, ReferencesDoNotMultiplyTheWork) {
     ASSERT_EQ(records->size(), count);
     EXPECT_EQ(records->back().id(), "7");
     EXPECT_TRUE(records->back().hasMore());
+
+    // One long id shared by 20,000 records would be 20 GB of ids: no list.
+    std::string longId = bytes({0x09}) + u29(20000 << 1 | 1) + bytes({0x01, 0x0A, 0x0B, 0x01, 0x05, 0x49, 0x44, 0x06});
+    longId += u29(1000000 << 1 | 1) + std::string(1000000, 'x') + bytes({0x01});
+    for (int i = 1; i < 20000; ++i)
+        longId += bytes({0x0A, 0x02});
+    auto shared = com::hall::util::amf3Decode(longId);
+    ASSERT_TRUE(shared);
+    EXPECT_FALSE(AccountItemGoods::listFrom(*shared));
 }

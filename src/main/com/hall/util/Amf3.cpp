@@ -340,11 +340,12 @@ std::optional<Amf3Value> amf3Decode(std::string_view bytes, const Amf3Limits& li
 namespace {
 class Writer {
 public:
-    explicit Writer(std::size_t maxDepth) : maxDepth_(maxDepth) {}
+    explicit Writer(const Amf3Limits& limits) : limits_(limits) {}
     std::string out;
 
     bool value(const Amf3Value& v, std::size_t depth) {
         using T = Amf3Value::Type;
+        if (++nodes_ > limits_.maxNodes || out.size() > limits_.maxBytes) return false;
         switch (v.type()) {
         case T::Undefined:
             out += char(kUndefined);
@@ -373,7 +374,7 @@ public:
             out += char(kString);
             return text(v.text());
         case T::Array:
-            if (depth >= maxDepth_ || v.elements().size() > kLengthMax) return false;
+            if (depth >= limits_.maxDepth || v.elements().size() > kLengthMax) return false;
             out += char(kArray);
             u29(std::uint32_t(v.elements().size() << 1 | 1));
             if (!pairs(v.members(), depth)) return false;
@@ -381,7 +382,7 @@ public:
                 if (!value(e, depth + 1)) return false;
             return true;
         case T::Object:
-            if (depth >= maxDepth_) return false;
+            if (depth >= limits_.maxDepth) return false;
             out += char(kObject);
             u29(0x0B); // inline object, inline traits, dynamic, no sealed members
             text("");  // anonymous
@@ -417,7 +418,7 @@ private:
     }
 
     bool text(const std::string& s) {
-        if (s.size() > kLengthMax) return false;
+        if (s.size() > kLengthMax || s.size() > limits_.maxBytes) return false;
         u29(std::uint32_t(s.size() << 1 | 1));
         out += s;
         return true;
@@ -431,13 +432,14 @@ private:
         return text("");
     }
 
-    std::size_t maxDepth_;
+    Amf3Limits limits_;
+    std::size_t nodes_ = 0;
 };
 } // namespace
 
-std::optional<std::string> amf3Encode(const Amf3Value& value, std::size_t maxDepth) {
-    Writer w(maxDepth);
-    if (!w.value(value, 0)) return std::nullopt;
+std::optional<std::string> amf3Encode(const Amf3Value& value, const Amf3Limits& limits) {
+    Writer w(limits);
+    if (!w.value(value, 0) || w.out.size() > limits.maxBytes) return std::nullopt;
     return std::move(w.out);
 }
 

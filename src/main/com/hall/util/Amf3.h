@@ -71,8 +71,10 @@ private:
 struct Amf3Limits {
     // Arrays and objects nested inside each other, the outermost counted.
     std::size_t maxDepth = 32;
-    // Every value read, references included.
+    // Every value read, references included (or written, each reference written out in full).
     std::size_t maxNodes = 100000;
+    // Bytes written.
+    std::size_t maxBytes = std::size_t(1) << 20;
 };
 
 // Exactly one value that ends at the end of `bytes`, or nothing when the bytes are anything else
@@ -82,7 +84,8 @@ std::optional<Amf3Value> amf3Decode(std::string_view bytes, const Amf3Limits& li
 
 // The value as AMF 3 without references: strings and traits inline, every object an anonymous
 // dynamic object holding its members in order, an integer outside the 29-bit range as a double.
-// Nothing when a string or a count does not fit in 28 bits, or past the depth limit.
-std::optional<std::string> amf3Encode(const Amf3Value& value, std::size_t maxDepth = 32);
+// Nothing when a string or a count does not fit in 28 bits, or past a limit (a value shared many
+// times is written out each time, so it counts each time).
+std::optional<std::string> amf3Encode(const Amf3Value& value, const Amf3Limits& limits = {});
 
 } // namespace com::hall::util

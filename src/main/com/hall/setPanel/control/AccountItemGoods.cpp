@@ -34,15 +34,19 @@ std::optional<std::vector<AccountItemGoods>> AccountItemGoods::listFrom(const Am
     // A record met again through a reference is read once: a wide record referenced many
     // times must not cost its width every time.
     std::unordered_map<const void*, std::size_t> seen;
+    // What the ids come to, written out: no more than a file can hold, however often a long
+    // id is shared.
+    std::size_t idBytes = 0;
     for (const auto& e : value.elements()) {
         if (!e.isObject()) return std::nullopt;
         if (auto it = seen.find(e.identity()); it != seen.end()) {
+            if ((idBytes += out[it->second].id().size()) > kMaxIdBytes) return std::nullopt;
             out.push_back(out[it->second]);
             continue;
         }
         const Amf3Value* id = e.member("ID");
         auto text = id ? idText(*id) : std::nullopt;
-        if (!text) return std::nullopt;
+        if (!text || (idBytes += text->size()) > kMaxIdBytes) return std::nullopt;
         seen.emplace(e.identity(), out.size());
         out.emplace_back(std::move(*text), e.members().size() > 1);
     }

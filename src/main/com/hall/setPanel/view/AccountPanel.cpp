@@ -4,6 +4,7 @@
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/setPanel/control/AccountPanelControl.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "com/hall/setPanel/view/SetPanel.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -85,8 +86,7 @@ bool AccountPanel::removeRow(const std::string& id) {
 
 void AccountPanel::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     scroll.reset();
     Sprite::dispose();
 }

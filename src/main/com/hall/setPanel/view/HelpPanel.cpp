@@ -1,6 +1,6 @@
 #include "com/hall/setPanel/view/HelpPanel.h"
 
-#include "Main.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Image.h"
 
 #include <algorithm>
@@ -29,14 +29,7 @@ constexpr float kTitleY = -14, kRanksY = 66;
 HelpPanel::HelpPanel() {
     setName("helpPanel");
     setTouchable(false);
-    auto add = [this](const char* texture, float x, float y) {
-        auto img = platform::make<platform::Image>(Main::texture(texture));
-        img->setName(texture);
-        img->setTouchable(false);
-        img->setPosition(x, y);
-        addChild(img);
-        return img;
-    };
+    auto add = [this](const char* texture, float x, float y) { return addPicture(*this, texture, x, y); };
     const float chartWidth = 2 * kColumnWidth + 2 * kColumnGap + kLineWidth;
     auto title = add("set_help_title", 0, kTitleY);
     title->setX(kChartX + (chartWidth - title->width()) / 2);

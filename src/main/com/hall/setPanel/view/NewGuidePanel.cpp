@@ -6,6 +6,7 @@
 #include "com/hall/setPanel/control/NewGuidePanelControl.h"
 #include "com/hall/setPanel/view/NewGuideScene1.h"
 #include "com/hall/setPanel/view/NewGuideScene2.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/io/Files.h"
 
@@ -72,8 +73,7 @@ std::shared_ptr<NewGuidePanel> NewGuidePanel::of(platform::DisplayObject* inside
 
 void NewGuidePanel::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     newguideScene1.reset();
     newguideScene2.reset();
     Sprite::dispose();

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "com/hall/setPanel/control/NewGuideScene1Control.h"
 #include "com/hall/setPanel/view/NewGuideScene1Step.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Image.h"
 
 namespace com::hall::setPanel::view {
@@ -73,8 +74,7 @@ void NewGuideScene1::updateGirlI(int face) {
 
 void NewGuideScene1::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     newguideScene1Step1.reset();
     newguideScene1Step2.reset();
     newguideScene1Step3.reset();

@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "com/hall/setPanel/control/NewGuideScene2Control.h"
 #include "com/hall/setPanel/view/NewGuideScene2Step.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Image.h"
 
 namespace com::hall::setPanel::view {
@@ -93,8 +94,7 @@ void NewGuideScene2::showNewguideScene2Step(std::uint32_t n) {
 
 void NewGuideScene2::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     takeStep();
     bgI.reset();
     contentS.reset();

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/core/BaseConfig.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -148,14 +149,6 @@ const StepSpec& specOf(std::uint32_t step) {
     return specs[(step >= 1 && step <= 9 ? step : 1) - 1];
 }
 
-std::shared_ptr<platform::Image> picture(platform::Sprite& step, const char* texture, float x, float y) {
-    auto img = platform::make<platform::Image>(Main::texture(texture));
-    img->setName(texture);
-    img->setTouchable(false);
-    img->setPosition(x, y);
-    step.addChild(img);
-    return img;
-}
 } // namespace
 
 NewGuideScene2Step::NewGuideScene2Step(std::uint32_t step) : step_(step) {
@@ -176,9 +169,9 @@ NewGuideScene2Step::NewGuideScene2Step(std::uint32_t step) : step_(step) {
             addChild(receiveB);
             return;
         }
-        auto img = picture(*this, at.texture, at.x, at.y);
+        auto img = addPicture(*this, at.texture, at.x, at.y);
         if (p == Piece::Caption && spec.caption) {
-            auto caption = picture(*this, spec.caption, 0, 0);
+            auto caption = addPicture(*this, spec.caption, 0, 0);
             caption->setPosition(img->x() + (img->width() - caption->width()) / 2,
                                  img->y() + (img->height() - caption->height()) / 2);
         }
@@ -195,7 +188,7 @@ NewGuideScene2Step::NewGuideScene2Step(std::uint32_t step) : step_(step) {
     addChild(veilI);
     for (Piece p : spec.lit)
         add(p);
-    if (spec.pointer.texture) picture(*this, spec.pointer.texture, spec.pointer.x, spec.pointer.y);
+    if (spec.pointer.texture) addPicture(*this, spec.pointer.texture, spec.pointer.x, spec.pointer.y);
 }
 
 } // namespace com::hall::setPanel::view

@@ -8,6 +8,7 @@
 #include "com/hall/setPanel/control/SetPanelControl.h"
 #include "com/hall/setPanel/view/AccountPanel.h"
 #include "com/hall/setPanel/view/HelpPanel.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "com/hall/setPanel/view/SetPanelIndex.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
@@ -131,8 +132,7 @@ void SetPanel::removeSelf() {
 
 void SetPanel::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     // Tabs off the panel are no children of it: they go here.
     for (const auto& tab : tabs())
         if (tab) tab->removeFromParent(true);

@@ -4,6 +4,7 @@
 #include "com/component/Slider.h"
 #include "com/core/BaseConfig.h"
 #include "com/hall/setPanel/control/SetPanelIndexControl.h"
+#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 
@@ -18,10 +19,8 @@ constexpr float kLabelX = 150, kControlX = 450;
 constexpr float kRowY[3] = {130, 290, 450}; // row centres
 
 void label(platform::Sprite& tab, const char* texture, float centreY) {
-    auto img = platform::make<platform::Image>(Main::texture(texture));
-    img->setTouchable(false);
-    img->setPosition(kLabelX, std::floor(centreY - img->height() / 2));
-    tab.addChild(img);
+    auto img = addPicture(tab, texture, kLabelX, 0);
+    img->setY(std::floor(centreY - img->height() / 2));
 }
 
 std::shared_ptr<com::component::Slider> slider(const char* name, std::uint32_t volume, float centreY) {
@@ -74,8 +73,7 @@ void SetPanelIndex::build() {
 
 void SetPanelIndex::dispose() {
     auto keep = self();
-    if (control_) control_->detach();
-    control_.reset();
+    detachControl(control_);
     gameSoundSlider.reset();
     bgMusicSlider.reset();
     newPlayerGuideB.reset();
