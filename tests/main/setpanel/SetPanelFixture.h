@@ -7,6 +7,8 @@
 #include "main/RecordingLobby.h"
 #include "main/frame/FrameFixture.h"
 
+#include "com/core/FlurryType.h"
+#include "com/core/ModuleControl.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/Util.h"
 #include "com/hall/control/HallHooks.h"
@@ -44,6 +46,9 @@ public:
         RecordingLobby::updateIsNewPlayer(value);
         if (!com::core::PlayerDataBase::instance().isNewPlayer) return;
         ++reports;
+        com::core::ModuleControl::getInstance().Flurry(
+            com::core::FlurryType::FLURRY_LOGEVENT,
+            com::core::FlurryType::FLURRY_NEWGUIDEACTIVITY_RECEIVE_EVENT);
         com::hall::service::HttpUpdatePlayerInfoData::getInstance()->updateIsNewPlayer(
             value, [](const com::core::Json& reply) {
                 auto& p = com::core::PlayerDataBase::instance();

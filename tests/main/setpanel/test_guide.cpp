@@ -34,6 +34,17 @@ namespace view = com::hall::setPanel::view;
 namespace {
 const char* kKey = "00112233445566778899aabbccddeeff";
 
+// Notes whether a guide was still on the popup layer when the report was asked for.
+class OrderLobby : public ReportingLobby {
+public:
+    void updateIsNewPlayer(const std::string& value) override {
+        for (auto& c : Main::instance()->popupLayer->children())
+            if (std::dynamic_pointer_cast<view::NewGuidePanel>(c)) guideAtReport = true;
+        ReportingLobby::updateIsNewPlayer(value);
+    }
+    bool guideAtReport = false;
+};
+
 class Guide : public SetPanelTest {
 protected:
     void TearDown() override {
@@ -430,7 +441,7 @@ TEST_F(Guide, NotNewEndsAfterStepEight) {
 // and the balance past 2^31 reaches the card whole, with separators.
 TEST_F(Guide, CompletionReportIsCreditedOnce) {
     startServer(true, 2147483000);
-    enterLobby<ReportingLobby>();
+    enterLobby<OrderLobby>();
     ASSERT_TRUE(openGuide());
     toScene2Step(9);
     touchScene2();
@@ -445,6 +456,8 @@ TEST_F(Guide, CompletionReportIsCreditedOnce) {
     EXPECT_TRUE(lobby->called("updateCoins:2,147,485,000"));
     EXPECT_FALSE(root()->busyScene->visible());
     EXPECT_EQ(server->store().find(playerId)->coins, 2147485000);
+    EXPECT_FALSE(std::static_pointer_cast<OrderLobby>(lobby)->guideAtReport); // closed first
+    EXPECT_EQ(events->count(FlurryType::FLURRY_NEWGUIDEACTIVITY_RECEIVE_EVENT), 1);
 
     // Through the guide again: no reward step now, nothing more sent or credited.
     ASSERT_TRUE(openGuide());

@@ -289,7 +289,8 @@ TEST_F(TableFileTest, ReferencesDoNotMultiplyTheWork) {
     EXPECT_TRUE(records->back().hasMore());
 
     // One long id shared by 20,000 records would be 20 GB of ids: no list.
-    std::string longId = bytes({0x09}) + u29(20000 << 1 | 1) + bytes({0x01, 0x0A, 0x0B, 0x01, 0x05, 0x49, 0x44, 0x06});
+    std::string longId =
+        bytes({0x09}) + u29(20000 << 1 | 1) + bytes({0x01, 0x0A, 0x0B, 0x01, 0x05, 0x49, 0x44, 0x06});
     longId += u29(1000000 << 1 | 1) + std::string(1000000, 'x') + bytes({0x01});
     for (int i = 1; i < 20000; ++i)
         longId += bytes({0x0A, 0x02});
