@@ -4,6 +4,7 @@
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
 #include "com/hall/main/HallMain.h"
+#include "com/hall/setPanel/SetPanelPopups.h"
 #include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
@@ -22,6 +23,7 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::hall::sigin::registerPopups();
     com::hall::shop::registerPopups();
     com::teenpatti::TeenpattiMain::registerScene();
+    com::hall::setPanel::registerPopups();
     // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
