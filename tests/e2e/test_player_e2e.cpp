@@ -1,8 +1,8 @@
 // The scripted player (teenpatti-player) against the devserver executable with bots: a first
 // start on an empty storage folder (the update, the login scene, a guest login into the lobby),
-// a second start on the same folder (no download, the same device), and the report of a step
-// that cannot pass. The scripts are tests/e2e/scripts/*.play; screenshots go to
-// $DRAVIK_BUILD_DIR/screenshots/player.
+// a second start on the same folder (no download, the same device), a new player's walk through
+// the lobby, and the report of a step that cannot pass. The scripts are tests/e2e/scripts/*.play; screenshots
+// go to $DRAVIK_BUILD_DIR/screenshots/player.
 
 #include "e2e/Processes.h"
 
@@ -65,6 +65,15 @@ TEST_F(PlayerRun, FirstStartDownloadsAndEntersTheLobbyAndTheSecondStartUsesStora
         EXPECT_TRUE(fs::exists(shots / shot)) << shot;
     // The same device, so the same guest account.
     EXPECT_EQ(readAll(storage / "device-id"), device);
+}
+
+TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) {
+    ASSERT_TRUE(world.ready()) << world.problem;
+    std::string out;
+    ASSERT_EQ(play(script("new-player-lobby.play"), out), 0) << out << "\n" << world.serverLog();
+    for (const char* shot :
+         {"guide.png", "guide-reward.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
+        EXPECT_TRUE(fs::exists(shots / "new-player-lobby" / shot)) << shot;
 }
 
 TEST_F(PlayerRun, AStepThatCannotPassExitsNonZeroWithTheStepTheTraceTailAndAScreenshot) {

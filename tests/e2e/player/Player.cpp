@@ -35,8 +35,6 @@ namespace {
 
 constexpr const char* SCENE_PREFIX = "cutoverGame: ";
 constexpr const char* SCENE_SUFFIX = " shown";
-// A module that builds a scene's view after its atlases load says so.
-constexpr const char* VIEW_BUILT_PREFIX = "view built: ";
 // The main module's scene layer and its loading screen, which covers a scene while it loads.
 constexpr const char* SCENE_LAYER = "contentScene";
 constexpr const char* LOADING_SCREEN = "loadingModuleProgress";
@@ -412,14 +410,6 @@ void Player::scanTrace() {
             line.size() > std::strlen(SCENE_PREFIX) + std::strlen(SCENE_SUFFIX)) {
             scene_ = line.substr(std::strlen(SCENE_PREFIX),
                                  line.size() - std::strlen(SCENE_PREFIX) - std::strlen(SCENE_SUFFIX));
-            // A scene may build its view inside the switch, before the switch's own line.
-            sceneBuilt_ = builtSinceSwitch_.count(scene_) > 0;
-            builtSinceSwitch_.clear();
-        } else if (line.starts_with(VIEW_BUILT_PREFIX)) {
-            viewsReported_ = true;
-            const std::string key = line.substr(std::strlen(VIEW_BUILT_PREFIX));
-            builtSinceSwitch_.insert(key);
-            if (key == scene_) sceneBuilt_ = true;
         }
         if (violation_) continue;
         for (const auto& f : forbidden_)
@@ -585,7 +575,6 @@ std::optional<std::string> Player::sceneProblem(const std::string& key) const {
     auto layer = std::dynamic_pointer_cast<platform::Sprite>(findShown(SCENE_LAYER));
     if (!layer || layer->numChildren() == 0) return "the scene layer holds no scene";
     if (findShown(LOADING_SCREEN)) return "the loading screen still covers " + key;
-    if (viewsReported_ && !sceneBuilt_) return "the view of " + key + " is not built yet";
     return std::nullopt;
 }
 

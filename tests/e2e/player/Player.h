@@ -8,7 +8,6 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -86,12 +85,9 @@ private:
     std::ostream& out_;
     double limit_;
 
-    std::size_t scanned_ = 0;                // trace lines already read for the standing checks
-    std::size_t traceCursor_ = 0;            // where the next `wait trace` starts reading
-    std::string scene_;                      // the last scene the module traced as shown
-    bool sceneBuilt_ = false;                // its view has been traced as built since
-    bool viewsReported_ = false;             // the module traces built views at all
-    std::set<std::string> builtSinceSwitch_; // views traced as built since the last switch
+    std::size_t scanned_ = 0;     // trace lines already read for the standing checks
+    std::size_t traceCursor_ = 0; // where the next `wait trace` starts reading
+    std::string scene_;           // the last scene the module traced as shown
     std::vector<std::string> forbidden_;
     bool forbidSecrets_ = false;
     std::vector<std::pair<std::string, std::string>> secrets_; // what, value

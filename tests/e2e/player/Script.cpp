@@ -82,6 +82,16 @@ std::string rest(const std::vector<Token>& t, std::size_t from) {
     return s;
 }
 
+// A word quoted again, so that a step read from inside another reads the same.
+std::string quote(const std::string& text) {
+    std::string q = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
 struct Parser {
     const ScriptReader& reader;
     std::vector<std::string> errors;
@@ -161,6 +171,27 @@ struct Parser {
             steps.push_back(std::move(s));
         };
 
+        if (verb == "repeat") {
+            // "repeat N STEP": the step N times, each reported at this line.
+            auto count = t.size() >= 3 ? number(t[1]) : std::nullopt;
+            if (!count || *count < 1 || *count > 1000 || *count != std::floor(*count))
+                return fail(where, n, "expected: repeat N STEP (N a whole number from 1 to 1000)");
+            if (t[2].text == "repeat" || t[2].text == "include")
+                return fail(where, n, "repeat takes one plain step");
+            std::string inner;
+            for (std::size_t i = 2; i < t.size(); ++i) {
+                if (i > 2) inner += ' ';
+                inner += t[i].quoted ? quote(t[i].text) : t[i].text;
+            }
+            const std::size_t before = steps.size(), errorsBefore = errors.size();
+            parseLine(inner, file, n, depth);
+            if (errors.size() != errorsBefore || steps.size() != before + 1) return;
+            steps.back().source = s.source;
+            if (s.within) steps.back().within = s.within;
+            for (int i = 1; i < int(*count); ++i)
+                steps.push_back(steps.back());
+            return;
+        }
         if (verb == "include") {
             if (!want(2, "include FILE")) return;
             if (s.within) return fail(where, n, "include takes no time limit");

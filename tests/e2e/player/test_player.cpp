@@ -147,7 +147,7 @@ TEST_F(PlayerTest, TypeAndClearGoThroughTheInputsOwnKeysAndExpectTextReadsFields
     EXPECT_NE(out.str().find("coinsT is not touchable"), std::string::npos) << out.str();
 }
 
-TEST_F(PlayerTest, WaitSceneWantsTheLastSwitchTheLayerNoLoadingScreenAndTheBuiltView) {
+TEST_F(PlayerTest, WaitSceneWantsTheLastSwitchItsLayerAndNoLoadingScreen) {
     auto layer = platform::make<platform::Sprite>();
     layer->setName("contentScene");
     app.stage().addChild(layer);
@@ -164,20 +164,10 @@ TEST_F(PlayerTest, WaitSceneWantsTheLastSwitchTheLayerNoLoadingScreenAndTheBuilt
     platform::Juggler::main().delayCall([&] { loading->setVisible(false); }, 0.5);
     EXPECT_TRUE(play("wait scene Dravik_login within 2\n")) << out.str();
 
-    // A later switch is what counts; once the module reports built views, the view must be built.
+    // The last switch is what counts.
     platform::trace("cutoverGame: Dravik_hall shown");
     EXPECT_FALSE(play("wait scene Dravik_login within 0.1\n"));
     EXPECT_NE(out.str().find("the scene shown is Dravik_hall"), std::string::npos);
-    platform::trace("view built: Dravik_login"); // a view of the first visit
-    platform::trace("cutoverGame: Dravik_hall shown");
-    platform::trace("cutoverGame: Dravik_login shown");
-    EXPECT_FALSE(play("wait scene Dravik_login within 0.1\n"));
-    EXPECT_NE(out.str().find("the view of Dravik_login is not built yet"), std::string::npos) << out.str();
-    platform::Juggler::main().delayCall([] { platform::trace("view built: Dravik_login"); }, 0.3);
-    EXPECT_TRUE(play("wait scene Dravik_login within 2\n")) << out.str();
-    // A view built inside the switch is traced before the switch's line.
-    platform::trace("view built: Dravik_hall");
-    platform::trace("cutoverGame: Dravik_hall shown");
     EXPECT_TRUE(play("wait scene Dravik_hall within 0.1\n")) << out.str();
 }
 

@@ -137,6 +137,26 @@ TEST(PlayerScript, EveryBadLineIsReportedWithItsPlaceAndNothingRuns) {
             << bad[i] << " -> " << r.errors[i];
 }
 
+TEST(PlayerScript, RepeatCopiesOneStepAtItsLine) {
+    auto r = parse("repeat 3 tap 60 620\nrepeat 2 wait trace \"a  b\" within 4\n");
+    ASSERT_TRUE(r.script) << r.errors[0];
+    ASSERT_EQ(r.script->steps.size(), 5u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.script->steps[i].kind, StepKind::Tap);
+        EXPECT_EQ(r.script->steps[i].numbers, (std::vector<double>{60, 620}));
+        EXPECT_EQ(r.script->steps[i].where(), "main.play:1");
+    }
+    EXPECT_EQ(r.script->steps[4].text, "a  b");
+    EXPECT_EQ(r.script->steps[4].within.value_or(0), 4);
+    EXPECT_EQ(r.script->steps[4].source, "repeat 2 wait trace \"a  b\" within 4");
+    for (const char* bad : {"repeat tap x", "repeat 0 tap x", "repeat 2.5 tap x", "repeat 2", "repeat 2 hop",
+                            "repeat 2 repeat 2 tap x", "repeat 2 include a.play"}) {
+        auto b = parse(bad);
+        EXPECT_FALSE(b.script) << bad;
+        EXPECT_EQ(b.errors.size(), 1u) << bad;
+    }
+}
+
 TEST(PlayerScript, IncludesTakeTheirPlaceWithTheirOwnFileAndLine) {
     auto r = parse("# start\ninclude parts/login.play\ntap last\n",
                    {{"parts/login.play", "wait scene Dravik_login\n\ninclude more.play\n"},
