@@ -3,6 +3,7 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/teenpatti/control/GameSceneControl.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -12,6 +13,8 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    // The table screen asks these for its controller and its connection.
+    com::teenpatti::control::GameSceneControl::registerTable();
     // Keys whose scene this build lacks still get a drawn first scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
