@@ -22,9 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace table_test {
@@ -153,7 +155,17 @@ protected:
         enter();
         ASSERT_TRUE(run([&] { return peer->connections() > index && !peer->lines(index).empty(); }))
             << "no join";
-        EXPECT_EQ(peer->lines(index).front(), "2@1001@&");
+        EXPECT_EQ(peer->takeLine(index), "2@1001@&");
+    }
+
+    // What the client sent since the last call (a few frames are run for it to arrive).
+    std::vector<std::string> sends() {
+        for (int i = 0; i < 10; ++i)
+            net([] { return false; }, 0.001);
+        std::vector<std::string> out;
+        while (auto l = peer->takeLine())
+            out.push_back(*l);
+        return out;
     }
 
     // Writes bytes to the client and runs until it has read them all (or closed).
@@ -161,7 +173,8 @@ protected:
         ASSERT_TRUE(peer->write(bytes));
         sent += bytes.size();
         auto& sync = TeenpattiSyncService::getInstance().syncService();
-        ASSERT_TRUE(run([&] { return sync.bytesReceived() >= sent || sync.closed(); }));
+        ASSERT_TRUE(net([&] { return sync.bytesReceived() >= sent || sync.closed(); }))
+            << "received " << sync.bytesReceived() << " of " << sent;
     }
     void frame(int code, const std::string& payload) { write(std::to_string(code) + "@" + payload + "@&\n"); }
 
@@ -175,13 +188,19 @@ protected:
         frame(7, std::to_string(local) + ",1001,Carol,20000,3,1,2");
     }
 
-    // The client's lines since the join (its join excluded).
-    std::vector<std::string> sentLines() const {
-        auto l = peer->lines();
-        if (!l.empty()) l.erase(l.begin());
-        return l;
-    }
     bool run(const std::function<bool()>& cond, double seconds = 5) { return app->runUntil(cond, seconds); }
+    // Moves only the network (both ends), on the wall clock, until `cond` holds: the manual clock
+    // and the juggler stand still. The scripted peer does not turn Nagle off, so its small writes
+    // may wait for the client's delayed acknowledgement.
+    bool net(const std::function<bool()>& cond, double wallSeconds = 3) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!cond()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            platform::FrameHooks::run(platform::FramePhase::Network);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
     // Steps the manual clock.
     void step(double seconds) { app->step(seconds); }
     bool traced(const std::string& part) const {

@@ -78,7 +78,7 @@ void DeskControl::beginGame(int dealer) {
             auto& s = state_.seats[j];
             if (!s.occupied) continue;
             ++s.cards;
-            v->seatDeal(j, (3 * pass + j) * 0.1);
+            v->seatDeal(j, (3 * pass + j) / 10.0);
             if (isLocal(j)) player.isIndesk = true;
         }
     }
