@@ -13,6 +13,7 @@
 #include "com/teenpatti/control/GameSceneControl.h"
 #include "com/teenpatti/control/TableFeedback.h"
 #include "com/teenpatti/service/TeenpattiSyncService.h"
+#include "devserver/table/MemoryBank.h"
 #include "devserver/table/TableServer.h"
 #include "platform/anim/Juggler.h"
 #include "platform/app/FrameHooks.h"
@@ -211,6 +212,7 @@ protected:
 
     asio::io_context io;
     std::unique_ptr<devserver::ScriptedTable> peer;
+    devserver::MemoryBank bank; // outlives the table, which TearDown ends
     std::unique_ptr<devserver::TableServer> table;
     std::unique_ptr<platform::testing::TestApp> app;
     platform::FrameHookHandle ioHook;

@@ -76,6 +76,7 @@ public:
     };
     std::optional<Pk> pk;
     int pkShows = 0;
+    std::function<void(int loser, int winner)> onPkShow;
     std::vector<Gift> gifts;
     bool tip = false;
     std::vector<std::string> sounds;
@@ -278,6 +279,7 @@ public:
         if (!ok(loser) || !ok(winner)) return;
         pk = Pk{loser, winner};
         ++pkShows;
+        if (onPkShow) onPkShow(loser, winner);
         note("pk:" + std::to_string(loser) + ">" + std::to_string(winner));
     }
     void pkLoserGone() override {
