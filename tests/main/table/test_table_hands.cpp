@@ -118,6 +118,18 @@ TEST_F(Hand, CallAmounts) {
         EXPECT_EQ(view->callAmount, s.want) << s.frame;
     }
     EXPECT_EQ(view->cardType, ""); // the new hand emptied it
+
+    // The base stake is the room's 64-bit basicBit, 0 when it is negative or the room is unknown.
+    room(peer->port(), 6000000000);
+    EXPECT_EQ(desk->getCurrentRoomBasicBet(), 6000000000.0);
+    frame(10, "4,200,100"); // blind bet to a blind player: raised to b
+    EXPECT_EQ(view->callAmount, "6000000000");
+    room(peer->port(), -100);
+    EXPECT_EQ(desk->getCurrentRoomBasicBet(), 0);
+    PlayerDataBase::instance().playerRoomId = "99";
+    EXPECT_EQ(desk->getCurrentRoomBasicBet(), 0);
+    frame(10, "4,200,100");
+    EXPECT_EQ(view->callAmount, "100");
 }
 
 TEST_F(Hand, BetsMoveCoinsAndThePot) {
@@ -139,6 +151,10 @@ TEST_F(Hand, BetsMoveCoinsAndThePot) {
     EXPECT_EQ(view->cardType, "Sequence");
     EXPECT_EQ(view->seats[2].faces, "1,2;2,3;3,4");
     EXPECT_FALSE(view->seeVisible);
+
+    // Nothing wraps at 32 bits.
+    frame(10, "4,10000000000,5000000000");
+    EXPECT_EQ(view->pot, "5000000600");
 }
 
 TEST_F(Hand, TurnsAndAutoChaal) {
