@@ -10,8 +10,14 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/render/Texture.h"
 
+#include "bench/common/Figures.h"
+
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <atomic>
+#include <thread>
 
 #include <chrono>
 #include <cstdio>
@@ -56,11 +62,13 @@ fs::path atlasPath(const char* folder, const char* atlas, const char* ext) {
     return installTree() / "assets/Dravik_main/assets/textures" / folder / (std::string(atlas) + ext);
 }
 
-std::unique_ptr<Application> makeApp() {
+// A manual clock loads as tests do (every frame finishes a file, however long it takes); the
+// real clock as the game does.
+std::unique_ptr<Application> makeApp(bool manualClock = true) {
     Trace::setEcho(false);
     AppConfig cfg;
-    cfg.headless = true;
-    cfg.clock = std::make_shared<ManualClock>();
+    // Headless under SDL_VIDEODRIVER=offscreen (Application decides); a window otherwise.
+    if (manualClock) cfg.clock = std::make_shared<ManualClock>();
     return std::make_unique<Application>(cfg);
 }
 
@@ -188,7 +196,113 @@ void reportPeakMemory() {
                 "resident now %.1f MiB\n\n",
                 before / 1024.0, statusKiB("VmHWM") / 1024.0, maxRssKiB() / 1024.0,
                 statusKiB("VmRSS") / 1024.0);
+    // The floor holds what was resident before and the decoded pages, nothing else.
+    const double floorMiB = before / 1024.0 + size.bytes / (1024.0 * 1024.0);
+    bench::report("load_peak_rss", "MiB", statusKiB("VmHWM") / 1024.0, floorMiB, 1.3, 1,
+                  "peak resident memory of loading everything; floor: resident before + the decoded pages");
+    bench::report("load_rss_after", "MiB", statusKiB("VmRSS") / 1024.0, floorMiB, 1.3, 1,
+                  "resident memory once everything is loaded");
     std::fflush(stdout);
+}
+
+// ---- Figures beside their floors
+
+std::vector<fs::path> allPictures() {
+    std::vector<fs::path> out;
+    for (const auto& g : groups())
+        for (const auto& [folder, atlas] : g.atlases)
+            out.push_back(atlasPath(folder, atlas, ".png"));
+    return out;
+}
+
+// The floor of loading: every page decoded by four threads taking files off one list.
+double bareDecodeMs(const std::vector<fs::path>& files, int threads) {
+    std::atomic<size_t> next{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back([&] {
+            for (size_t k; (k = next++) < files.size();)
+                SDL_FreeSurface(IMG_Load(files[k].c_str()));
+        });
+    for (auto& t : pool)
+        t.join();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Paced {
+    double wallMs = 0, longestMs = 0;
+    int over = 0, frames = 0;
+};
+
+// Loads `which` in one batch while frames run at 60 per second in real time, each frame the
+// Assets phase and a render of an empty screen; reports the wall time and the longest frame.
+Paced pacedLoad(Application& app, const std::vector<const Group*>& which) {
+    AssetManager assets;
+    for (const Group* g : which)
+        for (const auto& [folder, atlas] : g->atlases) {
+            assets.enqueue(atlasPath(folder, atlas, ".png").string());
+            assets.enqueue(atlasPath(folder, atlas, ".xml").string());
+        }
+    bool done = false;
+    assets.loadQueue([&done](double ratio) {
+        if (ratio == 1) done = true;
+    });
+    using C = std::chrono::steady_clock;
+    Paced p;
+    const auto t0 = C::now();
+    const auto frame = std::chrono::microseconds(16667);
+    while (!done && p.frames < 100000) {
+        const auto f0 = C::now();
+        FrameHooks::run(FramePhase::Assets);
+        app.render(true);
+        const double ms = std::chrono::duration<double, std::milli>(C::now() - f0).count();
+        p.longestMs = std::max(p.longestMs, ms);
+        p.over += ms > 16.7;
+        ++p.frames;
+        std::this_thread::sleep_until(f0 + frame);
+    }
+    p.wallMs = std::chrono::duration<double, std::milli>(C::now() - t0).count();
+    return p;
+}
+
+void figures() {
+    std::printf("Figures beside their floors: medians of paired runs (figure, floor, figure, ...); %s path\n",
+                std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen"
+                    ? "headless"
+                    : "windowed");
+    auto app = makeApp(false);
+    static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)imageInit;
+    const auto files = allPictures();
+    std::vector<const Group*> all;
+    for (const auto& g : groups())
+        all.push_back(&g);
+    std::vector<double> wall, floor4, longest;
+    int over = 0;
+    const int pairs = 5;
+    for (int i = 0; i < pairs; ++i) {
+        Paced p = pacedLoad(*app, all);
+        wall.push_back(p.wallMs);
+        longest.push_back(p.longestMs);
+        over = std::max(over, p.over);
+        floor4.push_back(bareDecodeMs(files, 4));
+    }
+    bench::report("load_all_pages", "ms", bench::median(wall), bench::median(floor4), 1.5, pairs,
+                  "all nine pages in one batch at 60 frames/s; floor: a bare decoder on four threads");
+    char note[160];
+    std::snprintf(note, sizeof note,
+                  "longest frame while everything loads; floor: the frame budget (worst run: %d frames over)",
+                  over);
+    bench::report("load_longest_frame", "ms", bench::median(longest), 16.7, 1.0, pairs, note);
+    for (const auto& g : groups()) {
+        std::vector<double> l;
+        for (int i = 0; i < 3; ++i)
+            l.push_back(pacedLoad(*app, {&g}).longestMs);
+        bench::report(std::string("load_longest_frame_") + g.name, "ms", bench::median(l), 16.7, 1.0, 3,
+                      "longest frame while this group loads");
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -205,6 +319,11 @@ int main(int argc, char** argv) {
     }
     // First, so that the peak belongs to one full load and not to the repeated ones below.
     reportPeakMemory();
+    bool only = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--figures-only") only = true;
+    figures();
+    if (only) return 0;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,7 +3,8 @@
 // install tree; each run starts the launcher headless with a fresh storage folder and
 // `--exit-after-scene`, and reads its trace lines from standard error as they come:
 //   module   "launcher: module loaded from ..."  the main module is loaded and its root made
-//   scene    "cutoverGame: KEY shown"            the first scene is built; drawn in that frame
+//   scene    "view built: KEY"                   the first scene's view is built (its atlases
+//                                                loaded); drawn in that frame
 //   frame    "launcher: first scene frame: ..."  that frame's draw calls and quads, reported at
 //                                                the start of the next frame (at most 1/60 s on)
 //   exit     the process has ended, N frames later
@@ -12,10 +13,13 @@
 // DRAVIK_TEENPATTI=EXE and DRAVIK_INSTALL=DIR pick another launcher or install tree.
 #include "devserver/DevServer.h"
 
+#include "bench/common/Figures.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,10 +51,20 @@ struct Run {
     std::map<std::string, double> ms; // milestone -> milliseconds since the spawn
     int drawCalls = -1, quads = -1;
     int exitStatus = -1;
+    double hwmAtFrameMiB = 0;      // the child's peak resident memory when its first frame was seen
+    double maxRssMiB = 0;          // its peak over the whole run
     std::vector<std::string> tail; // the last lines, shown when a run fails
 };
 
-const char* const kMilestones[] = {"module", "scene", "frame", "exit"};
+const char* const kMilestones[] = {"ready", "module", "scene", "frame", "exit"};
+
+double childHwmMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
 
 std::string envOr(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
@@ -89,8 +103,9 @@ std::vector<std::string> childEnvironment() {
     return env;
 }
 
+// The launcher, or the bare start when `bare` names its executable.
 Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storage, int frames,
-            double limitSeconds) {
+            double limitSeconds, const std::string& bare = {}) {
     Run run;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -100,6 +115,7 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
     std::vector<std::string> args = {
         exe,          "--install",          tree.string(),         "--storage", storage.string(),
         "--headless", "--exit-after-scene", std::to_string(frames)};
+    if (!bare.empty()) args = {bare, tree.string(), std::to_string(frames)};
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -115,7 +131,7 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
 
     const auto t0 = Clock::now();
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -132,11 +148,16 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
     auto onLine = [&](const std::string& line) {
         run.tail.push_back(line);
         if (run.tail.size() > 12) run.tail.erase(run.tail.begin());
+        if (line == "startup: application ready" || line == "bare: application ready") mark("ready");
+        if (line == "bare: first scene frame") {
+            mark("frame");
+            run.hwmAtFrameMiB = childHwmMiB(pid);
+        }
         if (line.rfind("launcher: module loaded from", 0) == 0) mark("module");
-        if (line.rfind("cutoverGame: ", 0) == 0 && line.size() > 19 && line.ends_with(" shown"))
-            mark("scene");
+        if (line.rfind("view built: ", 0) == 0) mark("scene");
         if (line.rfind("launcher: first scene frame: ", 0) == 0) {
             mark("frame");
+            run.hwmAtFrameMiB = childHwmMiB(pid);
             std::sscanf(line.c_str(), "launcher: first scene frame: %d draw calls, %d quads", &run.drawCalls,
                         &run.quads);
         }
@@ -165,8 +186,10 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
     close(fds[0]);
     if (timedOut) kill(pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    run.maxRssMiB = double(usage.ru_maxrss) / 1024.0;
     if (!timedOut) mark("exit");
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (timedOut)
@@ -239,6 +262,7 @@ int main(int argc, char** argv) {
         }
         (a == "--runs" ? runs : frames) = *v;
     }
+    const std::string bareExe = envOr("DRAVIK_BARE_START", BARE_START_EXE);
     const std::string exe = envOr("DRAVIK_TEENPATTI", TEENPATTI_EXE);
     const fs::path source = envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
     if (!fs::is_regular_file(source / "settings.json") ||
@@ -266,17 +290,44 @@ int main(int argc, char** argv) {
         std::printf("Start-up of %s\n  devserver %s; %d runs after one warm-up, each with a fresh storage "
                     "folder, quitting %d frames after the first scene\n\n",
                     exe.c_str(), server.listeningLine().c_str(), runs, frames);
-        std::printf("%-8s %9s %9s %9s %9s   (milliseconds since the process was started)\n", "run", "module",
-                    "scene", "frame", "exit");
-        std::vector<Run> done;
+        std::printf("%-8s %9s %9s %9s %9s %9s   (milliseconds since the process was started)\n", "run",
+                    "ready", "module", "scene", "frame", "exit");
+        std::vector<Run> done, bares;
         for (int i = 0; i <= runs; ++i) {
             const fs::path storage = root / ("storage-" + std::to_string(i));
             fs::create_directories(storage);
             Run r = runOnce(exe, tree, storage, frames, 120);
             fs::remove_all(storage, ec);
             printRun(i == 0 ? "warm-up" : std::to_string(i).c_str(), r);
-            if (i > 0) done.push_back(std::move(r));
+            // Its floor right after it, so that both meet the same load on the machine.
+            Run b = runOnce(exe, tree, storage, frames, 120, bareExe);
+            printRun("  bare", b);
+            if (i > 0) {
+                done.push_back(std::move(r));
+                bares.push_back(std::move(b));
+            }
         }
+        auto medianOf = [](const std::vector<Run>& v, auto get) {
+            std::vector<double> x;
+            for (const auto& r : v)
+                if (r.ok) x.push_back(get(r));
+            return bench::median(x);
+        };
+        std::printf("\n");
+        auto ms = [](const char* m) {
+            return [m](const Run& r) { return r.ms.count(m) ? r.ms.at(m) : 0.0; };
+        };
+        bench::report("startup_first_frame", "ms", medianOf(done, ms("frame")), medianOf(bares, ms("frame")),
+                      1.5, runs, "process start to the first scene's first frame; floor: the bare start");
+        bench::report("startup_ready", "ms", medianOf(done, ms("ready")), medianOf(bares, ms("ready")), 1.5,
+                      runs, "process start to SDL, window and renderer made (libraries loaded)");
+        bench::report("startup_rss_first_frame", "MiB",
+                      medianOf(done, [](const Run& r) { return r.hwmAtFrameMiB; }),
+                      medianOf(bares, [](const Run& r) { return r.hwmAtFrameMiB; }), 1.3, runs,
+                      "peak resident memory at the first scene frame; floor: the bare start's");
+        bench::report("startup_rss_run", "MiB", medianOf(done, [](const Run& r) { return r.maxRssMiB; }),
+                      medianOf(bares, [](const Run& r) { return r.maxRssMiB; }), 0, runs,
+                      "peak resident memory over the run (downloading and unpacking the module included)");
         std::printf("\n%-8s %9s %9s %9s %9s %13s   (ms, over the runs that reached the first frame)\n", "",
                     "median", "min", "max", "mean", "sd");
         int good = 0;

@@ -11,103 +11,83 @@ std::vector<Juggler*>& allJugglers() {
     return v;
 }
 
-const char* keyOf(TweenProperty p) {
-    switch (p) {
-    case TweenProperty::X:
-        return "x";
-    case TweenProperty::Y:
-        return "y";
-    case TweenProperty::ScaleX:
-        return "scaleX";
-    case TweenProperty::ScaleY:
-        return "scaleY";
-    case TweenProperty::Alpha:
-        return "alpha";
-    case TweenProperty::Width:
-        return "width";
-    case TweenProperty::Height:
-        return "height";
-    case TweenProperty::Rotation:
-        return "rotation";
-    case TweenProperty::PivotX:
-        return "pivotX";
-    case TweenProperty::PivotY:
-        return "pivotY";
-    }
-    return "";
-}
 } // namespace
 
 // ---- Tween
 
 Tween::Tween(std::shared_ptr<DisplayObject> target, double seconds, Easing e)
-    : target_(target), targetKey_(target.get()), total_(std::max(0.0, seconds)), easing_(e) {}
+    : target_(target), targetKey_(target.get()), total_(std::max(0.0, seconds)), easing_(e) {
+    props_.reserve(2);
+}
 
 Tween& Tween::to(TweenProperty p, float value) {
-    std::weak_ptr<DisplayObject> w = target_;
-    std::function<float()> get;
-    std::function<void(float)> set;
-    auto g = [w](auto f) {
-        return [w, f]() -> float {
-            auto t = w.lock();
-            return t ? f(*t) : 0.0f;
-        };
-    };
-    auto s = [w](auto f) {
-        return [w, f](float v) {
-            if (auto t = w.lock()) f(*t, v);
-        };
-    };
-    switch (p) {
-    case TweenProperty::X:
-        get = g([](DisplayObject& o) { return o.x(); });
-        set = s([](DisplayObject& o, float v) { o.setX(v); });
-        break;
-    case TweenProperty::Y:
-        get = g([](DisplayObject& o) { return o.y(); });
-        set = s([](DisplayObject& o, float v) { o.setY(v); });
-        break;
-    case TweenProperty::ScaleX:
-        get = g([](DisplayObject& o) { return o.scaleX(); });
-        set = s([](DisplayObject& o, float v) { o.setScaleX(v); });
-        break;
-    case TweenProperty::ScaleY:
-        get = g([](DisplayObject& o) { return o.scaleY(); });
-        set = s([](DisplayObject& o, float v) { o.setScaleY(v); });
-        break;
-    case TweenProperty::Alpha:
-        get = g([](DisplayObject& o) { return o.alpha(); });
-        set = s([](DisplayObject& o, float v) { o.setAlpha(v); });
-        break;
-    case TweenProperty::Width:
-        get = g([](DisplayObject& o) { return o.width(); });
-        set = s([](DisplayObject& o, float v) { o.setWidth(v); });
-        break;
-    case TweenProperty::Height:
-        get = g([](DisplayObject& o) { return o.height(); });
-        set = s([](DisplayObject& o, float v) { o.setHeight(v); });
-        break;
-    case TweenProperty::Rotation:
-        get = g([](DisplayObject& o) { return o.rotation(); });
-        set = s([](DisplayObject& o, float v) { o.setRotation(v); });
-        break;
-    case TweenProperty::PivotX:
-        get = g([](DisplayObject& o) { return o.pivotX(); });
-        set = s([](DisplayObject& o, float v) { o.setPivotX(v); });
-        break;
-    case TweenProperty::PivotY:
-        get = g([](DisplayObject& o) { return o.pivotY(); });
-        set = s([](DisplayObject& o, float v) { o.setPivotY(v); });
-        break;
-    }
-    return to(keyOf(p), std::move(get), std::move(set), value);
+    Prop prop;
+    prop.builtin = int(p);
+    prop.end = value;
+    std::erase_if(props_, [&](const Prop& q) { return q.sameKey(prop); });
+    props_.push_back(std::move(prop));
+    return *this;
 }
 
 Tween& Tween::to(std::string name, std::function<float()> get, std::function<void(float)> set, float value) {
-    std::erase_if(props_, [&](const Prop& p) { return p.key == name; });
-    props_.push_back(Prop{std::move(name), std::move(get), std::move(set), 0, value});
+    std::erase_if(props_, [&](const Prop& p) { return p.builtin < 0 && p.key == name; });
+    props_.push_back(Prop{-1, std::move(name), std::move(get), std::move(set), 0, value});
+    custom_ = true;
     return *this;
 }
+
+namespace {
+float read(DisplayObject& o, int p) {
+    switch (TweenProperty(p)) {
+    case TweenProperty::X:
+        return o.x();
+    case TweenProperty::Y:
+        return o.y();
+    case TweenProperty::ScaleX:
+        return o.scaleX();
+    case TweenProperty::ScaleY:
+        return o.scaleY();
+    case TweenProperty::Alpha:
+        return o.alpha();
+    case TweenProperty::Width:
+        return o.width();
+    case TweenProperty::Height:
+        return o.height();
+    case TweenProperty::Rotation:
+        return o.rotation();
+    case TweenProperty::PivotX:
+        return o.pivotX();
+    case TweenProperty::PivotY:
+        return o.pivotY();
+    }
+    return 0;
+}
+
+void write(DisplayObject& o, int p, float v) {
+    switch (TweenProperty(p)) {
+    case TweenProperty::X:
+        return o.setX(v);
+    case TweenProperty::Y:
+        return o.setY(v);
+    case TweenProperty::ScaleX:
+        return o.setScaleX(v);
+    case TweenProperty::ScaleY:
+        return o.setScaleY(v);
+    case TweenProperty::Alpha:
+        return o.setAlpha(v);
+    case TweenProperty::Width:
+        return o.setWidth(v);
+    case TweenProperty::Height:
+        return o.setHeight(v);
+    case TweenProperty::Rotation:
+        return o.setRotation(v);
+    case TweenProperty::PivotX:
+        return o.setPivotX(v);
+    case TweenProperty::PivotY:
+        return o.setPivotY(v);
+    }
+}
+} // namespace
 
 Tween& Tween::delay(double s) {
     delay_ = std::max(0.0, s);
@@ -130,43 +110,62 @@ Tween& Tween::onComplete(std::function<void()> fn) {
     return *this;
 }
 
-void Tween::dropProperties(const std::vector<std::string>& keys) {
-    std::erase_if(props_,
-                  [&](const Prop& p) { return std::find(keys.begin(), keys.end(), p.key) != keys.end(); });
+void Tween::dropProperties(const Tween& other) {
+    std::erase_if(props_, [&](const Prop& p) {
+        return std::any_of(other.props_.begin(), other.props_.end(),
+                           [&](const Prop& q) { return q.sameKey(p); });
+    });
     // A tween left with nothing to animate has been replaced entirely.
     if (props_.empty()) killed_ = true;
 }
 
 void Tween::advanceTime(double dt) {
     if (isFinished()) return;
-    auto t = target_.lock();
-    if (!t || t->isDisposed()) {
+    // The target is held only while code of others runs (callbacks, custom setters); the
+    // built-in properties are plain stores into an object that is known to be alive.
+    if (target_.expired() || targetKey_->isDisposed()) {
         killed_ = true;
         return;
     }
+    DisplayObject* t = targetKey_;
+    std::shared_ptr<DisplayObject> hold;
+    auto holdTarget = [&] {
+        if (!hold) hold = target_.lock();
+    };
     time_ += dt;
     // Frame steps do not add up exactly; a hair short of the end is the end.
     constexpr double eps = 1e-9;
     if (time_ + eps < delay_) return;
     if (!started_) {
+        holdTarget();
         started_ = true;
         if (owner_) owner_->tweenStarted(*this);
         if (onStart_) onStart_();
         if (killed_) return;
         for (auto& p : props_)
-            p.start = p.get();
+            p.start = p.builtin >= 0 ? read(*t, p.builtin) : p.get();
     }
     double ratio = total_ <= 0 ? 1.0 : std::clamp((time_ - delay_) / total_, 0.0, 1.0);
     if (ratio + eps >= 1.0) ratio = 1.0;
     double k = ease(easing_, ratio);
     // Only another tween's start drops properties, and none starts inside a setter.
-    for (auto& p : props_)
-        p.set(float(p.start + (p.end - p.start) * k));
-    if (onUpdate_) onUpdate_();
+    if (custom_) holdTarget();
+    for (auto& p : props_) {
+        const float v = float(p.start + (p.end - p.start) * k);
+        if (p.builtin >= 0)
+            write(*t, p.builtin, v);
+        else
+            p.set(v);
+    }
+    if (onUpdate_) {
+        holdTarget();
+        onUpdate_();
+    }
     if (killed_) return;
     if (ratio >= 1.0) {
         done_ = true;
         if (onComplete_) {
+            holdTarget();
             auto fn = std::move(onComplete_);
             fn();
         }
@@ -192,6 +191,10 @@ Juggler::Juggler() {
 }
 Juggler::~Juggler() {
     std::erase(allJugglers(), this);
+    for (auto& o : objects_)
+        if (o && o->juggler_ == this) o->juggler_ = nullptr;
+    for (auto& o : dropped_)
+        if (o && o->juggler_ == this) o->juggler_ = nullptr;
 }
 
 Juggler& Juggler::main() {
@@ -206,20 +209,48 @@ Juggler& Juggler::clips() {
 
 void Juggler::add(std::shared_ptr<Animatable> a) {
     if (!a || contains(a.get())) return;
-    if (auto* t = dynamic_cast<Tween*>(a.get())) t->owner_ = this;
+    if (!a->juggler_)
+        a->juggler_ = this;
+    else
+        guests_.insert(a.get());
+    if (Tween* t = a->asTween()) {
+        t->owner_ = this;
+        byTarget_[t->targetKey_].push_back(t);
+    }
     objects_.push_back(std::move(a));
 }
 
+void Juggler::forget(Animatable& a) {
+    if (a.juggler_ == this)
+        a.juggler_ = nullptr;
+    else
+        guests_.erase(&a);
+    if (Tween* t = a.asTween()) {
+        if (t->owner_ == this) t->owner_ = nullptr;
+        if (auto it = byTarget_.find(t->targetKey_); it != byTarget_.end()) {
+            std::erase(it->second, t);
+            if (it->second.empty()) byTarget_.erase(it);
+        }
+    }
+}
+
+// Released after the advance when one runs: the animatable may be the one running.
+void Juggler::release(std::shared_ptr<Animatable> a) {
+    if (advancing_ > 0) dropped_.push_back(std::move(a));
+}
+
 void Juggler::remove(const Animatable* a) {
+    if (!a || !contains(a)) return;
     for (auto& o : objects_)
         if (o.get() == a) {
-            if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->owner_ == this) t->owner_ = nullptr;
+            forget(*o);
+            release(std::move(o));
             o.reset();
         }
 }
 
 bool Juggler::contains(const Animatable* a) const {
-    return std::any_of(objects_.begin(), objects_.end(), [a](const auto& o) { return o.get() == a; });
+    return a && (a->juggler_ == this || guests_.count(a) != 0);
 }
 
 std::shared_ptr<Tween> Juggler::tween(std::shared_ptr<DisplayObject> target, double seconds, Easing easing) {
@@ -235,48 +266,65 @@ std::shared_ptr<DelayedCall> Juggler::delayCall(std::function<void()> fn, double
 }
 
 void Juggler::tweenStarted(Tween& t) {
-    std::vector<std::string> keys;
-    for (auto& p : t.props_)
-        keys.push_back(p.key);
-    for (auto& o : objects_) {
-        auto* other = dynamic_cast<Tween*>(o.get());
-        if (!other || other == &t || other->targetKey_ != t.targetKey_ || !other->started_ ||
-            other->isFinished())
-            continue;
-        other->dropProperties(keys);
-    }
+    auto it = byTarget_.find(t.targetKey_);
+    if (it == byTarget_.end()) return;
+    for (Tween* other : it->second)
+        if (other != &t && other->started_ && !other->isFinished()) other->dropProperties(t);
 }
 
 void Juggler::killTweens(const DisplayObject* target) {
     if (!target) return;
-    for (auto& o : objects_)
-        if (auto* t = dynamic_cast<Tween*>(o.get()); t && t->targetKey_ == target) t->kill();
+    if (auto it = byTarget_.find(target); it != byTarget_.end())
+        for (Tween* t : it->second)
+            t->kill();
 }
 
 bool Juggler::containsTweens(const DisplayObject* target) const {
-    return std::any_of(objects_.begin(), objects_.end(), [target](const auto& o) {
-        auto* t = dynamic_cast<Tween*>(o.get());
-        return t && t->targetKey_ == target && !t->isFinished();
-    });
+    auto it = byTarget_.find(target);
+    return it != byTarget_.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [](const Tween* t) { return !t->isFinished(); });
 }
 
 void Juggler::purge() {
     // Hand the objects out first: releasing them may run destructors that touch us.
     auto old = std::move(objects_);
     objects_.clear();
-    for (auto& o : old)
-        if (auto* t = dynamic_cast<Tween*>(o.get())) t->kill();
+    byTarget_.clear();
+    guests_.clear();
+    for (auto& o : old) {
+        if (!o) continue;
+        if (o->juggler_ == this) o->juggler_ = nullptr;
+        if (Tween* t = o->asTween()) {
+            if (t->owner_ == this) t->owner_ = nullptr;
+            t->kill();
+        }
+        release(std::move(o));
+    }
 }
 
 void Juggler::advanceTime(double dt) {
     if (paused_) return;
     elapsed_ += dt;
-    size_t n = objects_.size();
+    ++advancing_;
+    const size_t n = objects_.size();
+    // Nothing is freed while this runs (see release), so the objects need no extra hold.
     for (size_t i = 0; i < n && i < objects_.size(); ++i) {
-        auto a = objects_[i]; // held while it runs; it may remove itself
+        Animatable* a = objects_[i].get();
         if (a && !a->isFinished()) a->advanceTime(dt);
     }
-    std::erase_if(objects_, [](const auto& o) { return !o || o->isFinished(); });
+    std::erase_if(objects_, [this](std::shared_ptr<Animatable>& o) {
+        if (o && !o->isFinished()) return false;
+        if (o) {
+            forget(*o);
+            release(std::move(o));
+        }
+        return true;
+    });
+    --advancing_;
+    if (advancing_ == 0 && !dropped_.empty()) {
+        auto gone = std::move(dropped_);
+        dropped_.clear();
+    }
 }
 
 void Juggler::killTweensEverywhere(const DisplayObject* target) {

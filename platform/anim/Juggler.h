@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
 
 class DisplayObject;
 class Juggler;
+class Tween;
 
 // Anything a juggler advances (tweens, delayed calls, clips).
 class Animatable {
@@ -19,6 +22,11 @@ public:
     virtual void advanceTime(double seconds) = 0;
     // A finished animatable is dropped by its juggler.
     virtual bool isFinished() const { return false; }
+
+private:
+    friend class Juggler;
+    virtual Tween* asTween() { return nullptr; }
+    Juggler* juggler_ = nullptr; // the first juggler holding it, while it does
 };
 
 // The numeric properties a tween can animate.
@@ -56,14 +64,18 @@ public:
 
 private:
     friend class Juggler;
+    Tween* asTween() override { return this; }
+    // A built-in property is set on the target directly; any other goes through its functions.
     struct Prop {
-        std::string key;
+        int builtin = -1; // a TweenProperty, or -1
+        std::string key;  // for the others
         std::function<float()> get;
         std::function<void(float)> set;
         float start = 0, end = 0;
+        bool sameKey(const Prop& o) const { return builtin == o.builtin && (builtin >= 0 || key == o.key); }
     };
-    // Drops properties another tween of the same target now animates.
-    void dropProperties(const std::vector<std::string>& keys);
+    // Drops properties `other` (a tween of the same target starting now) animates.
+    void dropProperties(const Tween& other);
 
     std::weak_ptr<DisplayObject> target_;
     DisplayObject* targetKey_;
@@ -72,6 +84,7 @@ private:
     std::vector<Prop> props_;
     std::function<void()> onStart_, onUpdate_, onComplete_;
     bool started_ = false, done_ = false, killed_ = false;
+    bool custom_ = false; // some property goes through functions of the caller
     Juggler* owner_ = nullptr;
 };
 
@@ -134,7 +147,17 @@ public:
 private:
     friend class Tween;
     void tweenStarted(Tween& t);
+    // Takes a dropped animatable out of the indexes.
+    void forget(Animatable& a);
+    void release(std::shared_ptr<Animatable> a);
     std::vector<std::shared_ptr<Animatable>> objects_;
+    // Members whose juggler_ is another juggler (an animatable in two jugglers).
+    std::unordered_set<const Animatable*> guests_;
+    // The tweens of each target, for replacement and kills without a scan.
+    std::unordered_map<const DisplayObject*, std::vector<Tween*>> byTarget_;
+    // Animatables dropped while an advance runs live until it ends: one may be running.
+    std::vector<std::shared_ptr<Animatable>> dropped_;
+    int advancing_ = 0;
     bool paused_ = false;
     double elapsed_ = 0;
 };

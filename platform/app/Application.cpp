@@ -343,10 +343,7 @@ void Application::pointerLeave(int id) {
 
 void Application::render(bool present) {
     if (!renderer_) return;
-    renderer_->beginFrame();
-    if (stage_) renderer_->renderTree(*stage_, Matrix::scaling(scaleX(), scaleY()));
-    if (overlay_) renderer_->renderTree(*overlay_, Matrix{});
-    renderer_->endFrame();
+    renderer_->renderFrame({{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}});
     if (present) SDL_RenderPresent(sdlRenderer_);
 }
 

@@ -6,23 +6,31 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
 
-// Work done per frame before the rest of the frame gets its turn (at least one file).
-constexpr auto kFrameBudget = std::chrono::milliseconds(8);
+// Work done per frame before the rest of the frame gets its turn. A patient run (a manual
+// clock) still finishes at least one file per frame.
+constexpr auto kFrameBudget = std::chrono::milliseconds(4);
+// Pictures are copied into their textures this many rows at a time, so that one large page
+// is spread over several frames instead of stalling one.
+constexpr int kUploadRows = 128;
 
 enum class Kind { Picture, Description, Sound, Unknown };
 
@@ -63,17 +71,130 @@ struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 struct Decoded {
-    std::unique_ptr<SDL_Surface, SurfaceFree> surface;
+    std::unique_ptr<SDL_Surface, SurfaceFree> surface; // ARGB8888
+    bool opaque = false;
     std::string error;
 };
 
-// Pictures are decoded on a worker; only the upload happens on the frame thread.
+// Pictures are decoded, converted to the texture format and checked for transparency on the
+// workers; only the copy into the texture happens on the frame thread.
 Decoded decodePicture(const std::string& path) {
     Decoded d;
     d.surface.reset(IMG_Load(path.c_str()));
-    if (!d.surface) d.error = IMG_GetError();
+    if (!d.surface) {
+        d.error = IMG_GetError();
+        return d;
+    }
+    if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        const bool alpha = d.surface->format->Amask != 0;
+        d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!d.surface) {
+            d.error = SDL_GetError();
+            return d;
+        }
+        d.opaque = !alpha || Texture::surfaceOpaque(d.surface.get());
+    } else {
+        d.opaque = Texture::surfaceOpaque(d.surface.get());
+    }
     return d;
 }
+
+// One decode, shared by the worker that does it and the batch that waits for it.
+struct Job {
+    std::string path;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    Decoded result;
+
+    bool ready() {
+        std::lock_guard lock(m);
+        return done;
+    }
+    void wait() {
+        std::unique_lock lock(m);
+        cv.wait(lock, [this] { return done; });
+    }
+};
+
+// A few threads decoding pictures for every manager of the run. Jobs whose batch went away
+// are still decoded and then dropped.
+class DecodePool {
+public:
+    static DecodePool& get() {
+        static DecodePool pool;
+        return pool;
+    }
+    std::shared_ptr<Job> submit(const std::string& path) {
+        auto job = std::make_shared<Job>();
+        job->path = path;
+        std::lock_guard lock(m_);
+        if (threads_.empty()) {
+            const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
+            const unsigned n = std::min(4u, hw - 1);
+            try {
+                for (unsigned i = 0; i < n; ++i)
+                    threads_.emplace_back([this] { work(); });
+            } catch (const std::exception&) {
+            }
+        }
+        if (threads_.empty()) { // no thread to spare: decode here
+            job->result = decodePicture(path);
+            job->done = true;
+            return job;
+        }
+        queue_.push_back(job);
+        cv_.notify_one();
+        return job;
+    }
+    ~DecodePool() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            Decoded d = decodePicture(job->path);
+            {
+                std::lock_guard lock(job->m);
+                job->result = std::move(d);
+                job->done = true;
+            }
+            job->cv.notify_all();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
+
+// A decoded picture on its way into a texture, a band of rows per step.
+struct Upload {
+    SDL_Renderer* owner = Texture::renderer();
+    SDL_Texture* texture = nullptr;
+    int row = 0;
+    ~Upload() {
+        // A renderer that went away took its textures with it.
+        if (texture && owner == Texture::renderer()) SDL_DestroyTexture(texture);
+    }
+};
 
 } // namespace
 
@@ -94,7 +215,8 @@ struct AssetManager::State {
         std::vector<Picture> pictures;
         std::vector<Description> descriptions;
         std::vector<std::pair<std::string, std::shared_ptr<Sound>>> sounds;
-        std::future<Decoded> decoding; // valid while the current picture is being decoded
+        std::vector<std::shared_ptr<Job>> jobs; // per file: the decode of each picture
+        std::unique_ptr<Upload> upload;         // the current picture's texture, part copied
     };
 
     std::string base;
@@ -122,11 +244,8 @@ struct AssetManager::State {
         if (path.find("://") != std::string::npos) return fail(path, "not a local file");
         std::string name = assetName(path);
         switch (kindOf(path)) {
-        case Kind::Picture: {
-            // Pictures go through begin() and finishPicture().
-            Decoded d = decodePicture(path);
-            return finishPicture(b, path, std::move(d));
-        }
+        case Kind::Picture: // decoded by the pool, uploaded by advance()
+            return;
         case Kind::Description: {
             if (atlases.count(name))
                 return trace("asset skipped: " + path + " (" + name + " is already loaded)");
@@ -148,40 +267,82 @@ struct AssetManager::State {
         }
     }
 
-    // Starts the current file of a batch. Returns true when a picture decode is under way
-    // (the file completes later, in finishPicture); false when the file is done.
-    bool begin(Batch& b, const std::string& path) {
+    // Hands every picture of a new batch to the decoders at once.
+    void submit(Batch& b) {
+        static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+        (void)imageInit;
+        b.jobs.resize(b.files.size());
+        if (!Texture::renderer()) return;
+        for (size_t i = 0; i < b.files.size(); ++i) {
+            const std::string& path = b.files[i];
+            if (kindOf(path) == Kind::Picture && path.find("://") == std::string::npos &&
+                !atlases.count(assetName(path)))
+                b.jobs[i] = DecodePool::get().submit(path);
+        }
+    }
+
+    // Moves the current file of a batch on. Returns true when it is done; false when it waits
+    // for its decode (only when not `patient`) or has rows left to copy after the deadline.
+    bool advance(Batch& b, bool patient, std::chrono::steady_clock::time_point deadline) {
+        const std::string& path = b.files[b.next];
         if (kindOf(path) != Kind::Picture || path.find("://") != std::string::npos) {
             loadOne(b, path);
-            return false;
+            return true;
         }
         std::string name = assetName(path);
         if (atlases.count(name)) {
             trace("asset skipped: " + path + " (" + name + " is already loaded)");
-            return false;
+            return true;
         }
+        if (b.upload && b.upload->owner != Texture::renderer()) b.upload.reset();
         if (!Texture::renderer()) {
             fail(path, "no renderer");
-            return false;
-        }
-        static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
-        (void)imageInit;
-        try {
-            b.decoding = std::async(std::launch::async, decodePicture, path);
             return true;
-        } catch (const std::exception&) {
-            finishPicture(b, path, decodePicture(path)); // no thread to spare: decode here
-            return false;
         }
-    }
-
-    void finishPicture(Batch& b, const std::string& path, Decoded d) {
-        if (!d.surface) return fail(path, d.error.empty() ? "cannot decode" : d.error);
-        if (!Texture::renderer()) return fail(path, "no renderer");
-        auto tex = Texture::fromSurface(d.surface.get(), true);
-        if (!tex) return fail(path, std::string("upload: ") + SDL_GetError());
-        tex->name = assetName(path);
+        std::shared_ptr<Job>& job = b.jobs[b.next];
+        if (!job) job = DecodePool::get().submit(path); // no renderer when the batch began
+        if (!job->ready()) {
+            if (!patient) return false;
+            job->wait();
+        }
+        Decoded& d = job->result;
+        if (!d.surface) {
+            fail(path, d.error.empty() ? "cannot decode" : d.error);
+            job.reset();
+            return true;
+        }
+        SDL_Surface* s = d.surface.get();
+        if (!b.upload) {
+            b.upload = std::make_unique<Upload>();
+            b.upload->texture = SDL_CreateTexture(Texture::renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+            if (!b.upload->texture) {
+                fail(path, std::string("upload: ") + SDL_GetError());
+                b.upload.reset();
+                job.reset();
+                return true;
+            }
+        }
+        Upload& u = *b.upload;
+        do {
+            const int rows = std::min(kUploadRows, s->h - u.row);
+            SDL_Rect band{0, u.row, s->w, rows};
+            SDL_UpdateTexture(u.texture, &band,
+                              static_cast<const uint8_t*>(s->pixels) + size_t(u.row) * s->pitch, s->pitch);
+            u.row += rows;
+        } while (u.row < s->h && (patient || std::chrono::steady_clock::now() < deadline));
+        if (u.row < s->h) return false;
+        SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+        auto tex = Texture::adopt(std::exchange(u.texture, nullptr), true, d.opaque);
+        b.upload.reset();
+        job.reset(); // frees the decoded pixels
+        if (!tex) {
+            fail(path, "upload");
+            return true;
+        }
+        tex->name = name;
         b.pictures.push_back({tex->name, std::move(tex)});
+        return true;
     }
 
     bool addTexture(const std::string& name, std::shared_ptr<Texture> t, const std::string& from) {
@@ -238,9 +399,12 @@ struct AssetManager::State {
         return !self->disposed;
     }
 
+    // Tests on a manual clock (and runs without an application) wait for decodes, so that a
+    // batch of n files reports 1 within n frames however slow the machine; a real clock never
+    // waits.
     static bool patient() {
         Application* app = Application::current();
-        return !app || app->headless();
+        return !app || (app->headless() && dynamic_cast<ManualClock*>(&app->clock()));
     }
 
     static void step(const std::shared_ptr<State>& self) {
@@ -252,23 +416,17 @@ struct AssetManager::State {
             if (b->createdRun < thisRun) now.push_back(b);
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + kFrameBudget;
+        const bool waits = patient();
+        bool finishedAny = false;
         while (!now.empty()) {
-            bool progressed = false, waiting = false;
+            bool progressed = false;
             for (auto& bp : now) {
                 Batch& b = *bp;
                 if (b.next > b.files.size()) continue; // already reported 1
                 if (b.next < b.files.size()) {
-                    const std::string& file = b.files[b.next];
-                    if (b.decoding.valid()) {
-                        if (b.decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                            waiting = true;
-                            continue;
-                        }
-                        s.finishPicture(b, file, b.decoding.get());
-                    } else if (s.begin(b, file)) {
-                        waiting = true;
-                        continue;
-                    }
+                    // A patient frame waits out its first file; nothing else ever blocks.
+                    if (!s.advance(b, waits && !finishedAny, deadline)) continue;
+                    finishedAny = true;
                 }
                 ++b.next;
                 progressed = true;
@@ -276,27 +434,15 @@ struct AssetManager::State {
                     b.next = b.files.size() + 1;
                     s.finish(b);
                     std::erase(s.batches, bp);
+                    // Freed decode buffers go back to the system once nothing loads.
+                    if (s.batches.empty()) malloc_trim(0);
                     if (!report(self, b, 1.0)) return;
                 } else if (!report(self, b, double(b.next) / double(b.files.size()))) {
                     return;
                 }
                 if (Clock::now() >= deadline) return;
             }
-            if (Clock::now() >= deadline) return;
-            if (!progressed) {
-                if (!waiting) return;
-                // Only decodes are left: wait for one within this frame's budget. Headless
-                // (tests, CI) waits it out, so every frame finishes at least one file and a
-                // load takes at most as many frames as it has files, however slow the machine.
-                for (auto& bp : now)
-                    if (bp->decoding.valid()) {
-                        if (patient())
-                            bp->decoding.wait();
-                        else if (bp->decoding.wait_until(deadline) != std::future_status::ready)
-                            return;
-                        break;
-                    }
-            }
+            if (Clock::now() >= deadline || !progressed) return;
         }
     }
 };
@@ -331,6 +477,7 @@ void AssetManager::loadQueue(Progress progress) {
     b->files = std::exchange(s_->queue, {});
     b->progress = std::move(progress);
     b->createdRun = s_->run;
+    s_->submit(*b);
     s_->batches.push_back(std::move(b));
     ensureHook();
 }

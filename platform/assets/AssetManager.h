@@ -31,10 +31,10 @@ class Sound;
 // batches may be under way at once; each has its own progress. The progress callback
 // should hold its target weakly (weakCall).
 //
-// Pictures are decoded on a worker thread and uploaded on the frame thread; each frame
-// spends a few milliseconds at most, so a loading screen keeps moving. Headless (tests,
-// CI) every frame finishes at least one file, so a batch of n files reports 1 within n
-// frames.
+// Pictures are decoded on a few worker threads and copied into their textures on the frame
+// thread in bands; each frame spends a few milliseconds at most and never waits for a
+// decode, so a loading screen keeps moving. On a manual clock (tests) every frame finishes
+// at least one file, so a batch of n files reports 1 within n frames.
 class AssetManager {
 public:
     using Progress = std::function<void(double ratio)>;

@@ -114,6 +114,9 @@ protected:
     virtual Rect contentBounds() const { return {}; }
     virtual bool hasContent() const { return false; }
     virtual bool hitTestContent(Point local) const { return hasContent() && contentBounds().contains(local); }
+    // A rectangle of local space that the object's own content paints fully opaque (at full
+    // alpha, normal blending); false when there is none. The renderer skips what it hides.
+    virtual bool opaqueRect(Rect& out) const { return false; }
     // Whether `local` lies inside the mask (if any).
     bool hitTestMask(Point local) const;
     EventDispatcher* bubbleParent() const override;

@@ -48,6 +48,17 @@ void Image::dispose() {
     DisplayObject::dispose();
 }
 
+bool Image::opaqueRect(Rect& out) const {
+    // Nine slices may leave parts out; a trimmed picture does not fill its frame.
+    if (grid_ || !texture_ || !texture_->sdl() || !texture_->opaque() || w_ <= 0 || h_ <= 0) return false;
+    const Rect& reg = texture_->region();
+    const Rect& f = texture_->frame();
+    if (texture_->hasFrame() && (f.x != 0 || f.y != 0 || f.width != reg.width || f.height != reg.height))
+        return false;
+    out = {0, 0, w_, h_};
+    return true;
+}
+
 void Image::render(Renderer& r) {
     if (!texture_ || !texture_->sdl()) return;
     if (!grid_) {

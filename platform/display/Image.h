@@ -42,6 +42,7 @@ public:
 protected:
     Rect contentBounds() const override { return {0, 0, w_, h_}; }
     bool hasContent() const override { return true; }
+    bool opaqueRect(Rect& out) const override;
 
 private:
     std::shared_ptr<Texture> texture_;

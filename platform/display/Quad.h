@@ -22,6 +22,10 @@ public:
 protected:
     Rect contentBounds() const override { return {0, 0, w_, h_}; }
     bool hasContent() const override { return true; }
+    bool opaqueRect(Rect& out) const override {
+        out = {0, 0, w_, h_};
+        return w_ > 0 && h_ > 0;
+    }
 
 private:
     float w_, h_;

@@ -66,9 +66,13 @@ public:
             r->finished = true;
             r->error = HttpError{HttpErrorKind::Transport, "could not start the request"};
         }
+        const bool started = !r->finished;
         reqs_.emplace(r->id, std::move(r));
         if (!hook_)
             hook_ = std::make_unique<FrameHookHandle>(FramePhase::Network, [] { Multi::get().poll(); });
+        // Connect and send now: a reply that comes back before the next frame is delivered
+        // then. Nothing is called from here; libcurl only fills the request's buffers.
+        if (started && !polling_) transfer();
         return nextId_ - 1;
     }
 
@@ -106,6 +110,17 @@ private:
     }
 
     void checkSilence(Request& r, Clock::time_point now);
+    // Lets libcurl move every transfer on while its sockets have something for it, a bounded
+    // number of rounds, without waiting.
+    void transfer() {
+        int running = 0;
+        for (int round = 0; round < 8; ++round) {
+            curl_multi_perform(multi_, &running);
+            int ready = 0;
+            if (running == 0 || curl_multi_wait(multi_, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0)
+                break;
+        }
+    }
     void finish(Request& r, CURLcode code);
 
     CURLM* multi_ = nullptr;
@@ -198,8 +213,7 @@ void Multi::finish(Request& r, CURLcode code) {
 void Multi::poll() {
     if (polling_ || reqs_.empty()) return;
     polling_ = true;
-    int running = 0;
-    curl_multi_perform(multi_, &running);
+    transfer();
 
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {

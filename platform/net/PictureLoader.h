@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/UrlLoader.h"
+#include "platform/render/SurfacePtr.h"
 
 #include <SDL.h>
 
@@ -9,12 +10,6 @@
 #include <string_view>
 
 namespace platform {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-// A decoded picture, ARGB8888, owned by whoever holds it.
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct PictureOptions {
     int timeoutMs = 10000;           // silence time-out of the download
@@ -28,7 +23,7 @@ struct PictureCallbacks {
 };
 
 // Downloads a picture from an http or https URL (any other scheme fails with a security
-// error, on a later frame) and decodes it as PNG or JPEG only. Outcomes
+// error, on a later frame) and decodes it as PNG or JPEG only, into an ARGB8888 SurfacePtr. Outcomes
 // arrive in the Network phase, never after cancel() or destruction; one load at a time.
 class PictureLoader {
 public:

@@ -4,6 +4,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -60,9 +61,61 @@ void Renderer::endFrame() {
 
 void Renderer::setTarget(SDL_Texture* target) {
     flush();
+    // Drawing into a picture (RenderTexture) is never covered by the window's frame.
+    cover_ = nullptr;
+    coverPath_.clear();
     SDL_SetRenderTarget(sdl_, target);
     SDL_RenderSetClipRect(sdl_, nullptr);
     batch_.clipped = false;
+}
+
+void Renderer::renderFrame(const std::vector<Tree>& trees) {
+    now_ = {};
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    batch_.clipped = false;
+    SDL_GetRendererOutputSize(sdl_, &targetW_, &targetH_);
+    cover_ = nullptr;
+    coverPath_.clear();
+    for (auto it = trees.rbegin(); it != trees.rend() && !cover_; ++it)
+        if (it->root) findCover(*it->root, it->toDevice, 1.0f, SDL_BLENDMODE_BLEND);
+    if (!cover_) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
+    for (const Tree& t : trees)
+        if (t.root) renderTree(*t.root, t.toDevice);
+    cover_ = nullptr;
+    coverPath_.clear();
+    endFrame();
+}
+
+// Searches the tree top-down for an object whose own content paints every pixel of the
+// target opaquely, as drawObject would draw it: visible, not masked, alpha 1 all the way,
+// normal blending, axis-aligned and covering the target. On success `cover_` is that object
+// and `coverPath_` its ancestors.
+bool Renderer::findCover(DisplayObject& obj, const Matrix& parent, float alpha, SDL_BlendMode blend) {
+    if (!obj.visible_ || obj.alpha_ <= 0 || obj.maskee_ || obj.scaleX_ == 0 || obj.scaleY_ == 0 || obj.mask_)
+        return false;
+    const Matrix m = parent * obj.transformationMatrix();
+    alpha *= obj.alpha_;
+    blend = toSdl(obj.blendMode_, blend);
+    if (auto* sp = dynamic_cast<Sprite*>(&obj)) {
+        const auto& kids = sp->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (findCover(**it, m, alpha, blend)) {
+                coverPath_.push_back(&obj);
+                return true;
+            }
+    }
+    Rect local;
+    if (blend != SDL_BLENDMODE_BLEND || std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255) != 255 || m.b != 0 ||
+        m.c != 0 || !obj.opaqueRect(local))
+        return false;
+    const Rect r = m.transformRect(local);
+    if (r.x > 0 || r.y > 0 || r.right() < float(targetW_) || r.bottom() < float(targetH_)) return false;
+    cover_ = &obj;
+    return true;
 }
 
 void Renderer::renderTree(DisplayObject& root, const Matrix& toDevice) {
@@ -98,6 +151,13 @@ bool Renderer::maskClip(DisplayObject& obj, SDL_Rect& out) const {
 
 void Renderer::drawObject(DisplayObject& obj) {
     if (!obj.visible_ || obj.alpha_ <= 0 || obj.maskee_ || obj.scaleX_ == 0 || obj.scaleY_ == 0) return;
+    if (cover_) {
+        // Under the cover: only the way to it is walked.
+        if (&obj == cover_)
+            cover_ = nullptr;
+        else if (std::find(coverPath_.begin(), coverPath_.end(), &obj) == coverPath_.end())
+            return;
+    }
     State saved = state_;
     state_.matrix = state_.matrix * obj.transformationMatrix();
     state_.alpha *= obj.alpha_;
@@ -183,12 +243,59 @@ void Renderer::flush() {
     // 2.26): textured batches there go through the blitter.
     if (software_ && batch_.page)
         flushSoftware();
+    else if (software_)
+        flushSolidSoftware();
     else
         SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
                            int(indices_.size()));
     now_.drawCalls++;
     verts_.clear();
     indices_.clear();
+}
+
+void Renderer::flushSolidSoftware() {
+    // The software triangle rasteriser fills a solid quad through a temporary surface per
+    // triangle. An axis-aligned one is a rectangle: its pixels are those between the corners
+    // cut to whole pixels (the rasteriser truncates each corner), and filling them gives the
+    // same colours for opaque normal blending (a plain fill) and additive blending. Translucent
+    // normal blending rounds differently when filled, so those quads stay triangles.
+    static const int quad[6] = {0, 1, 2, 1, 3, 2};
+    size_t pending = 0, first = 0; // a run of quads left to the rasteriser
+    auto drawPending = [&] {
+        if (pending == 0) return;
+        std::vector<int> idx;
+        idx.reserve(pending * 6);
+        for (size_t q = 0; q < pending; ++q)
+            for (int k : quad)
+                idx.push_back(int(q * 4) + k);
+        SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
+        SDL_RenderGeometry(sdl_, nullptr, &verts_[first], int(pending * 4), idx.data(), int(idx.size()));
+        pending = 0;
+    };
+    for (size_t i = 0; i + 3 < verts_.size(); i += 4) {
+        const SDL_Vertex* v = &verts_[i];
+        bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
+                       v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
+        const SDL_Color& c = v[0].color;
+        bool fill = aligned && (batch_.blend == SDL_BLENDMODE_ADD || batch_.blend == SDL_BLENDMODE_NONE ||
+                                (batch_.blend == SDL_BLENDMODE_BLEND && c.a == 255));
+        if (!fill) {
+            if (pending == 0) first = i;
+            ++pending;
+            continue;
+        }
+        drawPending();
+        int x0 = int(v[0].position.x), y0 = int(v[0].position.y);
+        int x1 = int(v[3].position.x), y1 = int(v[3].position.y);
+        SDL_Rect r{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+        if (r.w <= 0 || r.h <= 0) continue;
+        SDL_SetRenderDrawBlendMode(sdl_, batch_.blend == SDL_BLENDMODE_ADD ? SDL_BLENDMODE_ADD
+                                                                           : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(sdl_, &r);
+    }
+    drawPending();
+    SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
 }
 
 void Renderer::flushSoftware() {

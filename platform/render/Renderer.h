@@ -42,6 +42,14 @@ public:
     // Draws `root` (its own transform included) with `toDevice` mapping root's parent
     // space to target pixels.
     void renderTree(DisplayObject& root, const Matrix& toDevice);
+    // A whole frame into the window: the trees bottom to top, each with its own mapping to
+    // pixels. Whatever lies under the topmost object that paints the whole window opaquely
+    // is not drawn (nor counted), and then the window is not cleared either.
+    struct Tree {
+        DisplayObject* root;
+        Matrix toDevice;
+    };
+    void renderFrame(const std::vector<Tree>& trees);
 
     // For render() implementations.
     // Draws a child with its transform, alpha, blend mode and mask applied.
@@ -80,6 +88,8 @@ private:
     bool sameBatch(const Batch& b) const;
     bool maskClip(DisplayObject& obj, SDL_Rect& out) const;
     void flushSoftware();
+    void flushSolidSoftware();
+    bool findCover(DisplayObject& obj, const Matrix& parent, float alpha, SDL_BlendMode blend);
 
     SDL_Renderer* sdl_;
     bool software_ = false;
@@ -89,6 +99,11 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     Stats now_, last_;
+    int targetW_ = 0, targetH_ = 0;
+    // While set, objects are skipped until this one (a cover) is reached; its ancestors are
+    // in coverPath_.
+    DisplayObject* cover_ = nullptr;
+    std::vector<DisplayObject*> coverPath_;
 };
 
 } // namespace platform

@@ -28,7 +28,7 @@ SDL_Renderer* Texture::renderer() {
     return gRenderer;
 }
 
-std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing) {
+std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing, bool opaque) {
     if (!tex) return nullptr;
     int w = 0, h = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
@@ -38,19 +38,44 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing) {
     t->pageH_ = h;
     t->region_ = {0, 0, float(w), float(h)};
     t->setSmoothing(smoothing);
+    t->opaque_ = opaque;
     pages().insert(t.get());
     return t;
 }
 
+namespace {
+// Whether every pixel of an ARGB8888 surface is opaque; pictures with transparency usually
+// show it in their first rows, so the scan rarely reads far.
+bool allOpaque(const SDL_Surface* s) {
+    if (!s || !s->format) return false;
+    if (!s->format->Amask) return true;
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+} // namespace
+
 std::shared_ptr<Texture> Texture::fromSurface(SDL_Surface* surface, bool smoothing) {
     if (!surface || !gRenderer) return nullptr;
-    SDL_Surface* conv = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    // Pictures already in ARGB8888 go up as they are: one copy instead of two.
+    SDL_Surface* conv = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!conv) return nullptr;
+    const bool opaque = !surface->format->Amask || allOpaque(conv);
     SDL_Texture* tex = SDL_CreateTextureFromSurface(gRenderer, conv);
-    SDL_FreeSurface(conv);
+    if (conv != surface) SDL_FreeSurface(conv);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return adopt(tex, smoothing);
+    return adopt(tex, smoothing, opaque);
+}
+
+bool Texture::surfaceOpaque(const SDL_Surface* surface) {
+    return allOpaque(surface);
 }
 
 std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect region, const Rect* frame) {

@@ -24,8 +24,11 @@ public:
     static std::shared_ptr<Texture> sub(std::shared_ptr<Texture> parent, Rect region,
                                         const Rect* frame = nullptr);
 
-    // Takes ownership of an SDL texture made on the current renderer (render targets).
-    static std::shared_ptr<Texture> adopt(SDL_Texture* texture, bool smoothing = true);
+    // Takes ownership of an SDL texture made on the current renderer (render targets, or
+    // pictures uploaded piecewise; `opaque` when every pixel of it is).
+    static std::shared_ptr<Texture> adopt(SDL_Texture* texture, bool smoothing = true, bool opaque = false);
+    // Whether every pixel of a surface is opaque (no alpha channel, or all of it 255).
+    static bool surfaceOpaque(const SDL_Surface* surface);
 
     // The renderer every texture is uploaded to; set by Application. Changing it (or
     // setting null before the renderer is destroyed) releases every GPU page still held,
@@ -49,6 +52,9 @@ public:
     int pageHeight() const;
     bool smoothing() const { return smoothing_; }
     void setSmoothing(bool on);
+    // Every pixel of the page is fully opaque (known from the picture it was made from;
+    // render targets never are), so whatever it covers need not be drawn.
+    bool opaque() const { return parent_ ? parent_->opaque() : opaque_; }
     const Texture* root() const { return parent_ ? parent_->root() : this; }
 
     std::string name; // the atlas name, for traces
@@ -61,6 +67,7 @@ private:
     Rect frame_;
     bool hasFrame_ = false;
     bool smoothing_ = true;
+    bool opaque_ = false;
     int pageW_ = 0, pageH_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/SurfacePtr.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/Html.h"
 #include "platform/text/TextFormat.h"
@@ -21,11 +22,6 @@ struct TextBox {
     float scale = 1;         // pixels per unit the text is rendered at
     bool operator==(const TextBox&) const = default;
 };
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const;
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Text laid out in a box: lines, alignment and measures. Metrics are in the box's units;
 // the layout itself is done in pixels at `box.scale`, so measures match what is drawn.

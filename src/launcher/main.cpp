@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::optional<launcher::util::FirstSceneExit> sceneExit;
-    if (options->exitAfterScene > 0) sceneExit.emplace(app, options->exitAfterScene);
+    if (options->exitAfterScene > 0) {
+        // Start-up timings read the time it took to load the libraries and make the window.
+        platform::trace("startup: application ready");
+        sceneExit.emplace(app, options->exitAfterScene);
+    }
     platform::Device::setKeepAwake(true);
     auto launcherRoot = launcher::Dravik::create();
     app.overlay().addChild(launcherRoot);

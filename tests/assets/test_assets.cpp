@@ -41,6 +41,7 @@ fs::path tablesDir() {
 struct Region {
     std::string name;
     int x, y, w, h;
+    int fw = 0, fh = 0; // the texture's size: its frame's when it has a trimmed border, else w, h
 };
 
 struct Atlas {
@@ -106,6 +107,8 @@ protected:
                 Region r{s.attribute("name").as_string(), s.attribute("x").as_int(-1),
                          s.attribute("y").as_int(-1), s.attribute("width").as_int(0),
                          s.attribute("height").as_int(0)};
+                r.fw = s.attribute("frameWidth").as_int(r.w);
+                r.fh = s.attribute("frameHeight").as_int(r.h);
                 a.regions.push_back(r);
                 a.byName[r.name] = r;
             }
@@ -142,7 +145,7 @@ protected:
     static std::pair<int, int> size(const std::string& tex) {
         for (const auto& [n, a] : *atlases_) {
             auto it = a.byName.find(tex);
-            if (it != a.byName.end()) return {it->second.w, it->second.h};
+            if (it != a.byName.end()) return {it->second.fw, it->second.fh};
         }
         ADD_FAILURE() << "no texture " << tex;
         return {0, 0};
@@ -220,8 +223,8 @@ TEST_F(AssetsTest, AtlasesHoldExactlyTheirManifests) {
         for (const auto& it : m.items) {
             const Region* r = region(name, it.name);
             ASSERT_NE(r, nullptr) << it.name;
-            EXPECT_EQ(r->w, it.w) << it.name;
-            EXPECT_EQ(r->h, it.h) << it.name;
+            EXPECT_EQ(r->fw, it.w) << it.name;
+            EXPECT_EQ(r->fh, it.h) << it.name;
         }
     }
 }

@@ -1,8 +1,9 @@
 // Runs the shipped executables the way `scripts/run` does: the devserver on loopback announcing
 // a newer module, then the launcher headless on a copy of the install tree and an empty storage
 // folder. The launcher must download, verify and unpack the module, load it from storage and
-// show the first scene.
+// show the first scene: the login view, built once its atlases have loaded.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -65,7 +66,10 @@ public:
     }
     // Waits for the process to end; returns its exit status, or -1 when it did not end in time.
     int wait(int ms) {
-        for (int waited = 0; waited < ms; waited += 50) {
+        // Timed by the clock: once the child has closed its output, reading returns at once,
+        // and tearing a large process down may take longer than a count of such rounds.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
             int status = 0;
             pid_t r = waitpid(pid_, &status, WNOHANG);
             if (r == pid_) {
@@ -129,6 +133,8 @@ TEST(EndToEnd, FirstStartUpdatesFromTheDevserverAndShowsTheFirstScene) {
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("module loaded from storage"), std::string::npos) << log;
     EXPECT_NE(log.find("cutoverGame: Dravik_login shown"), std::string::npos) << log;
+    EXPECT_NE(log.find("view built: Dravik_login"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no scene for"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(storage / "assets/Dravik_main/Dravik_main.so"));
     EXPECT_TRUE(fs::exists(storage / "assets/Dravik_main/config.xml"));
     EXPECT_EQ(log.find("missing texture"), std::string::npos) << log;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using namespace platform;
 using platform::testing::TestApp;
@@ -286,4 +287,116 @@ TEST(Bitmap, DecodesPngBytesAndBecomesASmoothedTexture) {
     EXPECT_EQ(fromJpg->width(), 32);
     EXPECT_EQ(fromJpg->height(), 16);
     EXPECT_TRUE(near(fromJpg->pixel(8, 8), 0xff2080c0, 8));
+}
+
+// Solid quads the software path fills as rectangles must give exactly the pixels of the
+// triangle rasteriser: each case is drawn once as a Quad and once as raw triangles.
+TEST(Render, SolidQuadsMatchTheTriangleRasteriserPixelForPixel) {
+    struct Case {
+        float x, y, w, h, alpha;
+        BlendMode blend;
+        float rotation;
+    };
+    const Case cases[] = {
+        {10.3f, 20.7f, 100.49f, 50.51f, 1, BlendMode::Normal, 0},
+        {-5.5f, -3.2f, 40.9f, 30.1f, 1, BlendMode::Normal, 0},
+        {300.9f, 100.1f, 0.5f, 80, 1, BlendMode::Normal, 0},
+        {50, 60, 200, 100, 0.5f, BlendMode::Normal, 0},
+        {20.5f, 30.25f, 150.6f, 70.3f, 0.6f, BlendMode::Add, 0},
+        {20.5f, 30.25f, 150.6f, 70.3f, 1, BlendMode::Add, 0},
+        {5.7f, 5.2f, 90.1f, 60.6f, 1, BlendMode::None, 0},
+        {200, 150, 120, 80, 1, BlendMode::Normal, 0.3f},
+    };
+    TestApp app(640, 400);
+    SDL_Renderer* sdl = app.app().renderer().sdl();
+    for (const auto& c : cases) {
+        // A striped background so that blending shows.
+        auto setUp = [&] {
+            app.overlay().removeChildren(0, -1, true);
+            for (int i = 0; i < 8; ++i) {
+                auto stripe = make<Quad>(640, 50, 0x204060u + 0x1a0d05u * uint32_t(i));
+                stripe->setY(float(i * 50));
+                app.overlay().addChild(stripe);
+            }
+        };
+        setUp();
+        auto q = make<Quad>(c.w, c.h, 0xc08040);
+        q->setPosition(c.x, c.y);
+        q->setAlpha(c.alpha);
+        q->setBlendMode(c.blend);
+        q->setRotation(c.rotation);
+        app.overlay().addChild(q);
+        auto got = app.readPixels();
+
+        setUp();
+        Matrix m = q->transformationMatrix();
+        q->removeFromParent();
+        app.app().render(false);
+        SDL_Color col{0xc0, 0x80, 0x40, Uint8(std::lround(c.alpha * 255))};
+        auto vert = [&](float x, float y) {
+            Point p = m.apply({x, y});
+            return SDL_Vertex{{p.x, p.y}, col, {0, 0}};
+        };
+        SDL_Vertex v[4] = {vert(0, 0), vert(c.w, 0), vert(0, c.h), vert(c.w, c.h)};
+        const int idx[6] = {0, 1, 2, 1, 3, 2};
+        SDL_SetRenderDrawBlendMode(sdl, c.blend == BlendMode::Add    ? SDL_BLENDMODE_ADD
+                                        : c.blend == BlendMode::None ? SDL_BLENDMODE_NONE
+                                                                     : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(sdl, nullptr, v, 4, idx, 6);
+        std::vector<uint32_t> want(640 * 400);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, want.data(), 640 * 4);
+        int differ = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            differ += got[i] != want[i];
+        EXPECT_EQ(differ, 0) << "quad at " << c.x << "," << c.y << " alpha " << c.alpha;
+    }
+}
+
+// What an opaque picture over the whole window hides is not drawn; anything less than that
+// (a translucent, smaller, masked or transparent picture) hides nothing.
+TEST(Render, NothingUnderAnOpaqueFullWindowPictureIsDrawn) {
+    TestApp app(320, 200);
+    auto opaque = Bitmap::create(32, 20, 0xff336699)->toTexture(false);
+    auto holed = Bitmap::create(32, 20, 0xff336699);
+    holed->setPixel(31, 19, 0x00000000);
+    auto holedTex = holed->toTexture(false);
+    app.stage().addChild(make<Quad>(1440, 900, 0xff0000));
+    app.stage().addChild(make<Quad>(100, 100, 0x00ff00));
+    auto cover = make<Image>(opaque);
+    cover->setWidth(320);
+    cover->setHeight(200);
+    app.overlay().addChild(cover);
+    auto top = make<Quad>(10, 10, 0xffffff); // above the cover: drawn
+    app.overlay().addChild(top);
+    app.readPixels();
+    EXPECT_EQ(app.stats().quads, 2);
+    EXPECT_PIXEL(app, 5, 5, kWhite);
+    EXPECT_PIXEL(app, 50, 50, 0xff336699);
+    EXPECT_PIXEL(app, 319, 199, 0xff336699);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"translucent", [&] { cover->setAlpha(0.99f); }, [&] { cover->setAlpha(1); }},
+        {"smaller", [&] { cover->setWidth(319); }, [&] { cover->setWidth(320); }},
+        {"transparent pixel", [&] { cover->setTexture(holedTex); }, [&] { cover->setTexture(opaque); }},
+        {"masked", [&] { cover->setMask(make<Quad>(320, 200)); }, [&] { cover->setMask(nullptr); }},
+        {"rotated", [&] { cover->setRotation(0.01f); }, [&] { cover->setRotation(0); }},
+        {"additive", [&] { cover->setBlendMode(BlendMode::Add); },
+         [&] { cover->setBlendMode(BlendMode::Auto); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        app.readPixels();
+        EXPECT_EQ(app.stats().quads, 4) << c.what;
+        c.undo();
+    }
+    // A solid quad over the whole stage covers too, and a hidden cover covers nothing.
+    cover->setVisible(false);
+    app.stage().addChild(make<Quad>(1440, 900, 0x0000ff));
+    app.readPixels();
+    EXPECT_EQ(app.stats().quads, 2);
+    EXPECT_PIXEL(app, 50, 50, kBlue);
 }

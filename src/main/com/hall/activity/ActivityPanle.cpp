@@ -1,0 +1,116 @@
+#include "com/hall/activity/ActivityPanle.h"
+
+#include "Main.h"
+#include "com/hall/activity/ActivityCenter.h"
+#include "com/hall/activity/GameAnnouncement.h"
+#include "com/hall/control/HallHooks.h"
+#include "platform/anim/Juggler.h"
+#include "platform/assets/AssetManager.h"
+
+namespace com::hall::activity {
+
+using namespace com::hall::sigin;
+
+namespace {
+using Instance = com::hall::util::InstanceSlot<ActivityPanleControl>;
+constexpr float kContentX = 26, kContentY = 124;
+} // namespace
+
+std::shared_ptr<ActivityPanle> ActivityPanle::create() {
+    auto view = platform::make<ActivityPanle>();
+    com::hall::control::loadHallScene4(
+        view, MARKER, [](ActivityPanle& v) { v.build(); },
+        [](ActivityPanle& v) {
+            // Told at once, maybe before the opener has placed the popup: leave on the next frame,
+            // from whatever layer it is on by then.
+            platform::Juggler::main().delayCall(
+                platform::weakCall(v.self<ActivityPanle>(), [](ActivityPanle& p) { p.closePanel(); }), 0);
+        });
+    return view;
+}
+
+ActivityPanle::ActivityPanle() {
+    setName("ActivityPanle");
+    // The dimmer's picture is on the atlas that may still have to load.
+    auto root = Main::instance();
+    if (root && root->asset && root->asset->hasTexture("popup_big_bg")) lobbyDimmer();
+}
+
+void ActivityPanle::build() {
+    if (!alphaBg) lobbyDimmer();
+    auto p = popupFrame(closeBtn, "closeBtn");
+    // The activity centre's tab is made and wired, but has no place on the panel.
+    activityB = tabButton("activity_btn_up", "activity_btn_down");
+    activityB->setName("activityB");
+    announcementB = tabButton("activity_noticebtn_up", "activity_noticebtn_down", (1120 - 240) / 2, 9);
+    announcementB->setName("announcementB");
+    p->addChild(announcementB);
+    placePanel(p);
+    showPanel();
+    control_ = ActivityPanleControl::create(self<ActivityPanle>());
+    setPanleState(NOTICES);
+}
+
+void ActivityPanle::setPanleState(int type) {
+    if (!built()) return;
+    activityB->setEnabled(true);
+    announcementB->setEnabled(true);
+    if (gameAnnouncement) gameAnnouncement->setVisible(false);
+    if (activityCenter) activityCenter->setVisible(false);
+    if (type == NOTICES) {
+        if (!gameAnnouncement) {
+            gameAnnouncement = GameAnnouncement::create();
+            gameAnnouncement->setPosition(kContentX, kContentY);
+            getPanel()->addChild(gameAnnouncement);
+        }
+        gameAnnouncement->setVisible(true);
+        announcementB->setEnabled(false);
+    } else if (type == ACTIVITY_CENTER) {
+        if (!activityCenter) {
+            activityCenter = ActivityCenter::create();
+            activityCenter->setPosition((1120 - ActivityCenter::WIDTH) / 2, kContentY);
+            getPanel()->addChild(activityCenter);
+        }
+        activityCenter->setVisible(true);
+        activityB->setEnabled(false);
+    }
+}
+
+void ActivityPanle::dispose() {
+    auto keep = self();
+    killPanelTweens();
+    if (control_) control_->clear();
+    control_.reset();
+    // Built tabs are on the panel; the activity tab button is not, so it is disposed here.
+    if (activityB) activityB->dispose();
+    closeBtn.reset();
+    activityB.reset();
+    announcementB.reset();
+    gameAnnouncement.reset();
+    activityCenter.reset();
+    LobbyPopup::dispose();
+}
+
+std::shared_ptr<ActivityPanleControl>
+ActivityPanleControl::create(const std::shared_ptr<ActivityPanle>& view) {
+    auto control = std::make_shared<ActivityPanleControl>();
+    control->activityPanle = view;
+    Instance::set(control);
+    onTriggered(*view->closeBtn, view, [](ActivityPanle& v) { v.hidePanel(); });
+    onTriggered(*view->activityB, view,
+                [](ActivityPanle& v) { v.setPanleState(ActivityPanle::ACTIVITY_CENTER); });
+    onTriggered(*view->announcementB, view,
+                [](ActivityPanle& v) { v.setPanleState(ActivityPanle::NOTICES); });
+    return control;
+}
+
+std::shared_ptr<ActivityPanleControl> ActivityPanleControl::instance() {
+    return Instance::get();
+}
+
+void ActivityPanleControl::clear() {
+    activityPanle.reset();
+    Instance::clear(this);
+}
+
+} // namespace com::hall::activity
