@@ -108,7 +108,9 @@ TEST_F(TableTest, WholeHandsAgainstBots) {
     EXPECT_EQ(PlayerDataBase::instance().haveMoney, bank.player("1001")->coins);
     EXPECT_EQ(desk->state().seats[desk->state().playerAuthz].record.haveMoney, bank.player("1001")->coins);
     press(DeskButton::Back);
-    if (PlayerDataBase::instance().isIndesk) EXPECT_TRUE(feedback->pressOk());
+    if (PlayerDataBase::instance().isIndesk) {
+        EXPECT_TRUE(feedback->pressOk());
+    }
     EXPECT_EQ(leaves, 1);
     ASSERT_TRUE(run([&] { return table->stats().seatedPlayers == 0; }));
     EXPECT_EQ(PlayerDataBase::instance().haveMoney, bank.player("1001")->coins);
