@@ -5,6 +5,7 @@
 // lines out) or a TableServer with bots. The test thread polls the peer's io_context every frame.
 // Busy overlay, alerts and toasts go to a recorder here; the root's own are tested with the frame.
 
+#include "TableRoom.h"
 #include "TestDeskView.h"
 
 #include "com/core/PlayerDataBase.h"
@@ -87,10 +88,7 @@ protected:
         p.isInGame = true;
         app = std::make_unique<platform::testing::TestApp>();
         app->app().setRenderEachFrame(false);
-        ioHook = platform::FrameHookHandle(platform::FramePhase::Network, [this] {
-            io.restart();
-            io.poll();
-        });
+        ioHook = pollEveryFrame(io);
         feedback = std::make_shared<RecordingFeedback>();
         TableFeedback::setForTests(feedback);
         TableHooks::resetForTests();
@@ -116,19 +114,7 @@ protected:
     }
 
     // The room "11" at this address.
-    static void room(int port, int64_t basicBit = 100, const std::string& host = "127.0.0.1") {
-        com::core::Json reply = {{"status", 0},
-                                 {"data",
-                                  {{{"roomId", "11"},
-                                    {"roomName", "Basic"},
-                                    {"blanceSort", "coins"},
-                                    {"limitJoinNum", 0},
-                                    {"maxJoinNum", -1},
-                                    {"basicBit", basicBit},
-                                    {"url", host},
-                                    {"port", port}}}}};
-        com::core::datas::RoomConditionData::instance().updateConditionVec(reply);
-    }
+    static void room(int port, int64_t basicBit = 100) { setRoom(port, basicBit); }
 
     void scripted() {
         peer = std::make_unique<devserver::ScriptedTable>(io);

@@ -2,6 +2,7 @@
 // Desk) with this controller and connection, against the devserver's table with four bots. The
 // player presses the desk's own buttons; screenshots are saved at the moments worth a look.
 
+#include "TableRoom.h"
 #include "main/frame/FrameFixture.h"
 
 #include "com/core/datas/RoomConditionData.h"
@@ -43,10 +44,7 @@ protected:
         com::teenpatti::TableSounds::instance().resetForTests();
         com::teenpatti::UtilTeenpatti::assetLoadComplete = false;
         platform::SoundMixer::forceSilent(true);
-        ioHook = platform::FrameHookHandle(platform::FramePhase::Network, [this] {
-            io.restart();
-            io.poll();
-        });
+        ioHook = table_test::pollEveryFrame(io);
         bank.add({"1001", "Carol", "3", 1000000, 12, 9, ""});
         auto& p = PlayerDataBase::instance();
         p.playerId = "1001";
@@ -73,10 +71,7 @@ protected:
 
     void startTable(devserver::RoomConfig cfg) {
         table = std::make_unique<devserver::TableServer>(io, std::move(cfg), bank);
-        com::core::Json reply = {
-            {"status", 0},
-            {"data", {{{"roomId", "11"}, {"basicBit", 100}, {"url", "127.0.0.1"}, {"port", table->port()}}}}};
-        com::core::datas::RoomConditionData::instance().updateConditionVec(reply);
+        table_test::setRoom(table->port());
     }
     std::shared_ptr<view::GameScene> gameScene() {
         auto r = root();
@@ -90,6 +85,8 @@ protected:
         app->tap(c.x, c.y);
     }
     bool inLobby() { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }
+    // The loading screen (up until a little after the atlases) and the busy overlay take every touch.
+    bool touchable() { return !entry->loadingScreen()->visible() && !root()->busyScene->visible(); }
 
     asio::io_context io;
     devserver::MemoryBank bank;
@@ -149,7 +146,7 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
             shot("real_desk_game_over.png");
         }
         const bool ourTurn = st.isNeedOperation && desk->operationLayer->visible() && !st.raiseOpen &&
-                             !desk->pkLayer->visible();
+                             !desk->pkLayer->visible() && touchable();
         if (ourTurn && !wasOurTurn) ++turnCount;
         wasOurTurn = ourTurn;
         if (!ourTurn || turnCount == actedTurn) return;
@@ -209,8 +206,8 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
     ASSERT_TRUE(app->runUntil(
         [&] {
             const auto& st = control->state();
-            const bool ourTurn =
-                st.isNeedOperation && desk->operationLayer->visible() && !desk->pkLayer->visible();
+            const bool ourTurn = st.isNeedOperation && desk->operationLayer->visible() &&
+                                 !desk->pkLayer->visible() && touchable();
             if (ourTurn && !wasOurTurn) ++turnCount;
             wasOurTurn = ourTurn;
             return turnCount > before;

@@ -3,6 +3,7 @@
 // connection, the way back to the lobby), against a scripted peer. Busy overlay, alerts and the
 // toast are the root's own; screenshots are saved for a look.
 
+#include "TableRoom.h"
 #include "TestDeskView.h"
 #include "main/frame/FrameFixture.h"
 
@@ -63,14 +64,8 @@ protected:
     void SetUp() override {
         Frame::SetUp();
         peer = std::make_unique<devserver::ScriptedTable>(io);
-        ioHook = platform::FrameHookHandle(platform::FramePhase::Network, [this] {
-            io.restart();
-            io.poll();
-        });
-        com::core::Json reply = {
-            {"status", 0},
-            {"data", {{{"roomId", "11"}, {"basicBit", 100}, {"url", "127.0.0.1"}, {"port", peer->port()}}}}};
-        com::core::datas::RoomConditionData::instance().updateConditionVec(reply);
+        ioHook = table_test::pollEveryFrame(io);
+        table_test::setRoom(peer->port());
         auto& p = PlayerDataBase::instance();
         p.playerId = "1001";
         p.playerRoomId = "11";
