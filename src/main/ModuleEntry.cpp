@@ -4,10 +4,12 @@
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
 #include "com/hall/main/HallMain.h"
+#include "com/hall/setPanel/SetPanelPopups.h"
 #include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
 #include "com/teenpatti/TeenpattiMain.h"
+#include "com/teenpatti/control/GameSceneControl.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -22,6 +24,9 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::hall::sigin::registerPopups();
     com::hall::shop::registerPopups();
     com::teenpatti::TeenpattiMain::registerScene();
+    com::hall::setPanel::registerPopups();
+    // The table screen asks these for its controller and its connection.
+    com::teenpatti::control::GameSceneControl::registerTable();
     // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();

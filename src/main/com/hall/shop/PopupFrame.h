@@ -103,15 +103,6 @@ std::shared_ptr<T> createOnFourthAtlas(const std::string& marker, A&&... args) {
 
 namespace com::hall::shop {
 
-// The static `instance` of a screen's control: the newest control of its class, held weakly
-// (the view owns its control), cleared when that view goes.
-template <class T> class NewestInstance {
-public:
-    static std::shared_ptr<T> instance() { return util::InstanceSlot<T>::get(); }
-
-protected:
-    static void becomeInstance(const std::shared_ptr<T>& control) { util::InstanceSlot<T>::set(control); }
-    static void forgetInstance(const T* control) { util::InstanceSlot<T>::clear(control); }
-};
+using util::NewestInstance;
 
 } // namespace com::hall::shop

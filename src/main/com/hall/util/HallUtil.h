@@ -52,6 +52,17 @@ private:
     }
 };
 
+// The same as a base class: the control becomes its class's instance once it is owned and
+// forgets it when its view goes (only if it is still the instance).
+template <class T> class NewestInstance {
+public:
+    static std::shared_ptr<T> instance() { return InstanceSlot<T>::get(); }
+
+protected:
+    static void becomeInstance(const std::shared_ptr<T>& control) { InstanceSlot<T>::set(control); }
+    static void forgetInstance(const T* control) { InstanceSlot<T>::clear(control); }
+};
+
 // A control's instance() and clearInstance() over its InstanceSlot; the control sets it once it is
 // owned (setInstance from its start).
 template <class T> class WithInstance : public std::enable_shared_from_this<T> {
