@@ -6,6 +6,7 @@
 
 #include "com/hall/main/LeverMode.h"
 #include "com/hall/main/RoomFirstLevel.h"
+#include "com/hall/setPanel/SetPanelPopups.h"
 #include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
 
@@ -43,7 +44,8 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     toLogin();
     shot("login");
     guestIn();
-    closeStandIns();
+    closeStandIns(); // the new player's guide among them
+    com::hall::setPanel::registerPopups();
     shot("lobby");
     // The mode row and the room row are centred on the stage.
     auto modes = RoomFirstLevelControl::instance()->roomFirstLevel.lock();
@@ -75,7 +77,8 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     };
     for (const Row& row : {Row{"activityB", "notices", true}, Row{"siginB", "sign_in", true},
                            Row{"headIconI", "player_info", true}, Row{"shopB", "shop", false},
-                           Row{"rankB", "rankings", false}, Row{"transactionB", "coin_history", false}}) {
+                           Row{"rankB", "rankings", false}, Row{"transactionB", "coin_history", false},
+                           Row{"settingB", "settings", false}, Row{"helpB", "help", false}}) {
         SCOPED_TRACE(row.button);
         ASSERT_TRUE(app->tap(row.button));
         ASSERT_TRUE(pump([this] { return !entry->loadingScreen()->visible(); }));
