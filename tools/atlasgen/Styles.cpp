@@ -874,9 +874,10 @@ void bgLogin(cairo_t* cr, const Item& it) {
         cairo_new_path(cr);
     }
     paisley(cr, w * 0.22, h * 0.5, 300, hex(0xf5c84c, 0.07));
-    // A table edge along the bottom, with chips on the login picture. On the start picture the edge
-    // lies higher, above the module's loading text (y 694 to 738) and bar (740 to 790).
-    double edge = it.has("logo") ? h * 0.735 : h * 0.8;
+    // A table edge along the bottom, with chips on the login picture. The edge lies above the
+    // module's loading text (y 694 to 738) and bar (740 to 790) on the start picture, and at the
+    // same height on the login picture, so the change from the one to the other does not move it.
+    double edge = h * 0.735;
     cairo_rectangle(cr, 0, edge, w, h - edge);
     fillVertical(cr, edge, h, hex(0x0e5a32), hex(0x062a16));
     cairo_save(cr);
@@ -970,7 +971,31 @@ void styleButton(cairo_t* cr, const Item& it) {
     }
 }
 
+// A list row that is its own button (`deep`): white words on it in both states, so the selected
+// look is a brighter crimson with a gold rim and a gold marker, not the gold of a selected tab.
+void deepRow(cairo_t* cr, const Item& it) {
+    double w = it.w, h = it.h;
+    bool down = isDown(it);
+    double r = std::min(h * 0.3, 16.0);
+    if (down) {
+        rimBox(cr, 2, 2, w - 4, h - 6, r, hex(0xc0303f), hex(0x6a0a18), kGold, 3);
+        cairo_save(cr);
+        roundedRect(cr, 2, 2, w - 4, h - 6, r);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        fillRadial(cr, w * 0.6, 0, w * 0.55, hex(0xffd27a, 0.22), hex(0xffd27a, 0));
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 2, 2, 7, h - 6);
+        fillVertical(cr, 2, h - 4, hex(0xffe9a0), hex(0xc8901c));
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    } else {
+        rimBox(cr, 2, 2, w - 4, h - 6, r, hex(0x7a2030), hex(0x4a0a16), hex(0xf5c84c, 0.6), 2);
+    }
+}
+
 void styleTab(cairo_t* cr, const Item& it) {
+    if (it.has("deep")) return deepRow(cr, it);
     double w = it.w, h = it.h;
     bool down = isDown(it);
     double r = std::min(h * 0.4, 18.0);
@@ -1090,8 +1115,19 @@ void stylePanel(cairo_t* cr, const Item& it) {
     }
 }
 
+// A rounded box. `clear=T_B` leaves T rows above it and B below it clear inside the picture (unlike
+// a margin, the picture keeps them, so a nine-slice grid still meets the same rows).
 void styleBox(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
+    double clearTop = 0, clearBottom = 0;
+    std::string clear = it.opt("clear");
+    if (!clear.empty()) {
+        auto sp = clear.find('_');
+        clearTop = std::stod(clear.substr(0, sp));
+        clearBottom = sp == std::string::npos ? clearTop : std::stod(clear.substr(sp + 1));
+    }
+    cairo_translate(cr, 0, clearTop);
+    h -= clearTop + clearBottom;
     Rgba c = colorOpt(it, hex(0x4a0a16));
     double alpha = it.num("alpha", 0.85);
     double r = it.num("r", std::min(18.0, std::min(w, h) * 0.25));
@@ -1170,7 +1206,7 @@ void styleRibbon(cairo_t* cr, const Item& it) {
     setColor(cr, kGold);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    drawText(cr, it.label, tail + 6, 2, w - 2 * tail - 12, h * 0.66, goldStyle(h * 0.42));
+    drawText(cr, it.label, tail + 6, 2, w - 2 * tail - 12, h * 0.66, goldStyle(it.num("size", h * 0.42)));
 }
 
 // ---------------------------------------------------------------- cards and chips
@@ -2229,17 +2265,30 @@ void styleFire(cairo_t* cr, const Item& it) {
     cairo_fill(cr);
 }
 
+// A bolt (two strokes, a blue glow round a white core). By default it runs down the whole picture;
+// `from=` and `to=` (fractions of the width) and `end=` (of the height) make it strike from the top
+// edge at `from` down to (`to`, `end`), wandering no further than 20 beside that line.
 void styleLightning(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     Rand rnd(static_cast<unsigned>(seed(it.name) * 1000));
+    const bool aimed = !it.opt("from").empty();
+    const double x0 = it.num("from", 0.5) * w, x1 = it.num("to", 0.5) * w, y1 = it.num("end", 1) * h;
+    // An aimed bolt comes out of the air: it fades in over its first rows.
+    if (aimed) cairo_push_group(cr);
     for (int pass = 0; pass < 2; ++pass) {
-        double x = w * (0.3 + 0.4 * rnd.next()), y = 0;
+        double x = aimed ? x0 + (pass ? 8 : -8) : w * (0.3 + 0.4 * rnd.next()), y = 0;
         cairo_move_to(cr, x, y);
-        while (y < h) {
-            y += h * (0.06 + 0.06 * rnd.next());
-            x += (rnd.next() - 0.5) * w * 0.35;
+        while (y < y1) {
+            y = std::min(y1, y + h * (0.06 + 0.06 * rnd.next()));
+            if (aimed) {
+                double line = x0 + (x1 - x0) * (y / y1);
+                x = std::clamp(x + (rnd.next() - 0.5) * 30, line - 20, line + 20);
+                if (y >= y1) x = x1;
+            } else {
+                x += (rnd.next() - 0.5) * w * 0.35;
+            }
             x = std::clamp(x, 6.0, w - 6);
-            cairo_line_to(cr, x, std::min(y, h));
+            cairo_line_to(cr, x, y);
         }
         setColor(cr, hex(0x7ab8ff, 0.5));
         cairo_set_line_width(cr, 10);
@@ -2248,6 +2297,14 @@ void styleLightning(cairo_t* cr, const Item& it) {
         setColor(cr, hex(0xffffff));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
+    }
+    if (aimed) {
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, y1 * 0.35);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
     }
 }
 
@@ -3054,7 +3111,7 @@ void styleMode(cairo_t* cr, const Item& it) {
 
 // Stake-room medallion button.
 void styleRoom(cairo_t* cr, const Item& it) {
-    double w = it.w, h = it.h, cx = w / 2, r = std::min(w, h) * 0.36;
+    double w = it.w, h = it.h, cx = w / 2, r = std::min(w, h) * 0.34;
     Rgba c = colorOpt(it, hex(0x2fae5a));
     rimBox(cr, 6, 6, w - 12, h - 14, 24, hex(0x5a1422, 0.95), hex(0x24040a, 0.95), kGold, 4);
     double cy = h * 0.4;

@@ -1,5 +1,6 @@
 // The table through the real root against the devserver, played by the scripted controller, with
-// a screenshot of each moment worth looking at.
+// a screenshot of each moment worth looking at, at 1440x900 and at 1280x720 (the stage stretched
+// unevenly; those screenshots carry the size in their names).
 
 #include "RootFixture.h"
 
@@ -7,12 +8,24 @@
 
 #include "com/teenpatti/view/Player.h"
 #include "com/teenpatti/view/PlayerInfoPanel.h"
+#include "com/teenpatti/view/Poker.h"
 #include "com/teenpatti/view/RaisePanel.h"
 
 using namespace tableroot_test;
 using com::core::PlayerDataBase;
 
-TEST_F(TableRoot, AHandAtTheTableAsThePlayerSeesIt) {
+class TableScreens : public TableRoot, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    TableScreens() { width = GetParam().first, height = GetParam().second; }
+    void shot(const std::string& name) {
+        const bool design = width == 1440 && height == 900;
+        app->screenshot(name + (design ? "" : "_" + std::to_string(width) + "x" + std::to_string(height)) +
+                        ".png");
+    }
+};
+
+TEST_P(TableScreens, AHandAtTheTableAsThePlayerSeesIt) {
+    fitScreen();
     startServer();
     startAndLoad();
     settle();
@@ -34,12 +47,11 @@ TEST_F(TableRoot, AHandAtTheTableAsThePlayerSeesIt) {
     for (const auto& r : server->requests())
         asked = asked || r.path.find("/Dravik/avatars/a4.png") == 0;
     EXPECT_TRUE(asked);
-    auto& shots = *app;
-    shots.screenshot("table_seated_waiting.png");
+    shot("table_seated_waiting");
 
     table->beginHand(1);
     app->step(0.55);
-    shots.screenshot("table_dealing.png");
+    shot("table_dealing");
     app->step(1.0);
 
     table->bet(1, 200);
@@ -51,39 +63,57 @@ TEST_F(TableRoot, AHandAtTheTableAsThePlayerSeesIt) {
     table->turn(0, true);
     desk->callAmountText("800");
     app->step(3.0);
-    shots.screenshot("table_local_turn.png");
+    shot("table_local_turn");
     desk->raiseAmounts({"100", "200", "500", "1000", "2000"});
     desk->raiseOpen({false, false, true, true, true});
     app->step(0.1);
-    shots.screenshot("table_local_turn_raise.png");
+    shot("table_local_turn_raise");
     desk->raiseClose();
     desk->showOperationLayer(false);
 
     table->pk(3, 4, "");
     app->step(1.2);
-    shots.screenshot("table_pk_blink.png");
+    shot("table_pk_blink");
     app->step(2.0);
-    shots.screenshot("table_pk_loser_gone.png");
+    shot("table_pk_loser_gone");
     app->step(1.2);
 
     table->see(2, "", "");
     table->gameOver(2, 11200, "Pair", "1,5;3,5;4,9", desk->players[2]->position());
     app->step(0.56);
-    shots.screenshot("table_game_over.png");
+    shot("table_game_over");
     app->step(2.0);
 
     // Another seat's profile popup, then a gift flying and its clip.
     app->tap(app->centreOf(*desk->players[2]->game_gift).x, app->centreOf(*desk->players[2]->game_gift).y);
     app->step(0.5);
     ASSERT_TRUE(desk->openProfile());
-    shots.screenshot("table_profile.png");
+    shot("table_profile");
     ASSERT_TRUE(app->tap("rose"));
     EXPECT_EQ(table->inputs.back(), "gift:2:rose");
     app->step(0.5);
     desk->gift(0, 2, "rose");
     desk->gift(4, 1, "fz");
     app->step(1.6);
-    shots.screenshot("table_gift.png");
+    shot("table_gift");
+    app->step(2.0);
+
+    // A hand won at a side seat (seat 1, drawn at position 3): the banner ends above the spread cards.
+    table->beginHand(2);
+    app->step(2.0);
+    table->gameOver(1, 260000, "Sequence", "3,4;3,5;3,6", desk->players[1]->position());
+    app->step(0.4);
+    shot("table_game_over_side");
+    ASSERT_EQ(desk->players[1]->pokers.size(), 3u);
+    const auto banner = desk->game_win_sprite->getBounds(&app->stage());
+    for (const auto& card : desk->players[1]->pokers)
+        EXPECT_LE(banner.y + banner.height, card->getBounds(&app->stage()).y + 0.5f);
     app->step(2.0);
     EXPECT_FALSE(traced("missing texture"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TableScreens, ::testing::Values(std::pair{1440, 900}, std::pair{1280, 720}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
