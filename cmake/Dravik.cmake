@@ -11,6 +11,10 @@ function(dravik_add_subfolders DIR)
   endforeach()
 endfunction()
 
+# What the sanitizers of a test run are told: leaks of system libraries' caches are silenced,
+# undefined behaviour stops the run.
+set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+
 # dravik_test(NAME name SOURCES a.cpp b.cpp LIBS lib...)
 # One GoogleTest program, run by CTest headless with silent audio and the sanitizer options.
 function(dravik_test)
@@ -23,5 +27,34 @@ function(dravik_test)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT
-    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;DRAVIK_BUILD_DIR=${CMAKE_BINARY_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;DRAVIK_BUILD_DIR=${CMAKE_BINARY_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR};${DRAVIK_SANITIZER_ENV}")
+endfunction()
+
+# dravik_fuzz_replay(TARGET [SOURCES extra.cpp...] [LIBS lib...])
+# The harness fuzz/fuzz_TARGET.cpp linked with the plain replay driver (fuzz/replay.cpp) as
+# fuzz_replay_TARGET, and a CTest of the same name that replays fuzz/corpus/TARGET (and
+# fuzz/seeds/TARGET, if any) through it once.
+# Every harness links the game's libraries (and SDL2_ttf, which the text harness starts); LIBS adds more.
+function(dravik_fuzz_replay TARGET)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(name fuzz_replay_${TARGET})
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/fuzz/replay.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${TARGET}.cpp ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE dravik_main_lib dravik_launcher_lib dravik_core platform PkgConfig::SDL2_TTF
+    ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/core
+    ${CMAKE_SOURCE_DIR}/src/main ${CMAKE_SOURCE_DIR}/src/launcher)
+  # The corpus and the hand-made seeds (with the reproducers of faults found), those that exist;
+  # with neither the test fails, naming the corpus folder.
+  set(inputs)
+  foreach(dir corpus seeds)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/${dir}/${TARGET})
+      list(APPEND inputs ${CMAKE_SOURCE_DIR}/fuzz/${dir}/${TARGET})
+    endif()
+  endforeach()
+  if(NOT inputs)
+    set(inputs ${CMAKE_SOURCE_DIR}/fuzz/corpus/${TARGET})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${inputs} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
+    "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;${DRAVIK_SANITIZER_ENV}")
 endfunction()

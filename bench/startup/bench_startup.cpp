@@ -3,7 +3,8 @@
 // install tree; each run starts the launcher headless with a fresh storage folder and
 // `--exit-after-scene`, and reads its trace lines from standard error as they come:
 //   module   "launcher: module loaded from ..."  the main module is loaded and its root made
-//   scene    "cutoverGame: KEY shown"            the first scene is built; drawn in that frame
+//   scene    "view built: KEY"                   the first scene's view is built (its atlases
+//                                                loaded); drawn in that frame
 //   frame    "launcher: first scene frame: ..."  that frame's draw calls and quads, reported at
 //                                                the start of the next frame (at most 1/60 s on)
 //   exit     the process has ended, N frames later
@@ -153,8 +154,7 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
             run.hwmAtFrameMiB = childHwmMiB(pid);
         }
         if (line.rfind("launcher: module loaded from", 0) == 0) mark("module");
-        if (line.rfind("cutoverGame: ", 0) == 0 && line.size() > 19 && line.ends_with(" shown"))
-            mark("scene");
+        if (line.rfind("view built: ", 0) == 0) mark("scene");
         if (line.rfind("launcher: first scene frame: ", 0) == 0) {
             mark("frame");
             run.hwmAtFrameMiB = childHwmMiB(pid);

@@ -55,6 +55,20 @@ std::optional<Header> sniff(std::string_view s) {
     return std::nullopt;
 }
 
+// Every chunk of a PNG lies inside the bytes, up to IEND. The system decoder's reader ignores a
+// short read and parses its stale buffer again, so a chunk that runs past the end made it loop on
+// that chunk for ever.
+bool pngChunksFit(std::string_view s) {
+    std::size_t i = 8;
+    while (i + 12 <= s.size()) {
+        const std::uint32_t len = be32(s, i);
+        if (len > 0x7FFFFFFFu || len > s.size() - i - 12) return false;
+        if (s.substr(i + 4, 4) == "IEND") return true;
+        i += 12 + std::size_t(len);
+    }
+    return false;
+}
+
 } // namespace
 
 SurfacePtr PictureLoader::decode(std::string_view bytes, const PictureOptions& opt, LoadError* error) {
@@ -70,6 +84,9 @@ SurfacePtr PictureLoader::decode(std::string_view bytes, const PictureOptions& o
         head->height > static_cast<std::uint32_t>(opt.maxHeight))
         return fail(LoadErrorKind::TooLarge, "picture of " + std::to_string(head->width) + "x" +
                                                  std::to_string(head->height) + " is larger than allowed");
+    if (std::string_view(head->type) == "PNG" && !pngChunksFit(bytes))
+        return fail(LoadErrorKind::Decode,
+                    "PNG picture cut short: a chunk runs past its end or IEND is missing");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(LoadErrorKind::Decode, SDL_GetError());
     SurfacePtr raw(IMG_LoadTyped_RW(rw, 1, head->type));

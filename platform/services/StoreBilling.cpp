@@ -103,13 +103,12 @@ void DesktopStoreBilling::purchase(const std::string& productId, int type, const
         outcome = known ? Outcome::Success : Outcome::NotFound;
     }
     trace("billing: purchase " + productId);
-    answers_.post([this, outcome, productId, payload, type, done = std::move(done)] {
+    answers_.post([this, outcome, productId, payload, done = std::move(done)] {
         PurchaseResult result;
         switch (outcome) {
         case Outcome::Success:
             result = {1, makeRecord(productId, payload), "Purchase succeeded."};
-            // A consumable is used up at once; anything else stays owned.
-            if (type != kConsumable) owned_.insert(productId);
+            owned_[productId] = result.record; // until consumed
             break;
         case Outcome::Cancel:
             result = {0, std::nullopt, kCancelMessage};
@@ -118,14 +117,39 @@ void DesktopStoreBilling::purchase(const std::string& productId, int type, const
             result = {0, std::nullopt, initialised_ ? kErrorMessage : "Billing is not initialised."};
             break;
         case Outcome::AlreadyOwned:
-            owned_.insert(productId);
-            result = {0, std::nullopt, kAlreadyOwnedMessage};
+            result = {0, owned_[productId], kAlreadyOwnedMessage};
             break;
         case Outcome::NotFound:
             result = {0, std::nullopt, kNotFoundMessage};
             break;
         }
         trace("billing: purchase answered " + productId + ": " + result.message);
+        if (done) done(result);
+    });
+}
+
+std::optional<PurchaseRecord> DesktopStoreBilling::ownedRecord(const std::string& productId) const {
+    auto it = owned_.find(productId);
+    return it == owned_.end() ? std::nullopt : it->second;
+}
+
+void DesktopStoreBilling::consume(const std::string& productId, const std::string& purchaseToken,
+                                  std::function<void(const ConsumeResult&)> done) {
+    calls_.push_back({BillingCall::Op::Consume, productId, {}, {}});
+    std::optional<bool> scripted;
+    if (!consumes_.empty()) {
+        scripted = consumes_.front();
+        consumes_.pop_front();
+    }
+    trace("billing: consume " + productId);
+    answers_.post([this, productId, purchaseToken, scripted, done = std::move(done)] {
+        auto it = owned_.find(productId);
+        // Only the purchase the token names; an item owned without a record takes any token.
+        bool ours = it != owned_.end() && (!it->second || it->second->purchaseToken == purchaseToken);
+        bool ok = scripted ? *scripted && ours : ours;
+        if (ok) owned_.erase(it);
+        ConsumeResult result{ok, ok ? "Consumed." : "Item not owned."};
+        trace("billing: consume answered " + productId + ": " + result.message);
         if (done) done(result);
     });
 }
@@ -150,7 +174,7 @@ void DesktopStoreBilling::forceConsume(const std::string& productId,
 
 void DesktopStoreBilling::setOwned(const std::string& productId, bool owned) {
     if (owned)
-        owned_.insert(productId);
+        owned_[productId] = std::nullopt;
     else
         owned_.erase(productId);
 }

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +40,8 @@ struct BillingInitResult {
 
 struct PurchaseResult {
     int status = 0;
+    // The new purchase; with the already-owned message, the owned item's record when the
+    // service has it.
     std::optional<PurchaseRecord> record;
     std::string message;
 };
@@ -49,7 +51,10 @@ struct ConsumeResult {
     std::string message;
 };
 
-// The store billing service. Every answer comes on a later frame, exactly once.
+// The store billing service. Every answer comes on a later frame, exactly once. A bought
+// consumable stays owned, with its record, until it is consumed: the game consumes it only once
+// its server has credited the purchase, so a purchase that never reached the server can still
+// be redeemed.
 class StoreBilling {
 public:
     static constexpr int kConsumable = 1;
@@ -67,24 +72,29 @@ public:
     virtual std::vector<StoreProduct> products() const = 0;
     virtual void purchase(const std::string& productId, int type, const std::string& payload,
                           std::function<void(const PurchaseResult&)> done) = 0;
+    // Uses up the owned item of this purchase.
+    virtual void consume(const std::string& productId, const std::string& purchaseToken,
+                         std::function<void(const ConsumeResult&)> done) = 0;
+    // Uses up whatever is owned of the product, record or not.
     virtual void forceConsume(const std::string& productId,
                               std::function<void(const ConsumeResult&)> done) = 0;
     virtual void dispose() = 0;
 };
 
 struct BillingCall {
-    enum class Op { SetDebug, Init, Purchase, ForceConsume, Dispose };
+    enum class Op { SetDebug, Init, Purchase, Consume, ForceConsume, Dispose };
     Op op;
-    std::string productId;        // Purchase, ForceConsume
+    std::string productId;        // Purchase, Consume, ForceConsume
     std::vector<std::string> ids; // Init: the ids of whichever store was named
     std::string text;             // Init: app id; Purchase: payload
     int type = 0;
 };
 
-// The desktop stand-in: a store with a catalogue, a set of owned (unconsumed) items and
-// scripted outcomes. Unscripted: an initialisation succeeds, a purchase of a known
-// product succeeds, an unknown product is not found, an owned one is already purchased,
-// and a force-consume of an owned item succeeds.
+// The desktop stand-in: a store with a catalogue, the owned (unconsumed) items with their
+// records where known, and scripted outcomes. Unscripted: an initialisation succeeds, a
+// purchase of a known product succeeds and stays owned, an unknown product is not found, an
+// owned one is already purchased (with its record when there is one), a consume of an owned
+// item with its token succeeds, and a force-consume of an owned item succeeds.
 class DesktopStoreBilling : public StoreBilling {
 public:
     enum class Outcome { Success, Cancel, Error, AlreadyOwned, NotFound };
@@ -96,18 +106,25 @@ public:
     std::vector<StoreProduct> products() const override { return products_; }
     void purchase(const std::string& productId, int type, const std::string& payload,
                   std::function<void(const PurchaseResult&)> done) override;
+    void consume(const std::string& productId, const std::string& purchaseToken,
+                 std::function<void(const ConsumeResult&)> done) override;
     void forceConsume(const std::string& productId, std::function<void(const ConsumeResult&)> done) override;
     void dispose() override;
 
     // The store's catalogue; when empty, every id asked for is a product.
     void setCatalogue(std::vector<StoreProduct> products) { catalogue_ = std::move(products); }
+    // Owned without a record (as a store that lost it), or not owned.
     void setOwned(const std::string& productId, bool owned);
+    // Owned with this record (a purchase made in an earlier run).
+    void setOwnedRecord(const PurchaseRecord& record) { owned_[record.productId] = record; }
     bool owned(const std::string& productId) const { return owned_.count(productId) > 0; }
+    std::optional<PurchaseRecord> ownedRecord(const std::string& productId) const;
 
     // Scripts, used in order, one per call.
     void scriptInitFailure(std::string message) { inits_.push_back({0, std::move(message)}); }
     void scriptInitSuccess() { inits_.push_back({1, "Billing is ready."}); }
     void scriptPurchase(Outcome outcome) { purchases_.push_back(outcome); }
+    // The next consume or force-consume.
     void scriptConsume(bool success) { consumes_.push_back(success); }
 
     static constexpr const char* kCancelMessage = "User canceled.";
@@ -124,7 +141,7 @@ private:
     AnswerQueue answers_;
     std::vector<StoreProduct> catalogue_;
     std::vector<StoreProduct> products_;
-    std::set<std::string> owned_;
+    std::map<std::string, std::optional<PurchaseRecord>> owned_;
     std::deque<BillingInitResult> inits_;
     std::deque<Outcome> purchases_;
     std::deque<bool> consumes_;

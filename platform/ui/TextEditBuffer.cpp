@@ -21,13 +21,24 @@ std::string TextEditBuffer::clean(std::string_view text) {
     return out;
 }
 
+std::string TextEditBuffer::admit(std::string_view text) const {
+    std::string t = clean(text);
+    if (digitsOnly_) std::erase_if(t, [](char c) { return c < '0' || c > '9'; });
+    return t;
+}
+
+void TextEditBuffer::setDigitsOnly(bool on) {
+    digitsOnly_ = on;
+    if (on) text_ = admit(text_);
+}
+
 void TextEditBuffer::setMaxChars(size_t n) {
     maxChars_ = n;
     if (n && length() > n) text_ = utf8::prefix(text_, n);
 }
 
 bool TextEditBuffer::set(std::string_view text) {
-    std::string t = clean(text);
+    std::string t = admit(text);
     if (maxChars_ && utf8::length(t) > maxChars_) t = utf8::prefix(t, maxChars_);
     if (t == text_) return false;
     text_ = std::move(t);
@@ -35,7 +46,7 @@ bool TextEditBuffer::set(std::string_view text) {
 }
 
 bool TextEditBuffer::insert(std::string_view typed) {
-    std::string t = clean(typed);
+    std::string t = admit(typed);
     if (maxChars_) {
         size_t have = length();
         if (have >= maxChars_) return false;

@@ -9,7 +9,8 @@
 namespace PLATFORM_API platform {
 
 // The text of a single-line editor: valid UTF-8, no control characters, at most
-// maxChars characters (code points; 0 = no limit). Edits are whole characters.
+// maxChars characters (code points; 0 = no limit). Edits are whole characters. With the
+// digits-only rule, every character but 0 to 9 is dropped from typed, pasted and set text.
 class TextEditBuffer {
 public:
     const std::string& text() const { return text_; }
@@ -18,6 +19,10 @@ public:
     size_t maxChars() const { return maxChars_; }
     // Lowering the limit cuts the text to it.
     void setMaxChars(size_t n);
+
+    bool digitsOnly() const { return digitsOnly_; }
+    // Turning the rule on drops what the text already holds besides digits.
+    void setDigitsOnly(bool on);
 
     // Replaces the text (cleaned and cut to the limit). Returns true when it changed.
     bool set(std::string_view text);
@@ -30,8 +35,10 @@ public:
     static std::string clean(std::string_view text);
 
 private:
+    std::string admit(std::string_view text) const; // cleaned, then filtered by the rule
     std::string text_;
     size_t maxChars_ = 0;
+    bool digitsOnly_ = false;
 };
 
 } // namespace platform

@@ -78,9 +78,28 @@ void TextInput::setHeight(float v) {
     setBox(boxWidth(), std::fabs(v / scaleY()));
 }
 
+std::string TextInput::shown() const {
+    if (!masked_) return buffer_.text();
+    std::string bullets;
+    for (size_t i = 0, n = buffer_.length(); i < n; ++i)
+        bullets += "\u2022";
+    return bullets;
+}
+
 void TextInput::changed() {
-    editor_.setText(buffer_.text());
+    editor_.setText(shown());
     dispatchEventWith(Event::CHANGE);
+}
+
+void TextInput::setDigitsOnly(bool on) {
+    std::string before = buffer_.text();
+    buffer_.setDigitsOnly(on);
+    if (buffer_.text() != before) changed();
+}
+
+void TextInput::setDisplayAsPassword(bool on) {
+    masked_ = on;
+    editor_.setText(shown());
 }
 
 void TextInput::setText(const std::string& text) {

@@ -22,7 +22,9 @@ namespace PLATFORM_API platform {
 // changes (typing or setText); "enter" when Return is pressed.
 //
 // The editor's format (colour, size, font, alignment) draws the text; the prompt, in its
-// own format, shows while the text is empty.
+// own format, shows while the text is empty. A digits-only input drops every other
+// character, typed, pasted or set; a masked input draws a bullet per character and never
+// its text.
 class TextInput : public DisplayObject {
 public:
     static constexpr const char* ENTER = "enter";
@@ -34,6 +36,11 @@ public:
     void setText(const std::string& text);
     size_t maxChars() const { return buffer_.maxChars(); }
     void setMaxChars(size_t n); // 0: no limit
+
+    bool digitsOnly() const { return buffer_.digitsOnly(); }
+    void setDigitsOnly(bool on);
+    bool displayAsPassword() const { return masked_; }
+    void setDisplayAsPassword(bool on);
 
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
@@ -78,9 +85,11 @@ private:
     void setBox(float w, float h);
     bool pointOutside(float deviceX, float deviceY) const;
 
+    std::string shown() const; // what the editor draws
     TextEditBuffer buffer_;
     mutable TextContent editor_, prompt_;
     bool editable_ = true;
+    bool masked_ = false;
     int touchListener_ = 0;
 };
 

@@ -472,6 +472,11 @@ void Dravik::purchaseConsumable(const std::string& productId, PurchaseSuccess su
     util::InAppBilling::getInstance()->purchaseConsumable(productId, std::move(success), std::move(fail));
 }
 
+void Dravik::consumePurchase(const std::string& productId, const std::string& purchaseToken,
+                             ConsumeDone done) {
+    util::InAppBilling::getInstance()->consumePurchase(productId, purchaseToken, std::move(done));
+}
+
 void Dravik::disposeBilling() {
     util::InAppBilling::getInstance()->disposeBilling();
 }

@@ -84,6 +84,8 @@ public:
                              BillingDataFail fail) override;
     void purchaseConsumable(const std::string& productId, PurchaseSuccess success,
                             PurchaseFail fail) override;
+    void consumePurchase(const std::string& productId, const std::string& purchaseToken,
+                         ConsumeDone done) override;
     void disposeBilling() override;
     void startTimedEventFlurry(const std::string& name) override;
     void endTimedEventFlurry(const std::string& name) override;

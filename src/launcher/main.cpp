@@ -5,15 +5,10 @@
 #include <iostream>
 #include <optional>
 
-#include "Dravik.h"
 #include "LaunchOptions.h"
+#include "LauncherRun.h"
 #include "platform/app/Application.h"
-#include "platform/app/Device.h"
-#include "platform/app/Registry.h"
 #include "platform/app/Trace.h"
-#include "platform/display/Stage.h"
-#include "platform/io/Files.h"
-#include "platform/text/Fonts.h"
 #include "util/FirstSceneExit.h"
 
 int main(int argc, char** argv) {
@@ -32,15 +27,8 @@ int main(int argc, char** argv) {
         std::cerr << "teenpatti: " << error << "\n";
         return 2;
     }
-    const auto& install = options->install;
-    const auto& storage = options->storage;
-    platform::Files::setInstallDir(install);
-    platform::Files::setStorageDir(storage);
-    platform::Device::setStorageFolder(storage);
-    platform::Fonts::addFolder((install / "fonts").string());
+    launcher::prepareProcess(*options);
 
-    // Landscape, rotated right; touches as touch points.
-    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeRight");
     platform::AppConfig config;
     config.fullscreen = !options->windowed && !options->headless;
     config.headless = options->headless;
@@ -57,13 +45,9 @@ int main(int argc, char** argv) {
         platform::trace("startup: application ready");
         sceneExit.emplace(app, options->exitAfterScene);
     }
-    platform::Device::setKeepAwake(true);
-    auto launcherRoot = launcher::Dravik::create();
-    app.overlay().addChild(launcherRoot);
+    launcher::LauncherRun run(app);
     const int code = app.run();
     sceneExit.reset();
-    app.overlay().removeChildren(0, -1, true);
-    platform::Registry::remove(com::core::LauncherServices::REGISTRY_NAME);
-    launcherRoot.reset();
+    run.stop();
     return code;
 }

@@ -3,7 +3,13 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/main/HallMain.h"
+#include "com/hall/setPanel/SetPanelPopups.h"
+#include "com/hall/shop/ShopPopups.h"
 #include "com/hall/sigin/SiginPopups.h"
+#include "com/login/LoginMain.h"
+#include "com/teenpatti/TeenpattiMain.h"
+#include "com/teenpatti/control/GameSceneControl.h"
 #include "platform/app/ModuleLoader.h"
 
 DRAVIK_MODULE_ENTRY(entry) {
@@ -13,8 +19,15 @@ DRAVIK_MODULE_ENTRY(entry) {
                        ", loader has " + std::to_string(entry->abi);
         return 1;
     }
+    com::login::LoginMain::registerScene();
+    com::hall::main::HallMain::registerScene();
     com::hall::sigin::registerPopups();
-    // Keys whose scene this build lacks still get a drawn first scene.
+    com::hall::shop::registerPopups();
+    com::teenpatti::TeenpattiMain::registerScene();
+    com::hall::setPanel::registerPopups();
+    // The table screen asks these for its controller and its connection.
+    com::teenpatti::control::GameSceneControl::registerTable();
+    // Keys whose scene this build lacks still get a drawn scene.
     com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;

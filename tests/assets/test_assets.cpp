@@ -41,6 +41,7 @@ fs::path tablesDir() {
 struct Region {
     std::string name;
     int x, y, w, h;
+    int fw = 0, fh = 0; // the texture's size: its frame's when it has a trimmed border, else w, h
 };
 
 struct Atlas {
@@ -106,6 +107,8 @@ protected:
                 Region r{s.attribute("name").as_string(), s.attribute("x").as_int(-1),
                          s.attribute("y").as_int(-1), s.attribute("width").as_int(0),
                          s.attribute("height").as_int(0)};
+                r.fw = s.attribute("frameWidth").as_int(r.w);
+                r.fh = s.attribute("frameHeight").as_int(r.h);
                 a.regions.push_back(r);
                 a.byName[r.name] = r;
             }
@@ -142,7 +145,7 @@ protected:
     static std::pair<int, int> size(const std::string& tex) {
         for (const auto& [n, a] : *atlases_) {
             auto it = a.byName.find(tex);
-            if (it != a.byName.end()) return {it->second.w, it->second.h};
+            if (it != a.byName.end()) return {it->second.fw, it->second.fh};
         }
         ADD_FAILURE() << "no texture " << tex;
         return {0, 0};
@@ -220,8 +223,8 @@ TEST_F(AssetsTest, AtlasesHoldExactlyTheirManifests) {
         for (const auto& it : m.items) {
             const Region* r = region(name, it.name);
             ASSERT_NE(r, nullptr) << it.name;
-            EXPECT_EQ(r->w, it.w) << it.name;
-            EXPECT_EQ(r->h, it.h) << it.name;
+            EXPECT_EQ(r->fw, it.w) << it.name;
+            EXPECT_EQ(r->fh, it.h) << it.name;
         }
     }
 }
@@ -349,13 +352,22 @@ TEST_F(AssetsTest, SizesFitTheScreensPositions) {
     auto [girlW, girlH] = size("login_girl");
     EXPECT_FALSE(overlap(box, {1440 - 50.0 - girlW, 900.0 - girlH, double(girlW), double(girlH)}));
 
-    // Lobby: four mode cards fit the 1440x500 strip from x 50; four rooms the 1440x325 strip.
-    auto [mw, mh] = size("teenpatti_hall_btn_game01");
-    EXPECT_LE(50 + 4 * mw + 3 * 20, 1440);
-    EXPECT_LE(mh, 500);
-    auto [vw, vh] = size("lever_basic");
-    EXPECT_LE(50 + 4 * vw + 3 * 20, 1440);
-    EXPECT_LE(vh, 325);
+    // Lobby: four mode cards in the 1440x500 strip from x 50, four rooms in the 1440x325 strip from
+    // x 50, 20 apart, end 50 before the right edge: both rows are centred. The variations rooms (from
+    // x 5, 10 apart) end 5 before it.
+    for (const char* card : {"teenpatti_hall_btn_game01", "teenpatti_hall_btn_game02",
+                             "teenpatti_hall_btn_game03", "teenpatti_hall_btn_game04"}) {
+        auto [mw, mh] = size(card);
+        EXPECT_EQ(50 + 4 * mw + 3 * 20, 1440 - 50) << card;
+        EXPECT_LE(mh, 500);
+    }
+    for (const char* room : {"lever_basic", "lever_middle", "lever_vip", "lever_royal"}) {
+        auto [vw, vh] = size(room);
+        EXPECT_EQ(50 + 4 * vw + 3 * 20, 1440 - 50) << room;
+        EXPECT_LE(vh, 325);
+    }
+    for (const char* room : {"variatians_joker", "variatians_no", "variatians_blind", "variatians_royal"})
+        EXPECT_EQ(5 + 4 * size(room).first + 3 * 10, 1440 - 5) << room;
     // The top-right bar (buttons at 0/150/300, 30 from the right) clears the centred logo panel.
     auto [tw, th] = size("teenpatti_hall_btn_setting");
     EXPECT_LE(tw, 150);
@@ -378,6 +390,122 @@ TEST_F(AssetsTest, SizesFitTheScreensPositions) {
         EXPECT_EQ(size(bg), (std::pair<int, int>{1440, 900})) << bg;
     // Rank digits are composed 28 apart.
     EXPECT_LE(size("rank_num8").first, 28);
+}
+
+// The alpha of a texture's pixel, in the texture's own coordinates (0 in a trimmed border).
+int alphaOf(const std::map<std::string, Atlas>& atlases, const std::string& tex, int x, int y) {
+    for (const auto& [n, a] : atlases) {
+        auto it = a.byName.find(tex);
+        if (it == a.byName.end()) continue;
+        const Region& r = it->second;
+        const int mx = (r.fw - r.w) / 2, my = (r.fh - r.h) / 2;
+        if (x < mx || y < my || x >= mx + r.w || y >= my + r.h) return 0;
+        const auto* p =
+            static_cast<const uint8_t*>(a.page->pixels) + (r.y + y - my) * a.page->pitch + (r.x + x - mx) * 4;
+        return p[3];
+    }
+    ADD_FAILURE() << "no texture " << tex;
+    return 0;
+}
+
+// The first and last rows with a drawn pixel, or -1.
+std::pair<int, int> drawnRows(const std::map<std::string, Atlas>& atlases, const std::string& tex, int w,
+                              int h) {
+    int first = -1, last = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alphaOf(atlases, tex, x, y) > 8) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// Where a picture meets what a screen places beside it, the art keeps clear of it.
+TEST_F(AssetsTest, ArtKeepsClearOfWhatTheScreensPlaceNearIt) {
+    // Hand banners at the side seats (1: 230,440; 3: 850,440) end where the winner's spread cards
+    // begin (the seat's y 400 + 100).
+    for (const char* b : {"game_win_trail", "game_win_pure", "game_win_Sequence", "game_win_Color",
+                          "game_win_pair", "game_win_high"})
+        EXPECT_LE(440 + size(b).second, 400 + 100) << b;
+    // The local seat's seen badge (at 150, -10) ends above the first drawn row of its info box (at
+    // 130, 25), which covers it.
+    auto [bw, bh] = size("game_see_box");
+    auto [iw, ih] = size("game_info_box");
+    const int badgeBottom = -10 + drawnRows(*atlases_, "game_see_box", bw, bh).second;
+    const int boxTop = 25 + drawnRows(*atlases_, "game_info_box", iw, ih).first;
+    EXPECT_LT(badgeBottom, boxTop);
+    // The duel's lightning lies at the fire's place (x 200); the portraits end at x 325 and begin
+    // at 650 (from y 100): the bolts stay between them.
+    for (const char* l : {"game_pk_lightning1", "game_pk_lightning2"}) {
+        auto [lw, lh] = size(l);
+        int drawn = 0, beside = 0;
+        for (int y = 0; y < lh; ++y)
+            for (int x = 0; x < lw; ++x)
+                if (alphaOf(*atlases_, l, x, y) > 8) {
+                    ++drawn;
+                    if (200 + x < 325 || 200 + x >= 650) ++beside;
+                }
+        EXPECT_GT(drawn, 500) << l;
+        EXPECT_EQ(beside, 0) << l;
+    }
+    // The waiting tip (centred, at y 255) hides the pot label (200x50 centred on 730, 310) beneath.
+    auto [tw, th] = size("game_wait_bg");
+    const int tipX = (1440 - tw) / 2, tipY = 255;
+    for (int y = 285; y < 335; y += 7)
+        for (int x = 630; x < 830; x += 9)
+            EXPECT_EQ(alphaOf(*atlases_, "game_wait_bg", x - tipX, y - tipY), 255) << x << "," << y;
+    // The guide's pictures end inside their frames: the other seats' coin lines above the
+    // picture's bottom, a fanned hand's leaning cards inside its sides.
+    for (const char* t : {"newbie_player_other", "newbie_player_otherup"}) {
+        auto [sw, sh] = size(t);
+        EXPECT_LT(drawnRows(*atlases_, t, sw, sh).second, sh - 2) << t << ": cut at the bottom";
+    }
+    for (const char* t : {"newbie_pokerseen", "newbie_poker"}) {
+        auto [hw, hh] = size(t);
+        int atEdge = 0;
+        for (int y = 0; y < hh; ++y)
+            atEdge += (alphaOf(*atlases_, t, 0, y) > 8) + (alphaOf(*atlases_, t, hw - 1, y) > 8);
+        EXPECT_EQ(atEdge, 0) << t << ": cards cut at the sides";
+    }
+    // The toast's band begins 10 rows down: the first 10 rows of its picture (which maps one to one
+    // onto the 60 rows of the toast) are clear.
+    auto [ww, wh] = size("warm_bg");
+    EXPECT_EQ(wh, 60);
+    EXPECT_GE(drawnRows(*atlases_, "warm_bg", ww, wh).first, 10);
+    for (int x = 4; x < ww - 4; ++x)
+        EXPECT_EQ(alphaOf(*atlases_, "warm_bg", x, 30), 255) << x << ": the band lets the screen through";
+}
+
+// The login picture's table edge lies where the start picture's does, so the loading screen's
+// picture and the login scene meet without a jump.
+TEST_F(AssetsTest, TheLoginTableEdgeMatchesTheStartPicture) {
+    auto goldRow = [](SDL_Surface* s, int x) {
+        for (int y = s->h / 2; y < s->h; ++y) {
+            const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            if (p[0] > 200 && p[1] > 160 && p[2] < 130) return y;
+        }
+        return -1;
+    };
+    SDL_Surface* raw = IMG_Load((tree() / "launcher/loading_bg_start.jpg").c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    std::shared_ptr<SDL_Surface> start(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0),
+                                       SDL_FreeSurface);
+    SDL_FreeSurface(raw);
+    const Region* r = region("login", "login_bg");
+    ASSERT_TRUE(r);
+    const Atlas* a = atlas("login");
+    std::shared_ptr<SDL_Surface> login(
+        SDL_CreateRGBSurfaceWithFormat(0, r->w, r->h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    SDL_Rect from{r->x, r->y, r->w, r->h};
+    SDL_SetSurfaceBlendMode(a->page.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(a->page.get(), &from, login.get(), nullptr);
+    for (int x : {40, 700, 1400}) {
+        const int s = goldRow(start.get(), x), l = goldRow(login.get(), x);
+        EXPECT_GT(s, 0) << x;
+        EXPECT_NEAR(l, s, 2) << x;
+    }
 }
 
 bool startsWith(const std::string& data, const char* magic, size_t n) {

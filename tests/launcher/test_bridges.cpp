@@ -178,6 +178,9 @@ TEST_F(Bridges, PurchaseTable) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].kind, "0");
     got.clear();
+    bool noStore = true;
+    services->consumePurchase("coins_1", "t", [&](bool c) { noStore = c; });
+    EXPECT_FALSE(noStore);
 
     PlayerDataBase::instance().os = PlayerDataBase::SYSTEM_ANDROID;
     store->scriptPurchase(Outcome::Success);
@@ -189,7 +192,34 @@ TEST_F(Bridges, PurchaseTable) {
     EXPECT_EQ(got[0].record["developerPayload"], "Payload CONSUMABLE");
     for (const char* f : {"billingType", "orderId", "purchaseState", "purchaseTime", "purchaseToken"})
         EXPECT_TRUE(got[0].record.contains(f)) << f;
+    const platform::Json bought = got[0].record;
     got.clear();
+    EXPECT_TRUE(store->owned("coins_1")); // until the game has it credited and consumes it
+
+    // Bought again while owned: "delivering" at once, then the owned record to redeem, and
+    // nothing is consumed on the way.
+    store->scriptPurchase(Outcome::AlreadyOwned);
+    buy("coins_1");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].what, "You've purchased the good, delivering.");
+    EXPECT_EQ(got[0].kind, "1");
+    EXPECT_EQ(got[1].what, "success");
+    EXPECT_EQ(got[1].kind, "2");
+    EXPECT_EQ(got[1].record, bought);
+    for (const auto& c : store->calls())
+        EXPECT_NE(c.op, platform::BillingCall::Op::ForceConsume);
+    got.clear();
+
+    // Consumed by its own token only.
+    std::vector<bool> consumed;
+    auto consume = [&](const std::string& token) {
+        services->consumePurchase("coins_1", token, [&](bool c) { consumed.push_back(c); });
+        settle();
+    };
+    consume("another purchase");
+    consume(bought["purchaseToken"].get<std::string>());
+    EXPECT_EQ(consumed, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(store->owned("coins_1"));
 
     store->scriptPurchase(Outcome::AlreadyOwned);
     store->scriptConsume(true);

@@ -254,8 +254,9 @@ TEST(LaunchOptions, FoldersAreMadeOrNamedWithTheSystemsReason) {
     }
 }
 
-// Only the first "shown" line starts the count. The traced counts are those of the frame that
-// first drew the scene (the next one draws more), and the app quits once N frames of it are drawn.
+// Only the first built view starts the count (the scene switch's line comes before its atlases). The traced
+// counts are those of the frame that first drew the scene (the next one draws more), and the app quits once N
+// frames of it are drawn.
 TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
     platform::testing::TestApp app(1440, 900);
     launcher::util::FirstSceneExit sceneExit(app.app(), 3);
@@ -269,14 +270,14 @@ TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
     };
     platform::FrameHookHandle scene(platform::FramePhase::Assets, [&] {
         ++step;
-        if (step == 2) platform::trace("cutoverGame: no scene for Dravik_login");
+        if (step == 2) platform::trace("cutoverGame: Dravik_login shown");
         if (step == 4) {
             addQuads(2);
-            platform::trace("cutoverGame: Dravik_login shown");
+            platform::trace("view built: Dravik_login");
         }
         if (step == 5) {
             addQuads(3);
-            platform::trace("cutoverGame: Dravik_hall shown");
+            platform::trace("view built: Dravik_hall");
         }
     });
     for (int i = 0; i < 4; ++i)

@@ -132,6 +132,13 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& text, double size, const
     pango_layout_set_font_description(layout, fd);
     pango_font_description_free(fd);
     pango_layout_set_text(layout, text.c_str(), -1);
+    if (st.tracking != 0) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(
+            attrs, pango_attr_letter_spacing_new(static_cast<int>(st.tracking * size * PANGO_SCALE)));
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
     pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     pango_layout_set_alignment(layout, st.align < 0   ? PANGO_ALIGN_LEFT
@@ -148,17 +155,24 @@ void drawText(cairo_t* cr, const std::string& text, double x, double y, double w
     double size = st.size;
     PangoLayout* layout = nullptr;
     PangoRectangle ink{}, logical{};
+    double sq = std::clamp(st.squeeze, 0.2, 1.0), lw = w / sq; // laid out wide, drawn narrowed
     for (;;) {
-        layout = makeLayout(cr, text, size, st, w);
+        layout = makeLayout(cr, text, size, st, lw);
         pango_layout_get_pixel_extents(layout, &ink, &logical);
-        bool fits =
-            logical.height <= h && logical.width <= w && (st.wrap || !pango_layout_is_wrapped(layout));
-        if (fits || size <= 6) break;
+        // the outline is stroked outside the glyphs: it must fit too
+        double rim = st.outline.a > 0 ? st.outlineWidth : 0;
+        bool fits = logical.height <= h && logical.width + 2 * rim <= lw &&
+                    (st.wrap || !pango_layout_is_wrapped(layout));
+        if (fits || size <= 6 || !st.shrink) break;
         g_object_unref(layout);
         size *= 0.92;
     }
     double ty = y + (h - logical.height) / 2.0;
     cairo_save(cr);
+    // The layout was made under the caller's transform; narrowing only the drawing keeps its metrics.
+    cairo_translate(cr, x, 0);
+    cairo_scale(cr, sq, 1);
+    x = 0;
     if (st.shadow.a > 0) {
         cairo_move_to(cr, x, ty + std::max(1.0, size * 0.06));
         pango_cairo_layout_path(cr, layout);

@@ -37,8 +37,11 @@ struct TextStyle {
     Rgba shadow = hex(0, 0); // alpha 0: none
     bool gradient = false;   // gold-like vertical gradient from color to color2
     Rgba color2 = hex(0xffffff);
-    int align = 0;     // -1 left, 0 centre, 1 right
-    bool wrap = false; // may break lines between words to fit the width
+    int align = 0;       // -1 left, 0 centre, 1 right
+    bool wrap = false;   // may break lines between words to fit the width
+    bool shrink = true;  // false: keep the size, as the game's text fields do
+    double tracking = 0; // extra space between letters, in ems (negative: tighter)
+    double squeeze = 1;  // below 1: letters drawn narrower by this factor, at full height
     const char* family = "DejaVu Sans";
 };
 

@@ -119,14 +119,20 @@ void circle(cairo_t* cr, double cx, double cy, double r) {
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
+// An ellipse of radii rx, ry centred at (cx, cy), turned by rot, added to the path.
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, double rot = 0) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, rot);
+    cairo_scale(cr, rx, ry);
+    circle(cr, 0, 0, 1);
+    cairo_restore(cr);
+}
+
 // Simple line icons and pictograms, drawn centred at (cx, cy) within a square of side s.
 // The girl's open eye: white, iris, pupil and a glint; the login picture and its blink clip share it.
 void openEye(cairo_t* cr, double ex, double ey) {
-    cairo_save(cr);
-    cairo_translate(cr, ex, ey);
-    cairo_scale(cr, 10, 6);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, ex, ey, 10, 6);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
     circle(cr, ex, ey, 4.6);
@@ -138,6 +144,144 @@ void openEye(cairo_t* cr, double ex, double ey) {
     circle(cr, ex + 1.5, ey - 1.5, 1.1);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
+}
+
+// A tiger's face, front on: ears, flared cheeks, stripes, a white muzzle, amber eyes with slit pupils.
+void drawTiger(cairo_t* cr, double cx, double cy, double s) {
+    double h = s / 2, lw = std::max(1.2, s * 0.018);
+    const Rgba ink = hex(0x2a1206), orange = hex(0xf28a1e), cream = hex(0xfff6e6);
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int sd = -1; sd <= 1; sd += 2) { // ears
+        circle(cr, cx + sd * h * 0.6, cy - h * 0.58, h * 0.26);
+        fillRadial(cr, cx + sd * h * 0.6, cy - h * 0.62, h * 0.3, hex(0xffa848), hex(0xc85a0a));
+        setColor(cr, ink);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        circle(cr, cx + sd * h * 0.6, cy - h * 0.55, h * 0.14);
+        setColor(cr, hex(0xffe8dc));
+        cairo_fill(cr);
+    }
+    // head with cheek tufts
+    auto head = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx, cy - h * 0.72);
+        cairo_curve_to(cr, cx + h * 0.55, cy - h * 0.72, cx + h * 0.8, cy - h * 0.45, cx + h * 0.82,
+                       cy - h * 0.05);
+        cairo_line_to(cr, cx + h * 0.98, cy + h * 0.16);
+        cairo_line_to(cr, cx + h * 0.8, cy + h * 0.2);
+        cairo_line_to(cr, cx + h * 0.9, cy + h * 0.36);
+        cairo_line_to(cr, cx + h * 0.68, cy + h * 0.42);
+        cairo_curve_to(cr, cx + h * 0.5, cy + h * 0.72, cx + h * 0.25, cy + h * 0.8, cx, cy + h * 0.8);
+        cairo_curve_to(cr, cx - h * 0.25, cy + h * 0.8, cx - h * 0.5, cy + h * 0.72, cx - h * 0.68,
+                       cy + h * 0.42);
+        cairo_line_to(cr, cx - h * 0.9, cy + h * 0.36);
+        cairo_line_to(cr, cx - h * 0.8, cy + h * 0.2);
+        cairo_line_to(cr, cx - h * 0.98, cy + h * 0.16);
+        cairo_line_to(cr, cx - h * 0.82, cy - h * 0.05);
+        cairo_curve_to(cr, cx - h * 0.8, cy - h * 0.45, cx - h * 0.55, cy - h * 0.72, cx, cy - h * 0.72);
+        cairo_close_path(cr);
+    };
+    head();
+    fillRadial(cr, cx, cy - h * 0.2, h * 1.05, hex(0xffb050), darker(orange, 0.12));
+    cairo_new_path(cr);
+    cairo_save(cr);
+    head();
+    cairo_clip(cr);
+    // white cheeks and brows
+    for (int sd = -1; sd <= 1; sd += 2) {
+        ellipse(cr, cx + sd * h * 0.5, cy + h * 0.32, h * 0.42, h * 0.3);
+        setColor(cr, cream);
+        cairo_fill(cr);
+        ellipse(cr, cx + sd * h * 0.3, cy - h * 0.28, h * 0.16, h * 0.08);
+        cairo_fill(cr);
+    }
+    // stripes: three on the brow, three on each cheek
+    setColor(cr, ink);
+    auto stripe = [&](double x0, double y0, double x1, double y1, double wid) {
+        double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy), nx = -dy / len * wid,
+               ny = dx / len * wid;
+        cairo_move_to(cr, x0 + nx, y0 + ny);
+        cairo_curve_to(cr, x0 + dx * 0.5 + nx * 0.8, y0 + dy * 0.5 + ny * 0.8, x1, y1, x1, y1);
+        cairo_curve_to(cr, x1, y1, x0 + dx * 0.5 - nx * 0.8, y0 + dy * 0.5 - ny * 0.8, x0 - nx, y0 - ny);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+    stripe(cx, cy - h * 0.75, cx, cy - h * 0.38, h * 0.07);
+    for (int sd = -1; sd <= 1; sd += 2) {
+        stripe(cx + sd * h * 0.22, cy - h * 0.74, cx + sd * h * 0.12, cy - h * 0.45, h * 0.05);
+        for (int k = 0; k < 3; ++k) {
+            double y = cy - h * 0.08 + k * h * 0.17;
+            stripe(cx + sd * h * 1.0, y - h * 0.02, cx + sd * h * (0.58 - k * 0.02), y + h * 0.06, h * 0.055);
+        }
+    }
+    cairo_restore(cr);
+    head();
+    setColor(cr, ink);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    // muzzle
+    for (int sd = -1; sd <= 1; sd += 2) {
+        ellipse(cr, cx + sd * h * 0.16, cy + h * 0.38, h * 0.22, h * 0.17);
+        setColor(cr, hex(0xffffff));
+        cairo_fill(cr);
+        for (int k = 0; k < 3; ++k) {
+            circle(cr, cx + sd * h * (0.12 + 0.08 * k), cy + h * (0.34 + 0.05 * (k % 2)), h * 0.018);
+            setColor(cr, hex(0x6a3a1a));
+            cairo_fill(cr);
+        }
+    }
+    // eyes: amber almonds, slit pupils, a glint
+    for (int sd = -1; sd <= 1; sd += 2) {
+        double ex = cx + sd * h * 0.3, ey = cy - h * 0.08;
+        cairo_move_to(cr, ex - h * 0.16, ey + sd * 0 + h * 0.01);
+        cairo_curve_to(cr, ex - h * 0.08, ey - h * 0.12, ex + h * 0.08, ey - h * 0.1, ex + h * 0.16, ey);
+        cairo_curve_to(cr, ex + h * 0.08, ey + h * 0.09, ex - h * 0.08, ey + h * 0.09, ex - h * 0.16,
+                       ey + h * 0.01);
+        cairo_close_path(cr);
+        fillRadial(cr, ex, ey, h * 0.16, hex(0xfff070), hex(0xd89a10));
+        setColor(cr, ink);
+        cairo_set_line_width(cr, lw * 1.2);
+        cairo_stroke(cr);
+        ellipse(cr, ex, ey - h * 0.005, h * 0.03, h * 0.075);
+        setColor(cr, ink);
+        cairo_fill(cr);
+        circle(cr, ex - sd * h * 0.04, ey - h * 0.04, h * 0.025);
+        setColor(cr, hex(0xffffff));
+        cairo_fill(cr);
+    }
+    // nose and mouth
+    cairo_move_to(cr, cx - h * 0.13, cy + h * 0.17);
+    cairo_curve_to(cr, cx - h * 0.13, cy + h * 0.12, cx + h * 0.13, cy + h * 0.12, cx + h * 0.13,
+                   cy + h * 0.17);
+    cairo_curve_to(cr, cx + h * 0.1, cy + h * 0.24, cx + h * 0.04, cy + h * 0.29, cx, cy + h * 0.3);
+    cairo_curve_to(cr, cx - h * 0.04, cy + h * 0.29, cx - h * 0.1, cy + h * 0.24, cx - h * 0.13,
+                   cy + h * 0.17);
+    cairo_close_path(cr);
+    fillVertical(cr, cy + h * 0.12, cy + h * 0.3, hex(0xe07a70), hex(0xa03a34));
+    setColor(cr, ink);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx, cy + h * 0.3);
+    cairo_line_to(cr, cx, cy + h * 0.4);
+    cairo_curve_to(cr, cx - h * 0.04, cy + h * 0.48, cx - h * 0.14, cy + h * 0.48, cx - h * 0.18,
+                   cy + h * 0.42);
+    cairo_move_to(cr, cx, cy + h * 0.4);
+    cairo_curve_to(cr, cx + h * 0.04, cy + h * 0.48, cx + h * 0.14, cy + h * 0.48, cx + h * 0.18,
+                   cy + h * 0.42);
+    cairo_stroke(cr);
+    // whiskers
+    for (int sd = -1; sd <= 1; sd += 2)
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, cx + sd * h * 0.34, cy + h * (0.36 + 0.05 * k));
+            cairo_curve_to(cr, cx + sd * h * 0.6, cy + h * (0.3 + 0.07 * k), cx + sd * h * 0.8,
+                           cy + h * (0.3 + 0.1 * k), cx + sd * h * 0.95, cy + h * (0.3 + 0.14 * k));
+            setColor(cr, hex(0xffffff, 0.85));
+            cairo_set_line_width(cr, std::max(0.8, lw * 0.6));
+            cairo_stroke(cr);
+        }
+    cairo_restore(cr);
 }
 
 void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s, Rgba c) {
@@ -438,31 +582,7 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
             cairo_restore(cr);
         }
     } else if (kind == "tiger") {
-        for (int sx = -1; sx <= 1; sx += 2) {
-            circle(cr, cx + sx * h * 0.55, cy - h * 0.55, h * 0.25);
-            setColor(cr, hex(0xf0922a));
-            cairo_fill(cr);
-            circle(cr, cx + sx * h * 0.55, cy - h * 0.55, h * 0.12);
-            setColor(cr, hex(0xfff0e0));
-            cairo_fill(cr);
-        }
-        circle(cr, cx, cy, h * 0.75);
-        setColor(cr, hex(0xf0922a));
-        cairo_fill(cr);
-        setColor(cr, hex(0x2a1a0a));
-        for (int i = -1; i <= 1; ++i) {
-            cairo_move_to(cr, cx + i * h * 0.3, cy - h * 0.75);
-            cairo_line_to(cr, cx + i * h * 0.22, cy - h * 0.4);
-        }
-        cairo_stroke(cr);
-        circle(cr, cx - h * 0.28, cy - h * 0.05, h * 0.1);
-        circle(cr, cx + h * 0.28, cy - h * 0.05, h * 0.1);
-        cairo_fill(cr);
-        cairo_move_to(cr, cx - h * 0.12, cy + h * 0.25);
-        cairo_line_to(cr, cx + h * 0.12, cy + h * 0.25);
-        cairo_line_to(cr, cx, cy + h * 0.38);
-        cairo_close_path(cr);
-        cairo_fill(cr);
+        drawTiger(cr, cx, cy, s);
     } else if (kind == "joker") {
         TextStyle t;
         t.size = s * 0.8;
@@ -572,6 +692,50 @@ void bgHall(cairo_t* cr, const Item& it) {
     (void)rnd;
 }
 
+// Cloth: a fine twill of diagonal threads, thread-level speckle and a soft mottling, as a white or
+// black overlay of low alpha to lay over the felt's colour; drawn for the rows y0 to h.
+void clothOverlay(cairo_t* cr, double y0, double w, double h, unsigned seedValue) {
+    int W = static_cast<int>(w), H = static_cast<int>(h), Y0 = static_cast<int>(y0);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H - Y0);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    // mottling: a coarse random grid, interpolated
+    const int cell = 48, gw = W / cell + 2, gh = H / cell + 2;
+    std::vector<double> grid(static_cast<size_t>(gw * gh));
+    Rand rnd(seedValue);
+    for (double& g : grid)
+        g = rnd.next() - 0.5;
+    unsigned hs = seedValue * 2654435761u + 1;
+    for (int y = Y0; y < H; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + (y - Y0) * stride);
+        int gy = y / cell;
+        double fy = (y % cell) / double(cell);
+        fy = fy * fy * (3 - 2 * fy);
+        for (int x = 0; x < W; ++x) {
+            int gx = x / cell;
+            double fx = (x % cell) / double(cell);
+            fx = fx * fx * (3 - 2 * fx);
+            double a = grid[gy * gw + gx], b = grid[gy * gw + gx + 1], c = grid[(gy + 1) * gw + gx],
+                   d = grid[(gy + 1) * gw + gx + 1];
+            double mottle = (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
+            // twill: threads running down to the right, crossed by a finer weft
+            int t = (x + 2 * y) % 6;
+            double twill = (t < 3 ? 0.5 : -0.5) * ((y % 2) ? 0.7 : 1.0);
+            hs = hs * 1664525u + 1013904223u;
+            double speck = ((hs >> 9) & 0xff) / 255.0 - 0.5;
+            double v = twill * 0.09 + speck * 0.08 + mottle * 0.07;
+            uint32_t al = static_cast<uint32_t>(std::min(1.0, std::fabs(v)) * 255);
+            row[x] = v > 0 ? (al << 24) | (al << 16) | (al << 8) | al : (al << 24);
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    cairo_set_source_surface(cr, s, 0, Y0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+}
+
+// The table: a padded leather rail around a cloth felt, lit from above.
 void bgFelt(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     cairo_rectangle(cr, 0, 0, w, h);
@@ -580,54 +744,114 @@ void bgFelt(cairo_t* cr, const Item& it) {
     for (int i = 0; i < 12; ++i)
         paisley(cr, (i % 6) * w / 5, (i / 6) * h, 60, hex(0xf5c84c, 0.05));
     double cx = w / 2, cy = h * 0.47, rx = w * 0.46, ry = h * 0.40;
-    auto oval = [&](double ex, double ey) {
+    const double rail = 38; // the rail's width; the felt starts inside it
+    auto ovalSub = [&](double ex, double ey) {
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, ex, ey);
-        cairo_new_path(cr);
+        cairo_new_sub_path(cr);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
     };
-    oval(rx + 10, ry + 14);
-    setColor(cr, hex(0, 0.5));
-    cairo_fill(cr);
-    oval(rx, ry);
-    fillVertical(cr, cy - ry, cy + ry, hex(0x7a3a14), hex(0x3a1606)); // wooden rail
-    cairo_new_path(cr);
-    oval(rx - 8, ry - 8);
-    setColor(cr, kGold);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    oval(rx - 30, ry - 30);
-    fillRadial(cr, cx, cy - ry * 0.2, rx, hex(0x1f9a58), hex(0x0a4a2a));
-    cairo_new_path(cr);
-    // felt weave
-    Rand rnd(11);
-    cairo_save(cr);
-    oval(rx - 30, ry - 30);
-    cairo_clip(cr);
-    for (int i = 0; i < 5000; ++i) {
-        double x = rnd.next() * w, y = rnd.next() * h;
-        setColor(cr, rnd.next() > 0.5 ? hex(0xffffff, 0.025) : hex(0, 0.04));
-        cairo_rectangle(cr, x, y, 2, 1);
+    auto oval = [&](double ex, double ey) {
+        cairo_new_path(cr);
+        ovalSub(ex, ey);
+    };
+    // the table's shadow on the floor
+    for (int k = 0; k < 4; ++k) {
+        oval(rx + 6 + k * 5, ry + 12 + k * 5);
+        setColor(cr, hex(0, 0.16));
         cairo_fill(cr);
     }
+    // felt: a lit cloth, brighter under the lamp
+    oval(rx - rail, ry - rail);
+    fillRadial(cr, cx, cy - ry * 0.25, rx * 0.95, hex(0x22a862), hex(0x0a4426));
+    cairo_new_path(cr);
+    cairo_save(cr);
+    oval(rx - rail, ry - rail);
+    cairo_clip(cr);
+    clothOverlay(cr, cy - ry, w, cy + ry, 11);
+    // the rail's shadow falling on the cloth
+    for (int k = 0; k < 10; ++k) {
+        oval(rx - rail - k * 2.2, ry - rail - k * 2.2);
+        setColor(cr, hex(0, 0.05));
+        cairo_set_line_width(cr, 2.4);
+        cairo_stroke(cr);
+    }
     cairo_restore(cr);
-    oval(rx - 42, ry - 42);
-    setColor(cr, hex(0xf5c84c, 0.35));
+    // a stitched line a little inside the felt's edge
+    oval(rx - rail - 26, ry - rail - 26);
+    setColor(cr, hex(0xf5c84c, 0.3));
     cairo_set_line_width(cr, 2);
     const double dash[] = {10, 8};
     cairo_set_dash(cr, dash, 2, 0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+    // the rail: a padded leather tube, shaded across its width (light on the upper curve) and lit
+    // from above along the table
+    const Rgba leather = hex(0x5a1018);
+    const int bands = 20;
+    for (int k = 0; k < bands; ++k) {
+        double t = (k + 0.5) / bands;                           // 0 outer edge, 1 inner edge
+        double prof = std::sin(t * M_PI);                       // the tube's roundness
+        double shine = std::exp(-std::pow((t - 0.3) / 0.1, 2)); // the highlight line
+        Rgba c = mix(darker(leather, 0.7), lighter(leather, 0.08), std::pow(prof, 0.8));
+        c = mix(c, hex(0xe07880), shine * 0.5);
+        oval(rx - t * rail, ry - t * rail);
+        setColor(cr, c);
+        cairo_set_line_width(cr, rail / bands + 1.2);
+        cairo_stroke(cr);
+    }
+    // light from above, shade below, over the whole rail
+    cairo_save(cr);
+    oval(rx, ry);
+    ovalSub(rx - rail, ry - rail);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 0, cy - ry, w, 2 * ry);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - ry, 0, cy + ry);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.85, 0.8, 0.16);
+    cairo_pattern_add_color_stop_rgba(p, 0.45, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.35);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    // stitching along both sides of the padding
+    const double stitch[] = {5, 4};
+    cairo_set_dash(cr, stitch, 2, 0);
+    for (double t : {0.16, 0.84}) {
+        oval(rx - t * rail, ry - t * rail);
+        setColor(cr, t < 0.5 ? hex(0x12020a, 0.45) : hex(0x12020a, 0.35));
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke(cr);
+        oval(rx - t * rail, ry - t * rail - 0.8);
+        setColor(cr, hex(0xffc8c8, 0.28));
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_restore(cr);
+    // gold trim on both edges of the rail
+    oval(rx, ry);
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    oval(rx - rail, ry - rail);
+    setColor(cr, kGoldDark);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    oval(rx - rail + 1, ry - rail + 1);
+    setColor(cr, hex(0xffe9a0, 0.8));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
     // table name in the felt
     TextStyle t;
     t.size = 64;
-    t.color = hex(0xffffff, 0.08);
+    t.color = hex(0xffffff, 0.07);
     drawText(cr, it.label.empty() ? "TEEN PATTI" : it.label, cx - 400, cy + ry * 0.25, 800, 90, t);
     for (int s = 1; s <= 4; ++s) {
         suitPath(cr, s, cx - 90 + (s - 1) * 60, cy + ry * 0.2, 34);
-        setColor(cr, hex(0xffffff, 0.07));
+        setColor(cr, hex(0xffffff, 0.06));
         cairo_fill(cr);
     }
 }
@@ -650,16 +874,24 @@ void bgLogin(cairo_t* cr, const Item& it) {
         cairo_new_path(cr);
     }
     paisley(cr, w * 0.22, h * 0.5, 300, hex(0xf5c84c, 0.07));
-    // scattered cards and chips on a table edge at the bottom
-    cairo_rectangle(cr, 0, h * 0.8, w, h * 0.2);
-    fillVertical(cr, h * 0.8, h, hex(0x0e5a32), hex(0x062a16));
+    // A table edge along the bottom, with chips on the login picture. The edge lies above the
+    // module's loading text (y 694 to 738) and bar (740 to 790) on the start picture, and at the
+    // same height on the login picture, so the change from the one to the other does not move it.
+    double edge = h * 0.735;
+    cairo_rectangle(cr, 0, edge, w, h - edge);
+    fillVertical(cr, edge, h, hex(0x0e5a32), hex(0x062a16));
+    cairo_save(cr);
+    cairo_clip(cr);
+    clothOverlay(cr, edge, w, h, 5);
+    cairo_rectangle(cr, 0, edge, w, 24);
+    fillVertical(cr, edge, edge + 24, hex(0, 0.35), hex(0, 0));
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, h * 0.8);
-    cairo_line_to(cr, w, h * 0.8);
+    cairo_restore(cr);
+    cairo_move_to(cr, 0, edge);
+    cairo_line_to(cr, w, edge);
     setColor(cr, kGold);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    // The start picture keeps the strip clear for the loading bar (y 740 to 790).
     for (int i = 0; i < 6 && !it.has("logo"); ++i) {
         double x = 80 + i * 230 + rnd.next() * 60, y = h * 0.86 + rnd.next() * 30;
         glyph(cr, "chip", x, y, 70, kRed);
@@ -680,7 +912,8 @@ void bgNewbie(cairo_t* cr, const Item& it) {
     t.color2 = hex(0xe09a22, 0.25);
     t.outline = hex(0, 0);
     t.shadow = hex(0, 0);
-    drawText(cr, it.label, 0, it.h * 0.08, it.w, 90, t);
+    // high on the picture: the guide's speech bubble begins at y 150
+    drawText(cr, it.label, 0, it.h * 0.035, it.w, 90, t);
 }
 
 // ---------------------------------------------------------------- boxes and buttons
@@ -721,14 +954,16 @@ void styleButton(cairo_t* cr, const Item& it) {
         cairo_stroke(cr);
     }
     std::string icon = it.opt("icon");
-    double tx = m + 8, tw = w - 2 * m - 16;
+    // The word keeps clear of the rim: more room where the corners round off.
+    double pad = std::max(14.0, r * 0.8);
+    double tx = m + pad, tw = w - 2 * m - 2 * pad;
     if (!icon.empty()) {
         double s = std::min(h * 0.55, w * 0.3);
         double ix = it.label.empty() && !it.has("iconleft") ? w / 2 : m + 10 + s / 2;
         glyph(cr, icon, ix, h / 2 - 1 + yOff, s, hex(0xffffff));
         if (!it.label.empty()) {
-            tx = ix + s / 2 + 4;
-            tw = w - tx - m - 8;
+            tx = ix + s / 2 + 6;
+            tw = w - tx - m - pad;
         }
     }
     if (!it.label.empty()) {
@@ -737,7 +972,31 @@ void styleButton(cairo_t* cr, const Item& it) {
     }
 }
 
+// A list row that is its own button (`deep`): white words on it in both states, so the selected
+// look is a brighter crimson with a gold rim and a gold marker, not the gold of a selected tab.
+void deepRow(cairo_t* cr, const Item& it) {
+    double w = it.w, h = it.h;
+    bool down = isDown(it);
+    double r = std::min(h * 0.3, 16.0);
+    if (down) {
+        rimBox(cr, 2, 2, w - 4, h - 6, r, hex(0xc0303f), hex(0x6a0a18), kGold, 3);
+        cairo_save(cr);
+        roundedRect(cr, 2, 2, w - 4, h - 6, r);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, 0, w, h);
+        fillRadial(cr, w * 0.6, 0, w * 0.55, hex(0xffd27a, 0.22), hex(0xffd27a, 0));
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 2, 2, 7, h - 6);
+        fillVertical(cr, 2, h - 4, hex(0xffe9a0), hex(0xc8901c));
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    } else {
+        rimBox(cr, 2, 2, w - 4, h - 6, r, hex(0x7a2030), hex(0x4a0a16), hex(0xf5c84c, 0.6), 2);
+    }
+}
+
 void styleTab(cairo_t* cr, const Item& it) {
+    if (it.has("deep")) return deepRow(cr, it);
     double w = it.w, h = it.h;
     bool down = isDown(it);
     double r = std::min(h * 0.4, 18.0);
@@ -857,8 +1116,19 @@ void stylePanel(cairo_t* cr, const Item& it) {
     }
 }
 
+// A rounded box. `clear=T_B` leaves T rows above it and B below it clear inside the picture (unlike
+// a margin, the picture keeps them, so a nine-slice grid still meets the same rows).
 void styleBox(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
+    double clearTop = 0, clearBottom = 0;
+    std::string clear = it.opt("clear");
+    if (!clear.empty()) {
+        auto sp = clear.find('_');
+        clearTop = std::stod(clear.substr(0, sp));
+        clearBottom = sp == std::string::npos ? clearTop : std::stod(clear.substr(sp + 1));
+    }
+    cairo_translate(cr, 0, clearTop);
+    h -= clearTop + clearBottom;
     Rgba c = colorOpt(it, hex(0x4a0a16));
     double alpha = it.num("alpha", 0.85);
     double r = it.num("r", std::min(18.0, std::min(w, h) * 0.25));
@@ -937,7 +1207,7 @@ void styleRibbon(cairo_t* cr, const Item& it) {
     setColor(cr, kGold);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    drawText(cr, it.label, tail + 6, 2, w - 2 * tail - 12, h * 0.66, goldStyle(h * 0.42));
+    drawText(cr, it.label, tail + 6, 2, w - 2 * tail - 12, h * 0.66, goldStyle(it.num("size", h * 0.42)));
 }
 
 // ---------------------------------------------------------------- cards and chips
@@ -958,6 +1228,225 @@ double cardOutline(cairo_t* cr, double w, double h) {
     return r;
 }
 
+// One half of a court figure, drawn upwards from the frame's middle line (y 0) in a frame half of
+// width fw and height hh; the card draws it twice, the second turned half a turn. King: crown and
+// beard; queen: tiara and long hair; jack: feathered cap.
+void courtHalf(cairo_t* cr, int value, int suit, double fw, double hh) {
+    bool red = suitIsRed(suit);
+    Rgba robe = red ? hex(0xc41e2c) : hex(0x1f3f96), robe2 = red ? hex(0x1f3f96) : hex(0xc41e2c);
+    Rgba gold = hex(0xf0b834), goldDark = hex(0x9a6410), skin = hex(0xf7d6b4), line = hex(0x2a1a10);
+    double lw = std::max(0.8, fw * 0.022);
+    cairo_set_line_width(cr, lw);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    double headY = -hh * 0.57, headR = fw * 0.17, sh = -hh * 0.24; // head centre, shoulder line
+    double neck = fw * 0.12, shw = fw * 0.4, nk = headY + headR * 0.9;
+    // long hair behind the queen's head
+    if (value == 12) {
+        cairo_move_to(cr, -headR * 1.25, headY - headR * 0.2);
+        cairo_curve_to(cr, -headR * 1.5, headY + headR * 1.4, -headR * 1.3, sh, -headR * 1.7, sh + hh * 0.02);
+        cairo_line_to(cr, headR * 1.7, sh + hh * 0.02);
+        cairo_curve_to(cr, headR * 1.3, sh, headR * 1.5, headY + headR * 1.4, headR * 1.25,
+                       headY - headR * 0.2);
+        cairo_close_path(cr);
+        setColor(cr, hex(0xc8821e));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x6a3a0a));
+        cairo_stroke(cr);
+    }
+    // robe: from the neck over the shoulders down to the middle line
+    auto robePath = [&](double inset) {
+        cairo_move_to(cr, -shw + inset, 0);
+        cairo_line_to(cr, -shw + inset, sh + hh * 0.04);
+        cairo_curve_to(cr, -shw + inset, sh - hh * 0.06, -neck * 1.6, nk, -neck, nk);
+        cairo_line_to(cr, neck, nk);
+        cairo_curve_to(cr, neck * 1.6, nk, shw - inset, sh - hh * 0.06, shw - inset, sh + hh * 0.04);
+        cairo_line_to(cr, shw - inset, 0);
+        cairo_close_path(cr);
+    };
+    robePath(0);
+    setColor(cr, robe2); // the sleeves show at the sides
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_stroke(cr);
+    robePath(fw * 0.1);
+    fillVertical(cr, nk, 0, lighter(robe, 0.18), darker(robe, 0.15));
+    setColor(cr, line);
+    cairo_stroke(cr);
+    // the jack wears a sash across the chest; the king and queen a gold band down the front
+    if (value == 11) {
+        cairo_move_to(cr, -shw * 0.75, nk + hh * 0.06);
+        cairo_line_to(cr, -shw * 0.75 + fw * 0.14, nk + hh * 0.02);
+        cairo_line_to(cr, shw * 0.75, -hh * 0.02);
+        cairo_line_to(cr, shw * 0.75 - fw * 0.14, 0);
+        cairo_close_path(cr);
+    } else {
+        cairo_rectangle(cr, -fw * 0.055, nk, fw * 0.11, -nk);
+    }
+    setColor(cr, gold);
+    cairo_fill_preserve(cr);
+    setColor(cr, goldDark);
+    cairo_stroke(cr);
+    circle(cr, 0, sh * 0.45, fw * 0.045);
+    setColor(cr, robe2);
+    cairo_fill(cr);
+    // collar: ermine for the king, gold for the others
+    cairo_move_to(cr, -neck * 1.9, nk + hh * 0.02);
+    cairo_curve_to(cr, -neck, nk + hh * 0.16, neck, nk + hh * 0.16, neck * 1.9, nk + hh * 0.02);
+    cairo_curve_to(cr, neck, nk + hh * 0.07, -neck, nk + hh * 0.07, -neck * 1.9, nk + hh * 0.02);
+    cairo_close_path(cr);
+    setColor(cr, value == 13 ? hex(0xfffaf0) : gold);
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_stroke(cr);
+    if (value == 13)
+        for (int k = -2; k <= 2; ++k) {
+            circle(cr, k * neck * 0.75, nk + hh * (0.1 - 0.008 * k * k), std::max(0.6, fw * 0.014));
+            cairo_fill(cr);
+        }
+    else if (value == 12)
+        for (int k = -3; k <= 3; ++k) {
+            circle(cr, k * neck * 0.5, nk + hh * (0.15 - 0.006 * k * k), std::max(0.6, fw * 0.018));
+            setColor(cr, hex(0xfffaf0));
+            cairo_fill(cr);
+        }
+    // what each holds: the king a sceptre, the queen a flower
+    if (value == 13 || value == 12) {
+        double hx = fw * 0.3;
+        cairo_move_to(cr, hx, -hh * 0.04);
+        cairo_line_to(cr, hx, headY + headR * 0.2);
+        setColor(cr, value == 13 ? goldDark : hex(0x2a8a3a));
+        cairo_set_line_width(cr, lw * 1.6);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, lw);
+        if (value == 13) {
+            star(cr, hx, headY + headR * 0.1, fw * 0.075, fw * 0.035, 4, 0);
+            setColor(cr, gold);
+        } else {
+            for (int k = 0; k < 5; ++k)
+                circle(cr, hx + std::cos(k * 1.2566) * fw * 0.045,
+                       headY + headR * 0.2 + std::sin(k * 1.2566) * fw * 0.045, fw * 0.04);
+            setColor(cr, robe2);
+        }
+        cairo_fill(cr);
+    }
+    // head
+    circle(cr, 0, headY, headR);
+    setColor(cr, skin);
+    cairo_fill_preserve(cr);
+    setColor(cr, line);
+    cairo_stroke(cr);
+    Rgba hair = value == 12 ? hex(0xc8821e) : value == 13 ? hex(0x6a4020) : hex(0x4a2a14);
+    if (value == 13) { // beard
+        cairo_move_to(cr, -headR * 0.95, headY + headR * 0.05);
+        cairo_curve_to(cr, -headR * 0.9, headY + headR * 1.5, headR * 0.9, headY + headR * 1.5, headR * 0.95,
+                       headY + headR * 0.05);
+        cairo_curve_to(cr, headR * 0.5, headY + headR * 0.55, -headR * 0.5, headY + headR * 0.55,
+                       -headR * 0.95, headY + headR * 0.05);
+        cairo_close_path(cr);
+        setColor(cr, hair);
+        cairo_fill_preserve(cr);
+        setColor(cr, line);
+        cairo_stroke(cr);
+    } else if (value == 11) { // side hair
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, s * headR * 0.7, headY - headR * 0.7);
+            cairo_curve_to(cr, s * headR * 1.35, headY - headR * 0.3, s * headR * 1.3, headY + headR * 0.6,
+                           s * headR * 0.95, headY + headR * 0.75);
+            cairo_line_to(cr, s * headR * 0.85, headY);
+            cairo_close_path(cr);
+            setColor(cr, hair);
+            cairo_fill(cr);
+        }
+    }
+    // eyes and mouth
+    setColor(cr, line);
+    circle(cr, -headR * 0.38, headY - headR * 0.08, std::max(0.7, headR * 0.12));
+    circle(cr, headR * 0.38, headY - headR * 0.08, std::max(0.7, headR * 0.12));
+    cairo_fill(cr);
+    cairo_move_to(cr, -headR * 0.25, headY + headR * 0.42);
+    cairo_curve_to(cr, -headR * 0.1, headY + headR * 0.55, headR * 0.1, headY + headR * 0.55, headR * 0.25,
+                   headY + headR * 0.42);
+    setColor(cr, value == 13 ? hex(0xfff0e0) : hex(0xc0404a));
+    cairo_stroke(cr);
+    // headgear
+    double top = headY - headR * 0.75;
+    if (value == 13) { // crown with three points and jewels
+        double cwid = headR * 1.1, ch = hh * 0.2;
+        cairo_move_to(cr, -cwid, top);
+        cairo_line_to(cr, -cwid * 1.1, top - ch);
+        cairo_line_to(cr, -cwid * 0.5, top - ch * 0.55);
+        cairo_line_to(cr, 0, top - ch * 1.1);
+        cairo_line_to(cr, cwid * 0.5, top - ch * 0.55);
+        cairo_line_to(cr, cwid * 1.1, top - ch);
+        cairo_line_to(cr, cwid, top);
+        cairo_close_path(cr);
+        fillVertical(cr, top - ch, top, hex(0xffe27a), gold);
+        setColor(cr, goldDark);
+        cairo_stroke(cr);
+        for (int k = -1; k <= 1; ++k) {
+            circle(cr, k * cwid * (k == 0 ? 0 : 1.1), top - ch * (k == 0 ? 1.1 : 1.0), headR * 0.16);
+            setColor(cr, gold);
+            cairo_fill(cr);
+        }
+        cairo_rectangle(cr, -cwid, top - ch * 0.22, cwid * 2, ch * 0.22);
+        setColor(cr, robe2);
+        cairo_fill(cr);
+    } else if (value == 12) { // tiara: a low band with a jewel and small peaks
+        double cwid = headR * 1.0, ch = hh * 0.16;
+        cairo_move_to(cr, -cwid, top + ch * 0.1);
+        for (int k = 0; k <= 4; ++k) {
+            double x = -cwid + k * cwid / 2;
+            cairo_line_to(cr, x, top - ch * (k % 2 ? 0.5 : 1.0));
+        }
+        cairo_line_to(cr, cwid, top + ch * 0.1);
+        cairo_close_path(cr);
+        fillVertical(cr, top - ch, top, hex(0xffe27a), gold);
+        setColor(cr, goldDark);
+        cairo_stroke(cr);
+        circle(cr, 0, top - ch * 0.25, headR * 0.18);
+        setColor(cr, robe2);
+        cairo_fill(cr);
+    } else { // jack: a cap with a brim and a feather
+        double cwid = headR * 1.3;
+        cairo_move_to(cr, -cwid, top + headR * 0.15);
+        cairo_curve_to(cr, -cwid, top - headR * 0.9, cwid, top - headR * 0.9, cwid, top + headR * 0.15);
+        cairo_close_path(cr);
+        setColor(cr, robe2);
+        cairo_fill_preserve(cr);
+        setColor(cr, line);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, -cwid, top, cwid * 2, headR * 0.25);
+        setColor(cr, gold);
+        cairo_fill_preserve(cr);
+        setColor(cr, goldDark);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cwid * 0.4, top - headR * 0.2);
+        cairo_curve_to(cr, cwid * 0.9, top - headR * 1.4, cwid * 1.5, top - headR * 1.2, cwid * 1.55,
+                       top - headR * 1.3);
+        cairo_curve_to(cr, cwid * 1.3, top - headR * 0.6, cwid * 0.9, top - headR * 0.2, cwid * 0.4,
+                       top - headR * 0.2);
+        setColor(cr, hex(0xfffaf0));
+        cairo_fill_preserve(cr);
+        setColor(cr, line);
+        cairo_stroke(cr);
+    }
+    // the suit beside the head
+    suitPath(cr, suit, -fw * 0.33, headY - headR * 0.2, fw * 0.2);
+    setColor(cr, red ? hex(0xd0182a) : hex(0x141418));
+    cairo_fill(cr);
+}
+
+// The rank of a corner index; the 10 is set narrowed and tight so it keeps the others' height.
+void indexRank(cairo_t* cr, const std::string& rank, double x, double y, double w, double h, TextStyle t) {
+    if (rank.size() > 1) {
+        t.squeeze = 0.68;
+        t.tracking = -0.08;
+        x -= w * 0.08;
+        w *= 1.16;
+    }
+    drawText(cr, rank, x, y, w, h, t);
+}
+
 void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit, int value) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -968,40 +1457,50 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
     cairo_stroke(cr);
     Rgba ink = suitIsRed(suit) ? hex(0xd0182a) : hex(0x141418);
     TextStyle t;
-    t.size = w * 0.28;
+    t.size = w * 0.27;
     t.color = ink;
     t.family = "DejaVu Sans Condensed";
-    double cw = w * 0.25;
+    // Corner indices: rank and small suit, top-left and (upside down) bottom-right, in a column
+    // of iw; the pips and the court frame keep clear of it.
+    double iw = w * 0.19, ix = w * 0.025, iy = h * 0.015;
     std::string rt = rankText(value);
-    // corner indices: rank and small suit, top-left and (upside down) bottom-right
     for (int k = 0; k < 2; ++k) {
         cairo_save(cr);
         if (k == 1) {
             cairo_translate(cr, w, h);
             cairo_rotate(cr, M_PI);
         }
-        drawText(cr, rt, w * 0.03, h * 0.02, cw, w * 0.28, t);
-        suitPath(cr, suit, w * 0.03 + cw / 2, h * 0.02 + w * 0.39, w * 0.15);
+        indexRank(cr, rt, ix, iy, iw, w * 0.28, t);
+        suitPath(cr, suit, ix + iw / 2, iy + w * 0.37, w * 0.15);
         setColor(cr, ink);
         cairo_fill(cr);
         cairo_restore(cr);
     }
+    double fieldX = ix + iw + w * 0.02, fieldW = w - 2 * fieldX; // between the index columns
     if (value >= 11 && value <= 13) {
-        // court card: framed panel with a crown and the letter
-        double fx = w * 0.26, fy = h * 0.18, fw = w * 0.48, fh = h * 0.64;
-        roundedRect(cr, fx, fy, fw, fh, w * 0.04);
-        fillVertical(cr, fy, fy + fh, suitIsRed(suit) ? hex(0xffe0e0) : hex(0xe4e8f4),
-                     suitIsRed(suit) ? hex(0xf6b8b8) : hex(0xbcc6e0));
+        // court card: a framed double-ended figure, the lower half the upper turned round
+        double fx = fieldX, fy = h * 0.05, fw = fieldW, fh = h * 0.9;
+        roundedRect(cr, fx, fy, fw, fh, w * 0.03);
+        fillVertical(cr, fy, fy + fh, suitIsRed(suit) ? hex(0xfff0e4) : hex(0xeef0f8),
+                     suitIsRed(suit) ? hex(0xffe2d2) : hex(0xdce2f2));
+        cairo_save(cr);
+        cairo_clip(cr);
+        for (int k = 0; k < 2; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, fx + fw / 2, fy + fh / 2);
+            if (k == 1) cairo_rotate(cr, M_PI);
+            courtHalf(cr, value, suit, fw, fh / 2);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+        roundedRect(cr, fx, fy, fw, fh, w * 0.03);
         setColor(cr, hex(0xc8961e));
-        cairo_set_line_width(cr, std::max(1.0, w * 0.02));
+        cairo_set_line_width(cr, std::max(1.0, w * 0.018));
         cairo_stroke(cr);
-        glyph(cr, "crown", w / 2, fy + fh * 0.24, fw * 0.6, hex(0xe0a81e));
-        TextStyle big = t;
-        big.size = fw * 0.75;
-        drawText(cr, rt, fx, fy + fh * 0.3, fw, fh * 0.5, big);
-        suitPath(cr, suit, w / 2, fy + fh * 0.85, fw * 0.24);
-        setColor(cr, ink);
-        cairo_fill(cr);
+        cairo_move_to(cr, fx, fy + fh / 2);
+        cairo_line_to(cr, fx + fw, fy + fh / 2);
+        cairo_set_line_width(cr, std::max(0.8, w * 0.012));
+        cairo_stroke(cr);
     } else if (value == 1) {
         suitPath(cr, suit, w / 2, h * 0.5, w * 0.55);
         setColor(cr, ink);
@@ -1042,12 +1541,13 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
              {0, 1},
              {2, 1}},
         };
-        const double cols[3] = {w * 0.37, w * 0.5, w * 0.63};
-        double top = h * 0.21, bottom = h * 0.79, ps = w * 0.16;
+        double ps = w * 0.165;
+        const double cols[3] = {fieldX + ps * 0.55, w / 2, w - fieldX - ps * 0.55};
+        double top = h * 0.16, bottom = h * 0.84;
         for (const Pip& pp : layouts[std::clamp(value, 2, 10)]) {
-            double x = cols[pp.col], y = top + (bottom - top) * pp.row;
+            double px = cols[pp.col], py = top + (bottom - top) * pp.row;
             cairo_save(cr);
-            cairo_translate(cr, x, y);
+            cairo_translate(cr, px, py);
             if (pp.row > 0.5) cairo_rotate(cr, M_PI);
             suitPath(cr, suit, 0, 0, ps);
             setColor(cr, ink);
@@ -1120,7 +1620,11 @@ void styleHand(cairo_t* cr, const Item& it) {
     int n = static_cast<int>(cards.size());
     bool fan = it.has("fan");
     double ch = it.h * (fan ? 0.86 : 0.96), cw = ch * 0.72;
-    double step = n > 1 ? std::min(cw * 1.05, (it.w - cw - 4) / (n - 1)) : 0;
+    // A fan's outer cards lean out by their turn: room for that on either side keeps their
+    // corners, and the indices in them, inside the picture.
+    const double turn = fan ? 0.18 * (n - 1) / 2.0 : 0;
+    const double lean = std::max(0.0, ch * std::sin(turn) - cw / 2 * (1 - std::cos(turn)));
+    double step = n > 1 ? std::min(cw * 1.05, (it.w - cw - 4 - 2 * lean) / (n - 1)) : 0;
     double x0 = (it.w - (cw + step * (n - 1))) / 2;
     for (int i = 0; i < n; ++i) {
         cairo_save(cr);
@@ -1138,43 +1642,91 @@ void styleHand(cairo_t* cr, const Item& it) {
     }
 }
 
+// A casino chip seen from above, its edge showing below: coloured body, six edge spots on the rim,
+// a gold ring and a darker inset that keeps the game's white amount readable. Spots sit at 30
+// degrees off the horizontal, clear of the amount's line. Option d: the disc's diameter, centred.
 void styleChip(cairo_t* cr, const Item& it) {
-    double w = it.w, h = it.h, cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 4;
+    double w = it.w, h = it.h;
+    double d = std::min(it.num("d", std::min(w, h) - 8), std::min(w, h) - 8); // the disc's diameter
+    double side = std::max(3.0, d * 0.04), r = d / 2 - side / 2, cx = w / 2, cy = h / 2 - side / 2;
     Rgba c = colorOpt(it, hex(0xc82a38));
-    circle(cr, cx, cy + 4, r);
-    setColor(cr, hex(0, 0.4));
+    // shadow and the chip's edge
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + side + 2);
+    cairo_scale(cr, 1, 0.96);
+    circle(cr, 0, 0, r + 1);
+    cairo_restore(cr);
+    setColor(cr, hex(0, 0.35));
     cairo_fill(cr);
-    circle(cr, cx, cy, r);
-    fillRadial(cr, cx - r * 0.3, cy - r * 0.3, r * 1.5, lighter(c, 0.25), darker(c, 0.3));
-    cairo_new_path(cr);
-    // edge stripes
-    for (int i = 0; i < 8; ++i) {
-        double a = i * M_PI / 4;
-        cairo_move_to(cr, cx + std::cos(a - 0.16) * r, cy + std::sin(a - 0.16) * r);
-        cairo_arc(cr, cx, cy, r, a - 0.16, a + 0.16);
-        cairo_arc_negative(cr, cx, cy, r * 0.74, a + 0.16, a - 0.16);
+    circle(cr, cx, cy + side, r);
+    setColor(cr, darker(c, 0.55));
+    cairo_fill(cr);
+    for (int i = 0; i < 6; ++i) { // the spots run down the edge
+        double a = M_PI / 6 + i * M_PI / 3;
+        if (std::sin(a) < 0) continue; // only the lower half of the edge shows
+        cairo_move_to(cr, cx + std::cos(a - 0.2) * r, cy + side + std::sin(a - 0.2) * r);
+        cairo_arc(cr, cx, cy + side, r, a - 0.2, a + 0.2);
+        cairo_arc_negative(cr, cx, cy, r, a + 0.2, a - 0.2);
         cairo_close_path(cr);
-        setColor(cr, hex(0xfff8e8));
+        setColor(cr, hex(0xd8d0c0));
         cairo_fill(cr);
     }
+    // body
     circle(cr, cx, cy, r);
-    setColor(cr, darker(c, 0.5));
+    fillRadial(cr, cx - r * 0.35, cy - r * 0.4, r * 1.6, lighter(c, 0.22), darker(c, 0.28));
+    cairo_new_path(cr);
+    // edge spots: a cream block with two stripes of the body colour
+    for (int i = 0; i < 6; ++i) {
+        double a = M_PI / 6 + i * M_PI / 3, half = 0.2;
+        cairo_move_to(cr, cx + std::cos(a - half) * r, cy + std::sin(a - half) * r);
+        cairo_arc(cr, cx, cy, r, a - half, a + half);
+        cairo_arc_negative(cr, cx, cy, r * 0.76, a + half, a - half);
+        cairo_close_path(cr);
+        fillRadial(cr, cx - r * 0.3, cy - r * 0.35, r * 1.6, hex(0xfffdf6), hex(0xe6dcc8));
+        cairo_new_path(cr);
+        for (int s = -1; s <= 1; s += 2) {
+            double b = a + s * half * 0.45;
+            cairo_move_to(cr, cx + std::cos(b) * r * 0.985, cy + std::sin(b) * r * 0.985);
+            cairo_line_to(cr, cx + std::cos(b) * r * 0.78, cy + std::sin(b) * r * 0.78);
+        }
+        setColor(cr, darker(c, 0.05));
+        cairo_set_line_width(cr, std::max(1.5, r * 0.045));
+        cairo_stroke(cr);
+    }
+    // rim: a dark outline and a fine highlight on the upper edge
+    circle(cr, cx, cy, r - 0.75);
+    setColor(cr, darker(c, 0.6));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r - 2.5, M_PI * 1.1, M_PI * 1.75);
+    setColor(cr, hex(0xffffff, 0.4));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // inset: a sunken disc inside a gold ring, with a ring of small marks
+    double ri = r * 0.7;
+    circle(cr, cx, cy, ri + 2.5);
+    setColor(cr, darker(c, 0.45));
+    cairo_fill(cr);
+    circle(cr, cx, cy, ri + 1.2);
+    fillVertical(cr, cy - ri, cy + ri, hex(0xffe48a), hex(0xb8801e));
+    cairo_new_path(cr);
+    circle(cr, cx, cy, ri - 1.2);
+    fillRadial(cr, cx, cy + ri * 0.3, ri * 1.2, darker(c, 0.12), darker(c, 0.38));
+    cairo_new_path(cr);
+    for (int i = 0; i < 24; ++i) {
+        double a = i * M_PI / 12;
+        circle(cr, cx + std::cos(a) * ri * 0.86, cy + std::sin(a) * ri * 0.86, std::max(0.9, r * 0.022));
+    }
+    setColor(cr, hex(0xffffff, 0.28));
+    cairo_fill(cr);
+    // the inset's upper edge lies in shadow, its lower edge catches the light: it reads as sunken
+    cairo_arc(cr, cx, cy, ri - 2, M_PI * 1.05, M_PI * 1.95);
+    setColor(cr, hex(0, 0.3));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    circle(cr, cx, cy, r * 0.72);
-    setColor(cr, kGold);
-    cairo_set_line_width(cr, 3);
+    cairo_arc(cr, cx, cy, ri - 2, M_PI * 0.1, M_PI * 0.9);
+    setColor(cr, hex(0xffffff, 0.18));
     cairo_stroke(cr);
-    circle(cr, cx, cy, r * 0.66);
-    fillRadial(cr, cx, cy - r * 0.2, r * 0.8, lighter(c, 0.15), darker(c, 0.15));
-    cairo_new_path(cr);
-    circle(cr, cx, cy, r * 0.66);
-    setColor(cr, hex(0xffffff, 0.35));
-    cairo_set_line_width(cr, 1.5);
-    const double dash[] = {4, 4};
-    cairo_set_dash(cr, dash, 2, 0);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
     // the tier's value, small, on the lower edge; the game writes the amount in the middle
     if (!it.label.empty()) {
         TextStyle t = wordStyle(r * 0.2, kCream);
@@ -1204,31 +1756,19 @@ void drawPerson(cairo_t* cr, double cx, double cy, double d, const Look& L) {
     fillRadial(cr, cx, cy - r * 0.3, r * 1.4, lighter(hex(L.bg), 0.35), darker(hex(L.bg), 0.35));
     cairo_new_path(cr);
     // shoulders
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy + r * 1.05);
-    cairo_scale(cr, r * 0.85, r * 0.6);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, cx, cy + r * 1.05, r * 0.85, r * 0.6);
     setColor(cr, hex(L.shirt));
     cairo_fill(cr);
     cairo_rectangle(cr, cx - r * 0.14, cy + r * 0.3, r * 0.28, r * 0.25);
     setColor(cr, darker(hex(L.skin), 0.08));
     cairo_fill(cr);
     if (L.hairStyle == 1) { // long hair behind
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy + r * 0.05);
-        cairo_scale(cr, r * 0.58, r * 0.75);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, cx, cy + r * 0.05, r * 0.58, r * 0.75);
         setColor(cr, hex(L.hair));
         cairo_fill(cr);
     }
     // face
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy - r * 0.05);
-    cairo_scale(cr, r * 0.42, r * 0.5);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, cx, cy - r * 0.05, r * 0.42, r * 0.5);
     setColor(cr, hex(L.skin));
     cairo_fill(cr);
     // hair
@@ -1256,11 +1796,7 @@ void drawPerson(cairo_t* cr, double cx, double cy, double d, const Look& L) {
         cairo_fill(cr);
         break;
     case 4:
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy - r * 0.38);
-        cairo_scale(cr, r * 0.52, r * 0.32);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, cx, cy - r * 0.38, r * 0.52, r * 0.32);
         setColor(cr, hex(0xf0862a));
         cairo_fill(cr);
         cairo_move_to(cr, cx - r * 0.4, cy - r * 0.3);
@@ -1319,11 +1855,7 @@ void styleAvatar(cairo_t* cr, const Item& it) {
 void drawGirl(cairo_t* cr, double w, double h, double fx, double fy, bool smile) {
     Rgba skin = hex(0xf0c49a), hair = hex(0x24120a);
     // hair behind
-    cairo_save(cr);
-    cairo_translate(cr, fx, fy + 60);
-    cairo_scale(cr, 95, 150);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, fx, fy + 60, 95, 150);
     setColor(cr, hair);
     cairo_fill(cr);
     // body and sari
@@ -1370,11 +1902,7 @@ void drawGirl(cairo_t* cr, double w, double h, double fx, double fy, bool smile)
     cairo_rectangle(cr, fx - 20, fy + 50, 40, 60);
     setColor(cr, darker(skin, 0.06));
     cairo_fill(cr);
-    cairo_save(cr);
-    cairo_translate(cr, fx, fy);
-    cairo_scale(cr, 58, 74);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, fx, fy, 58, 74);
     fillRadial(cr, fx - 10, fy - 20, 90, lighter(skin, 0.15), darker(skin, 0.06));
     cairo_new_path(cr);
     // fringe and parting
@@ -1450,11 +1978,7 @@ void styleEye(cairo_t* cr, const Item& it) {
     Rgba skin = hex(0xf0c49a);
     for (int s = -1; s <= 1; s += 2) {
         double ex = it.w / 2 + s * 20, ey = it.h / 2;
-        cairo_save(cr);
-        cairo_translate(cr, ex, ey);
-        cairo_scale(cr, 13, 9);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
+        ellipse(cr, ex, ey, 13, 9);
         setColor(cr, lighter(skin, 0.08));
         cairo_fill(cr);
         if (c < 1) {
@@ -1741,26 +2265,35 @@ void styleFire(cairo_t* cr, const Item& it) {
             cairo_new_path(cr);
         }
     }
-    cairo_save(cr);
-    cairo_translate(cr, w / 2, h * 0.93);
-    cairo_scale(cr, w * 0.48, h * 0.06);
-    circle(cr, 0, 0, 1);
-    cairo_restore(cr);
+    ellipse(cr, w / 2, h * 0.93, w * 0.48, h * 0.06);
     setColor(cr, hex(0xfff0a0, 0.8));
     cairo_fill(cr);
 }
 
+// A bolt (two strokes, a blue glow round a white core). By default it runs down the whole picture;
+// `from=` and `to=` (fractions of the width) and `end=` (of the height) make it strike from the top
+// edge at `from` down to (`to`, `end`), wandering no further than 20 beside that line.
 void styleLightning(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     Rand rnd(static_cast<unsigned>(seed(it.name) * 1000));
+    const bool aimed = !it.opt("from").empty();
+    const double x0 = it.num("from", 0.5) * w, x1 = it.num("to", 0.5) * w, y1 = it.num("end", 1) * h;
+    // An aimed bolt comes out of the air: it fades in over its first rows.
+    if (aimed) cairo_push_group(cr);
     for (int pass = 0; pass < 2; ++pass) {
-        double x = w * (0.3 + 0.4 * rnd.next()), y = 0;
+        double x = aimed ? x0 + (pass ? 8 : -8) : w * (0.3 + 0.4 * rnd.next()), y = 0;
         cairo_move_to(cr, x, y);
-        while (y < h) {
-            y += h * (0.06 + 0.06 * rnd.next());
-            x += (rnd.next() - 0.5) * w * 0.35;
+        while (y < y1) {
+            y = std::min(y1, y + h * (0.06 + 0.06 * rnd.next()));
+            if (aimed) {
+                double line = x0 + (x1 - x0) * (y / y1);
+                x = std::clamp(x + (rnd.next() - 0.5) * 30, line - 20, line + 20);
+                if (y >= y1) x = x1;
+            } else {
+                x += (rnd.next() - 0.5) * w * 0.35;
+            }
             x = std::clamp(x, 6.0, w - 6);
-            cairo_line_to(cr, x, std::min(y, h));
+            cairo_line_to(cr, x, y);
         }
         setColor(cr, hex(0x7ab8ff, 0.5));
         cairo_set_line_width(cr, 10);
@@ -1769,6 +2302,14 @@ void styleLightning(cairo_t* cr, const Item& it) {
         setColor(cr, hex(0xffffff));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
+    }
+    if (aimed) {
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, y1 * 0.35);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+        cairo_mask(cr, fade);
+        cairo_pattern_destroy(fade);
     }
 }
 
@@ -1840,95 +2381,402 @@ void styleMark(cairo_t* cr, const Item& it) {
 
 // ---------------------------------------------------------------- gifts
 
-void drawGift(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
-    double h = s / 2;
+double easeOutBack(double t) {
+    t = std::clamp(t, 0.0, 1.0) - 1;
+    return 1 + t * t * (2.7 * t + 1.7);
+}
+
+// Progress of t through [a, b], clamped to [0, 1].
+double phase(double t, double a, double b) {
+    return std::clamp((t - a) / (b - a), 0.0, 1.0);
+}
+
+// A four-pointed glint with a soft halo.
+void glint(cairo_t* cr, double x, double y, double r, double alpha) {
+    if (alpha <= 0.01 || r <= 0.5) return;
+    circle(cr, x, y, r * 0.9);
+    fillRadial(cr, x, y, r * 0.9, hex(0xffffff, 0.5 * alpha), hex(0xfff2b0, 0));
+    cairo_new_path(cr);
+    star(cr, x, y, r, r * 0.18, 4, 0);
+    setColor(cr, hex(0xffffff, alpha));
+    cairo_fill(cr);
+}
+
+void heartShape(cairo_t* cr, double x, double y, double s, Rgba c) {
+    suitPath(cr, 2, x, y, s);
+    fillVertical(cr, y - s / 2, y + s / 2, lighter(c, 0.35), c);
+    cairo_new_path(cr);
+    circle(cr, x - s * 0.2, y - s * 0.18, s * 0.1);
+    setColor(cr, hex(0xffffff, 0.6 * c.a));
+    cairo_fill(cr);
+}
+
+// An irregular splash outline around (cx, cy): n lobes, every other one thrown out as a spike.
+void splashPath(cairo_t* cr, double cx, double cy, double r, int n, unsigned seedValue, double spikes) {
+    Rand rnd(seedValue);
+    std::vector<std::pair<double, double>> pts;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n + rnd.next() * 0.2;
+        double rr = r * (0.78 + 0.22 * rnd.next()) * ((i % 2) ? 1 + spikes * (0.4 + 0.6 * rnd.next()) : 1);
+        pts.push_back({cx + std::cos(a) * rr, cy + std::sin(a) * rr * 0.82});
+    }
+    cairo_new_path(cr);
+    for (int i = 0; i < n; ++i) {
+        auto [x0, y0] = pts[i];
+        auto [x1, y1] = pts[(i + 1) % n];
+        double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        if (i == 0) {
+            auto [xp, yp] = pts[n - 1];
+            cairo_move_to(cr, (xp + x0) / 2, (yp + y0) / 2);
+        }
+        cairo_curve_to(cr, x0, y0, x0, y0, mx, my);
+    }
+    cairo_close_path(cr);
+}
+
+// A drip running down from (x, y): a rounded tongue of length len.
+void dripPath(cairo_t* cr, double x, double y, double wid, double len) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x - wid / 2, y);
+    cairo_line_to(cr, x - wid * 0.35, y + len - wid * 0.5);
+    cairo_arc_negative(cr, x, y + len - wid * 0.5, wid * 0.42, M_PI, 0);
+    cairo_line_to(cr, x + wid / 2, y);
+    cairo_close_path(cr);
+}
+
+// The ring: a gold band seen at an angle (spin 1 facing, 0 edge on) with a cut diamond on top.
+void drawRing(cairo_t* cr, double cx, double cy, double s, double spin = 1) {
+    double h = s / 2, rx = h * 0.52 * std::max(0.12, std::fabs(spin)), ry = h * 0.5, by = cy + h * 0.28;
+    double band = h * 0.16;
+    // back of the band, in shade
     cairo_save(cr);
-    if (kind == "rose") {
-        cairo_move_to(cr, cx, cy + h * 0.1);
-        cairo_curve_to(cr, cx - h * 0.1, cy + h * 0.5, cx + h * 0.1, cy + h * 0.7, cx, cy + h * 0.95);
-        setColor(cr, hex(0x2a8a3a));
-        cairo_set_line_width(cr, s * 0.05);
+    cairo_translate(cr, cx, by);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_restore(cr);
+    setColor(cr, hex(0x9a6410));
+    cairo_set_line_width(cr, band * 0.8);
+    cairo_stroke(cr);
+    // front of the band: bright gold with a highlight line
+    cairo_save(cr);
+    cairo_translate(cr, cx, by);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    cairo_set_line_width(cr, band);
+    cairo_pattern_t* p = cairo_pattern_create_linear(cx - rx, 0, cx + rx, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.72, 0.46, 0.08);
+    cairo_pattern_add_color_stop_rgb(p, 0.35, 1, 0.93, 0.55);
+    cairo_pattern_add_color_stop_rgb(p, 0.6, 0.96, 0.74, 0.2);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.6, 0.38, 0.06);
+    cairo_set_source(cr, p);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(p);
+    cairo_save(cr);
+    cairo_translate(cr, cx, by);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0.4, M_PI - 0.4);
+    cairo_restore(cr);
+    setColor(cr, hex(0xfff6c8, 0.85));
+    cairo_set_line_width(cr, std::max(1.0, band * 0.22));
+    cairo_stroke(cr);
+    // setting and stone
+    double gy = by - ry, gw = h * 0.62, top = gy - h * 0.5;
+    cairo_move_to(cr, cx - h * 0.16, gy + band * 0.3);
+    cairo_line_to(cr, cx - h * 0.24, gy - h * 0.12);
+    cairo_line_to(cr, cx + h * 0.24, gy - h * 0.12);
+    cairo_line_to(cr, cx + h * 0.16, gy + band * 0.3);
+    cairo_close_path(cr);
+    fillVertical(cr, gy - h * 0.12, gy, hex(0xffe27a), hex(0xa8701a));
+    cairo_new_path(cr);
+    double girdle = gy - h * 0.22;
+    cairo_move_to(cr, cx - gw * 0.3, top);
+    cairo_line_to(cr, cx + gw * 0.3, top);
+    cairo_line_to(cr, cx + gw * 0.5, girdle);
+    cairo_line_to(cr, cx, gy - h * 0.04);
+    cairo_line_to(cr, cx - gw * 0.5, girdle);
+    cairo_close_path(cr);
+    fillVertical(cr, top, gy, hex(0xe8fbff), hex(0x3aa0e0));
+    setColor(cr, hex(0x1a5a90));
+    cairo_set_line_width(cr, std::max(1.0, s * 0.015));
+    cairo_stroke(cr);
+    // facets
+    cairo_move_to(cr, cx - gw * 0.5, girdle);
+    cairo_line_to(cr, cx + gw * 0.5, girdle);
+    cairo_move_to(cr, cx - gw * 0.3, top);
+    cairo_line_to(cr, cx - gw * 0.12, girdle);
+    cairo_line_to(cr, cx, top);
+    cairo_line_to(cr, cx + gw * 0.12, girdle);
+    cairo_line_to(cr, cx + gw * 0.3, top);
+    cairo_move_to(cr, cx - gw * 0.12, girdle);
+    cairo_line_to(cr, cx, gy - h * 0.04);
+    cairo_line_to(cr, cx + gw * 0.12, girdle);
+    setColor(cr, hex(0xffffff, 0.7));
+    cairo_set_line_width(cr, std::max(0.8, s * 0.01));
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - gw * 0.3, top);
+    cairo_line_to(cr, cx - gw * 0.12, top);
+    cairo_line_to(cr, cx - gw * 0.2, girdle);
+    cairo_line_to(cr, cx - gw * 0.5, girdle);
+    cairo_close_path(cr);
+    setColor(cr, hex(0xffffff, 0.45));
+    cairo_fill(cr);
+}
+
+// One petal from the flower's heart out to radius len, width wid, turned to angle a.
+void petalPath(cairo_t* cr, double cx, double cy, double a, double len, double wid) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, a);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, len * 0.3, -wid * 0.9, len * 1.05, -wid * 0.75, len, 0);
+    cairo_curve_to(cr, len * 1.05, wid * 0.75, len * 0.3, wid * 0.9, 0, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+// The rose: petals in rings around a rolled heart; bloom 0 is a closed bud, 1 open. Stem optional.
+void drawRose(cairo_t* cr, double cx, double cy, double s, double bloom = 1, bool stem = true) {
+    double h = s / 2, R = h * 0.44 * (0.7 + 0.3 * bloom), hy = cy - h * (stem ? 0.3 : 0);
+    if (stem) {
+        cairo_move_to(cr, cx, hy + R * 0.6);
+        cairo_curve_to(cr, cx - h * 0.12, cy + h * 0.3, cx + h * 0.08, cy + h * 0.6, cx - h * 0.04,
+                       cy + h * 0.95);
+        setColor(cr, hex(0x2a7a30));
+        cairo_set_line_width(cr, std::max(1.5, s * 0.045));
         cairo_stroke(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx + h * 0.2, cy + h * 0.55);
-        cairo_rotate(cr, -0.6);
-        cairo_scale(cr, h * 0.25, h * 0.1);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
-        cairo_fill(cr);
-        for (int i = 0; i < 6; ++i) {
-            double a = i * M_PI / 3, rr = h * (0.45 - i * 0.05);
-            circle(cr, cx + std::cos(a) * h * 0.12, cy - h * 0.25 + std::sin(a) * h * 0.1, rr);
-            fillRadial(cr, cx, cy - h * 0.3, h * 0.6, hex(0xff5a6a), hex(0xa0081a));
+        for (int sd = -1; sd <= 1; sd += 2) { // leaves
+            double lx = cx + sd * h * 0.04, ly = cy + h * (sd < 0 ? 0.42 : 0.62);
+            cairo_save(cr);
+            cairo_translate(cr, lx, ly);
+            cairo_rotate(cr, sd < 0 ? -2.6 : -0.5);
             cairo_new_path(cr);
-        }
-        cairo_arc(cr, cx, cy - h * 0.25, h * 0.2, 0, 1.6 * M_PI);
-        setColor(cr, hex(0x70000e));
-        cairo_set_line_width(cr, s * 0.02);
-        cairo_stroke(cr);
-    } else if (kind == "ring") {
-        circle(cr, cx, cy + h * 0.2, h * 0.55);
-        setColor(cr, hex(0xf5c84c));
-        cairo_set_line_width(cr, s * 0.09);
-        cairo_stroke(cr);
-        circle(cr, cx, cy + h * 0.2, h * 0.55);
-        setColor(cr, hex(0xfff2b0, 0.6));
-        cairo_set_line_width(cr, s * 0.02);
-        cairo_stroke(cr);
-        glyph(cr, "gem", cx, cy - h * 0.45, s * 0.5, kGold);
-    } else if (kind == "castle") {
-        setColor(cr, hex(0xe8d8f0));
-        cairo_rectangle(cr, cx - h * 0.7, cy - h * 0.1, h * 1.4, h * 0.9);
-        cairo_fill(cr);
-        for (int i = -1; i <= 1; ++i) {
-            double tx = cx + i * h * 0.55, tw = h * 0.32;
-            cairo_rectangle(cr, tx - tw / 2, cy - h * (i == 0 ? 0.55 : 0.35), tw, h * 1.2);
-            setColor(cr, hex(0xf4eaf8));
-            cairo_fill(cr);
-            cairo_move_to(cr, tx - tw * 0.7, cy - h * (i == 0 ? 0.55 : 0.35));
-            cairo_line_to(cr, tx, cy - h * (i == 0 ? 1.0 : 0.75));
-            cairo_line_to(cr, tx + tw * 0.7, cy - h * (i == 0 ? 0.55 : 0.35));
+            cairo_move_to(cr, 0, 0);
+            cairo_curve_to(cr, h * 0.12, -h * 0.16, h * 0.36, -h * 0.12, h * 0.42, 0);
+            cairo_curve_to(cr, h * 0.36, h * 0.12, h * 0.12, h * 0.16, 0, 0);
             cairo_close_path(cr);
-            setColor(cr, hex(0x8a4fd0));
-            cairo_fill(cr);
+            fillVertical(cr, -h * 0.16, h * 0.16, hex(0x5ac85a), hex(0x1e6a28));
+            cairo_new_path(cr);
+            cairo_move_to(cr, 0, 0);
+            cairo_line_to(cr, h * 0.38, 0);
+            setColor(cr, hex(0x1a5a20, 0.8));
+            cairo_set_line_width(cr, std::max(0.8, s * 0.012));
+            cairo_stroke(cr);
+            cairo_restore(cr);
         }
-        cairo_arc(cr, cx, cy + h * 0.8, h * 0.22, M_PI, 2 * M_PI);
-        cairo_line_to(cr, cx + h * 0.22, cy + h * 0.8);
-        setColor(cr, hex(0x6a3a10));
+    }
+    // sepals under the head
+    for (int k = -1; k <= 1; ++k) {
+        petalPath(cr, cx, hy + R * 0.5, M_PI / 2 + k * 0.7, R * 0.7, R * 0.16);
+        setColor(cr, hex(0x2a8a30));
         cairo_fill(cr);
-        for (int i = -1; i <= 1; i += 2) {
-            cairo_rectangle(cr, cx + i * h * 0.55 - h * 0.06, cy - h * 0.05, h * 0.12, h * 0.18);
-            setColor(cr, hex(0xffd84a));
-            cairo_fill(cr);
-        }
-    } else if (kind == "tomato") {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy + h * 0.1);
-        cairo_scale(cr, h * 0.8, h * 0.7);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
-        fillRadial(cr, cx - h * 0.3, cy - h * 0.2, h * 1.1, hex(0xff6a50), hex(0xb8140a));
-        cairo_new_path(cr);
-        star(cr, cx, cy - h * 0.55, h * 0.35, h * 0.12, 5);
-        setColor(cr, hex(0x2a9a3a));
-        cairo_fill(cr);
-        cairo_save(cr);
-        cairo_translate(cr, cx - h * 0.35, cy - h * 0.15);
-        cairo_scale(cr, h * 0.15, h * 0.08);
-        circle(cr, 0, 0, 1);
-        cairo_restore(cr);
-        setColor(cr, hex(0xffffff, 0.5));
-        cairo_fill(cr);
-    } else { // egg
-        cairo_move_to(cr, cx, cy - h * 0.85);
-        cairo_curve_to(cr, cx + h * 0.65, cy - h * 0.85, cx + h * 0.7, cy + h * 0.85, cx, cy + h * 0.85);
-        cairo_curve_to(cr, cx - h * 0.7, cy + h * 0.85, cx - h * 0.65, cy - h * 0.85, cx, cy - h * 0.85);
-        cairo_close_path(cr);
-        fillRadial(cr, cx - h * 0.25, cy - h * 0.3, h * 1.3, hex(0xfffaf0), hex(0xd8c8a8));
-        setColor(cr, hex(0x9a8a70));
-        cairo_set_line_width(cr, s * 0.02);
+    }
+    // outer petals open out with the bloom, inner ones stay cupped
+    const Rgba deep = hex(0xa00c1c), mid = hex(0xd8202e), light = hex(0xff5a66);
+    for (int k = 0; k < 5; ++k) {
+        double a = -M_PI / 2 + k * 2 * M_PI / 5 + 0.3;
+        petalPath(cr, cx, hy, a, R * (0.75 + 0.3 * bloom), R * (0.5 + 0.15 * bloom));
+        fillRadial(cr, cx, hy, R * 1.1, deep, mid);
+        setColor(cr, hex(0x600010, 0.6));
+        cairo_set_line_width(cr, std::max(0.8, s * 0.012));
         cairo_stroke(cr);
     }
+    // the cup: a bowl of petals, rim lit
+    cairo_save(cr);
+    cairo_translate(cr, cx, hy + R * 0.08);
+    cairo_scale(cr, R * 0.62, R * 0.55);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 1, -0.15, M_PI + 0.15);
+    cairo_curve_to(cr, -0.7, -0.55, 0.7, -0.55, 1, -0.15);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    fillVertical(cr, hy - R * 0.5, hy + R * 0.65, light, deep);
+    setColor(cr, hex(0x600010, 0.7));
+    cairo_set_line_width(cr, std::max(0.8, s * 0.012));
+    cairo_stroke(cr);
+    // rolled heart: a spiral of petal edges
+    cairo_new_path(cr);
+    for (int i = 0; i <= 40; ++i) {
+        double th = i / 40.0 * 3.2 * M_PI, rr = R * 0.05 + R * 0.33 * th / (3.2 * M_PI);
+        double x = cx + std::cos(th + 2.2) * rr, y = hy - R * 0.12 + std::sin(th + 2.2) * rr * 0.7;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    setColor(cr, hex(0x70061a));
+    cairo_set_line_width(cr, std::max(1.0, s * 0.022));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    circle(cr, cx - R * 0.32, hy - R * 0.3, R * 0.1);
+    setColor(cr, hex(0xffffff, 0.35));
+    cairo_fill(cr);
+}
+
+// The castle: walls, three towers with pointed roofs and flags, lit windows; flagWave moves the flags.
+void drawCastle(cairo_t* cr, double cx, double cy, double s, double flagWave = 0, double lights = 1) {
+    double h = s / 2, ground = cy + h * 0.8;
+    auto tower = [&](double tx, double tw, double ttop, Rgba roof) {
+        cairo_rectangle(cr, tx - tw / 2, ttop, tw, ground - ttop);
+        fillVertical(cr, ttop, ground, hex(0xfbf4ff), hex(0xcab8e0));
+        setColor(cr, hex(0x6a4a90));
+        cairo_set_line_width(cr, std::max(0.8, s * 0.012));
+        cairo_stroke(cr);
+        cairo_move_to(cr, tx - tw * 0.65, ttop);
+        cairo_line_to(cr, tx, ttop - tw * 1.35);
+        cairo_line_to(cr, tx + tw * 0.65, ttop);
+        cairo_close_path(cr);
+        fillVertical(cr, ttop - tw * 1.35, ttop, lighter(roof, 0.35), darker(roof, 0.2));
+        setColor(cr, darker(roof, 0.45));
+        cairo_stroke(cr);
+        double fy = ttop - tw * 1.35;
+        cairo_move_to(cr, tx, fy);
+        cairo_line_to(cr, tx, fy - tw * 0.55);
+        setColor(cr, hex(0x6a4a20));
+        cairo_stroke(cr);
+        double wv = std::sin(flagWave + tx) * tw * 0.08;
+        cairo_move_to(cr, tx, fy - tw * 0.55);
+        cairo_curve_to(cr, tx + tw * 0.2, fy - tw * 0.6 + wv, tx + tw * 0.35, fy - tw * 0.45 - wv,
+                       tx + tw * 0.5, fy - tw * 0.47 + wv);
+        cairo_line_to(cr, tx, fy - tw * 0.3);
+        cairo_close_path(cr);
+        setColor(cr, hex(0xf5c84c));
+        cairo_fill(cr);
+        // arched window
+        double wy = ttop + tw * 0.45, ww = tw * 0.34;
+        cairo_move_to(cr, tx - ww / 2, wy + ww * 1.2);
+        cairo_line_to(cr, tx - ww / 2, wy + ww * 0.5);
+        cairo_arc(cr, tx, wy + ww * 0.5, ww / 2, M_PI, 2 * M_PI);
+        cairo_line_to(cr, tx + ww / 2, wy + ww * 1.2);
+        cairo_close_path(cr);
+        setColor(cr, mix(hex(0x3a2a6a), hex(0xffd84a), lights));
+        cairo_fill(cr);
+    };
+    // walls with battlements
+    double wallTop = cy + h * 0.05;
+    cairo_rectangle(cr, cx - h * 0.7, wallTop, h * 1.4, ground - wallTop);
+    fillVertical(cr, wallTop, ground, hex(0xf4ecfa), hex(0xbcaad4));
+    setColor(cr, hex(0x6a4a90));
+    cairo_set_line_width(cr, std::max(0.8, s * 0.012));
+    cairo_stroke(cr);
+    for (int k = 0; k < 7; ++k) {
+        cairo_rectangle(cr, cx - h * 0.7 + k * h * 0.2 + h * 0.02, wallTop - h * 0.1, h * 0.12, h * 0.1);
+        setColor(cr, hex(0xe4d8f0));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x6a4a90));
+        cairo_stroke(cr);
+    }
+    tower(cx - h * 0.58, h * 0.3, cy - h * 0.22, hex(0xe0508c));
+    tower(cx + h * 0.58, h * 0.3, cy - h * 0.22, hex(0xe0508c));
+    tower(cx, h * 0.4, cy - h * 0.42, hex(0x8a4fd0));
+    // gate
+    cairo_move_to(cr, cx - h * 0.16, ground);
+    cairo_line_to(cr, cx - h * 0.16, ground - h * 0.2);
+    cairo_arc(cr, cx, ground - h * 0.2, h * 0.16, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + h * 0.16, ground);
+    cairo_close_path(cr);
+    fillVertical(cr, ground - h * 0.36, ground, hex(0xc88a3a), hex(0x7a4a14));
+    setColor(cr, hex(0x4a2a08));
+    cairo_stroke(cr);
+}
+
+// The tomato; squash flattens it (impact) keeping its area.
+void drawTomato(cairo_t* cr, double cx, double cy, double s, double squash = 0) {
+    double h = s / 2, sx = 1 + squash * 0.35, sy = 1 - squash * 0.3;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + h * 0.12 + squash * h * 0.2);
+    cairo_scale(cr, sx, sy);
+    // body: two lobes
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -h * 0.55);
+    cairo_curve_to(cr, h * 0.55, -h * 0.78, h * 0.9, -h * 0.3, h * 0.82, h * 0.1);
+    cairo_curve_to(cr, h * 0.74, h * 0.55, h * 0.35, h * 0.7, 0, h * 0.66);
+    cairo_curve_to(cr, -h * 0.35, h * 0.7, -h * 0.74, h * 0.55, -h * 0.82, h * 0.1);
+    cairo_curve_to(cr, -h * 0.9, -h * 0.3, -h * 0.55, -h * 0.78, 0, -h * 0.55);
+    cairo_close_path(cr);
+    fillRadial(cr, -h * 0.3, -h * 0.25, h * 1.15, hex(0xff7a5a), hex(0xb0120a));
+    setColor(cr, hex(0x7a0a04, 0.7));
+    cairo_set_line_width(cr, std::max(0.8, s * 0.015));
+    cairo_stroke(cr);
+    // creases and shine
+    cairo_move_to(cr, -h * 0.3, -h * 0.5);
+    cairo_curve_to(cr, -h * 0.45, -h * 0.1, -h * 0.4, h * 0.3, -h * 0.2, h * 0.6);
+    cairo_move_to(cr, h * 0.3, -h * 0.5);
+    cairo_curve_to(cr, h * 0.45, -h * 0.1, h * 0.4, h * 0.3, h * 0.2, h * 0.6);
+    setColor(cr, hex(0x8a0a04, 0.25));
+    cairo_stroke(cr);
+    ellipse(cr, -h * 0.38, -h * 0.22, h * 0.2, h * 0.1, -0.6);
+    setColor(cr, hex(0xffffff, 0.6));
+    cairo_fill(cr);
+    // calyx and stem
+    cairo_new_path(cr);
+    for (int k = 0; k < 5; ++k) {
+        double a = -M_PI / 2 + k * 2 * M_PI / 5;
+        cairo_save(cr);
+        cairo_translate(cr, 0, -h * 0.58);
+        cairo_scale(cr, 1, 0.55);
+        petalPath(cr, 0, 0, a + M_PI, h * 0.36, h * 0.09);
+        cairo_restore(cr);
+    }
+    setColor(cr, hex(0x2a9a3a));
+    cairo_fill(cr);
+    cairo_move_to(cr, 0, -h * 0.6);
+    cairo_curve_to(cr, 0, -h * 0.75, h * 0.05, -h * 0.82, h * 0.12, -h * 0.85);
+    setColor(cr, hex(0x2a7a2a));
+    cairo_set_line_width(cr, std::max(1.2, s * 0.04));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void eggPath(cairo_t* cr, double cx, double cy, double h) {
+    cairo_move_to(cr, cx, cy - h * 0.85);
+    cairo_curve_to(cr, cx + h * 0.62, cy - h * 0.85, cx + h * 0.7, cy + h * 0.85, cx, cy + h * 0.85);
+    cairo_curve_to(cr, cx - h * 0.7, cy + h * 0.85, cx - h * 0.62, cy - h * 0.85, cx, cy - h * 0.85);
+    cairo_close_path(cr);
+}
+
+void drawEgg(cairo_t* cr, double cx, double cy, double s) {
+    double h = s / 2;
+    eggPath(cr, cx, cy, h);
+    fillRadial(cr, cx - h * 0.25, cy - h * 0.3, h * 1.3, hex(0xfffdf6), hex(0xd8c6a2));
+    setColor(cr, hex(0x9a8460));
+    cairo_set_line_width(cr, std::max(1.0, s * 0.02));
+    cairo_stroke(cr);
+    ellipse(cr, cx - h * 0.22, cy - h * 0.35, h * 0.14, h * 0.24, -0.4);
+    setColor(cr, hex(0xffffff, 0.8));
+    cairo_fill(cr);
+}
+
+// A fried egg on the target: white splash, yolk, its shine; grow 0..1.
+void drawFriedEgg(cairo_t* cr, double cx, double cy, double r, double grow, unsigned seedValue) {
+    splashPath(cr, cx, cy, r * grow, 14, seedValue, 0.25);
+    fillRadial(cr, cx, cy - r * 0.2, r * 1.2, hex(0xffffff), hex(0xf0e6d0));
+    setColor(cr, hex(0xc8b890, 0.8));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    double yr = r * 0.36 * std::min(1.0, grow * 1.3);
+    circle(cr, cx + r * 0.05, cy - r * 0.05, yr);
+    fillRadial(cr, cx - yr * 0.3, cy - yr * 0.4, yr * 1.4, hex(0xffe070), hex(0xf09010));
+    setColor(cr, hex(0xc06a08, 0.8));
+    cairo_stroke(cr);
+    circle(cr, cx - yr * 0.3, cy - yr * 0.4, yr * 0.25);
+    setColor(cr, hex(0xffffff, 0.75));
+    cairo_fill(cr);
+}
+
+void drawGift(cairo_t* cr, const std::string& kind, double cx, double cy, double s) {
+    cairo_save(cr);
+    if (kind == "rose")
+        drawRose(cr, cx, cy, s);
+    else if (kind == "ring")
+        drawRing(cr, cx, cy, s);
+    else if (kind == "castle")
+        drawCastle(cr, cx, cy, s);
+    else if (kind == "tomato")
+        drawTomato(cr, cx, cy, s);
+    else
+        drawEgg(cr, cx, cy, s);
     cairo_restore(cr);
 }
 
@@ -1945,61 +2793,279 @@ void styleGift(cairo_t* cr, const Item& it) {
     drawGift(cr, it.opt("kind", "egg"), it.w / 2, it.h / 2, s * 0.9);
 }
 
-// Gift clip: the gift pops in, bounces, and bursts into sparkles; tomato and egg splat.
+// The gift clips play once, 12 frames at 6 fps, over the target's head. Ring, rose and castle are
+// presents: they pop in, come alive and sparkle; tomato and egg are thrown: they hit, burst and run.
+void clipRing(cairo_t* cr, double t, double cx, double cy, double s) {
+    double pop = 0.3 + 0.7 * easeOutBack(phase(t, 0, 0.25));
+    // a warm halo that swells and pulses
+    double halo = s * (0.36 + 0.06 * std::sin(t * 14)) * pop;
+    circle(cr, cx, cy, halo);
+    fillRadial(cr, cx, cy, halo, hex(0xfff0a0, 0.55), hex(0xfff0a0, 0));
+    cairo_new_path(cr);
+    // one and a half turns, slowing down
+    double turn = 1 - std::pow(1 - phase(t, 0.05, 0.75), 2);
+    double spin = std::cos(turn * 3 * M_PI);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy - s * 0.04 * std::sin(t * M_PI));
+    cairo_scale(cr, pop, pop);
+    drawRing(cr, 0, 0, s * 0.74, spin);
+    cairo_restore(cr);
+    // glints around it, and a flash on the stone as it faces front
+    Rand rnd(21);
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4 + t * 2, d = s * (0.3 + 0.1 * rnd.next());
+        double al = std::max(0.0, std::sin(t * 9 + i * 1.7)) * phase(t, 0.15, 0.3) * (1 - phase(t, 0.85, 1));
+        glint(cr, cx + std::cos(a) * d, cy + std::sin(a) * d * 0.9, s * (0.035 + 0.03 * rnd.next()), al);
+    }
+    double flash = std::pow(std::fabs(spin), 8) * phase(t, 0.2, 0.3);
+    glint(cr, cx + s * 0.06, cy - s * 0.27 * pop, s * 0.13 * flash, flash);
+    // hearts rising at the end
+    for (int i = 0; i < 3; ++i) {
+        double ht = phase(t, 0.45 + i * 0.12, 1);
+        if (ht <= 0) continue;
+        heartShape(cr, cx + (i - 1) * s * 0.22, cy + s * 0.3 - ht * s * 0.45, s * 0.1,
+                   hex(0xff4a7a, 1 - ht * 0.8));
+    }
+}
+
+void clipRose(cairo_t* cr, double t, double cx, double cy, double s) {
+    double grow = 0.3 + 0.7 * easeOutBack(phase(t, 0, 0.3)), bloom = phase(t, 0.1, 0.55);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + s * 0.05);
+    cairo_rotate(cr, std::sin(t * 7) * 0.08 * (1 - t));
+    cairo_scale(cr, grow, grow);
+    drawRose(cr, 0, 0, s * 0.86, bloom);
+    cairo_restore(cr);
+    // petals drifting down, turning as they fall
+    Rand rnd(8);
+    for (int i = 0; i < 6; ++i) {
+        double pt = phase(t, 0.4 + i * 0.07, 1);
+        double x0 = cx + (rnd.next() - 0.5) * s * 0.5, fall = pt * s * 0.45;
+        if (pt <= 0) continue;
+        double px = x0 + std::sin(pt * 5 + i) * s * 0.08, py = cy - s * 0.1 + fall;
+        petalPath(cr, px, py, pt * 6 + i, s * 0.07, s * 0.035);
+        setColor(cr, hex(0xe02434, 1 - pt * 0.7));
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 6; ++i) {
+        double a = i * M_PI / 3 + 0.5, d = s * (0.3 + 0.05 * std::sin(t * 6 + i));
+        double al = std::max(0.0, std::sin(t * 8 + i * 2.1)) * phase(t, 0.3, 0.45) * (1 - phase(t, 0.85, 1));
+        glint(cr, cx + std::cos(a) * d, cy - s * 0.08 + std::sin(a) * d * 0.8, s * 0.045, al);
+    }
+    for (int i = 0; i < 2; ++i) {
+        double ht = phase(t, 0.55 + i * 0.15, 1);
+        if (ht > 0)
+            heartShape(cr, cx + (i ? 1 : -1) * s * 0.3, cy - s * 0.05 - ht * s * 0.3, s * 0.09,
+                       hex(0xff5a7a, 1 - ht * 0.8));
+    }
+}
+
+void firework(cairo_t* cr, double x, double y, double r, double t, Rgba c) {
+    if (t <= 0 || t >= 1) return;
+    double spread = std::sqrt(t);
+    for (int i = 0; i < 12; ++i) {
+        double a = i * M_PI / 6, d = r * spread;
+        double x1 = x + std::cos(a) * d, y1 = y + std::sin(a) * d + t * t * r * 0.3;
+        cairo_move_to(cr, x + std::cos(a) * d * 0.55, y + std::sin(a) * d * 0.55);
+        cairo_line_to(cr, x1, y1);
+        setColor(cr, Rgba{c.r, c.g, c.b, 1 - t});
+        cairo_set_line_width(cr, std::max(1.2, r * 0.07));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        circle(cr, x1, y1, r * 0.06);
+        setColor(cr, hex(0xffffff, 1 - t));
+        cairo_fill(cr);
+    }
+}
+
+void clipCastle(cairo_t* cr, double t, double cx, double cy, double s) {
+    double rise = 1 - std::pow(1 - phase(t, 0, 0.4), 3);
+    double ground = cy + s * 0.32;
+    // the castle rises out of a cloud
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, s * 2, ground);
+    cairo_clip(cr);
+    drawCastle(cr, cx, cy + (1 - rise) * s * 0.55 + s * 0.02, s * 0.6, t * 12, phase(t, 0.35, 0.5));
+    cairo_restore(cr);
+    Rand rnd(4);
+    for (int i = 0; i < 7; ++i) {
+        double px = cx + (i - 3) * s * 0.09, pr = s * (0.07 + 0.03 * rnd.next()) * (1.1 - 0.3 * rise);
+        circle(cr, px, ground + s * 0.01 * (i % 2), pr);
+        fillRadial(cr, px, ground - pr * 0.4, pr * 1.2, hex(0xffffff, 0.95), hex(0xd8ccf0, 0.9));
+        cairo_new_path(cr);
+    }
+    firework(cr, cx - s * 0.26, cy - s * 0.26, s * 0.2, phase(t, 0.38, 0.75), hex(0xffd84a));
+    firework(cr, cx + s * 0.27, cy - s * 0.2, s * 0.17, phase(t, 0.5, 0.9), hex(0xff6aa8));
+    firework(cr, cx + s * 0.02, cy - s * 0.36, s * 0.15, phase(t, 0.62, 1.0), hex(0x8ad8ff));
+    for (int i = 0; i < 5; ++i) {
+        double al = std::max(0.0, std::sin(t * 10 + i * 1.3)) * phase(t, 0.35, 0.5);
+        glint(cr, cx + (i - 2) * s * 0.16, cy - s * 0.05 + (i % 2) * s * 0.12, s * 0.04, al);
+    }
+}
+
+// Tomato and egg: in flight (growing towards the target), the hit, then the mess running down.
+void clipTomato(cairo_t* cr, double t, double cx, double cy, double s) {
+    const double hit = 2 / 11.0;
+    if (t < hit) {
+        double k = t / hit;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, -0.6 + k * 0.6);
+        drawTomato(cr, 0, 0, s * (0.3 + 0.25 * k), 0);
+        cairo_restore(cr);
+        return;
+    }
+    double k = phase(t, hit, 1), fade = 1 - phase(t, 0.75, 1) * 0.6;
+    if (t < hit + 0.02) {
+        drawTomato(cr, cx, cy, s * 0.55, 1);
+        return;
+    }
+    cairo_push_group(cr);
+    double burst = 1 - std::pow(1 - phase(k, 0, 0.25), 2);
+    // juice flying out, falling
+    Rand rnd(17);
+    for (int i = 0; i < 12; ++i) {
+        double a = i * M_PI / 6 + rnd.next() * 0.4, v = s * (0.25 + 0.22 * rnd.next());
+        double x = cx + std::cos(a) * v * burst, y = cy + std::sin(a) * v * burst * 0.8 + k * k * s * 0.35;
+        double r = s * (0.018 + 0.02 * rnd.next()) * (1 - k * 0.4);
+        circle(cr, x, y, r);
+        setColor(cr, hex(0xe0241a));
+        cairo_fill(cr);
+    }
+    // the splash: a spiky crown that settles into a splat
+    double spikes = 0.7 * (1 - phase(k, 0.15, 0.5));
+    splashPath(cr, cx, cy, s * 0.24 * (0.5 + 0.5 * burst), 16, 9, spikes);
+    fillRadial(cr, cx - s * 0.05, cy - s * 0.06, s * 0.3, hex(0xff4a30), hex(0xb0100a));
+    cairo_new_path(cr);
+    // pulp and seeds
+    splashPath(cr, cx + s * 0.02, cy + s * 0.01, s * 0.13 * burst, 10, 5, 0.2);
+    setColor(cr, hex(0xff7a4a, 0.85));
+    cairo_fill(cr);
+    Rand seeds(6);
+    for (int i = 0; i < 9; ++i) {
+        double a = seeds.next() * 2 * M_PI, d = seeds.next() * s * 0.15 * burst;
+        ellipse(cr, cx + std::cos(a) * d, cy + std::sin(a) * d * 0.8, s * 0.014, s * 0.008, a);
+        setColor(cr, hex(0xffe08a));
+        cairo_fill(cr);
+    }
+    // drips running down
+    const double dx[4] = {-0.14, -0.04, 0.08, 0.16}, dl[4] = {0.22, 0.32, 0.18, 0.26};
+    for (int i = 0; i < 4; ++i) {
+        double len = s * dl[i] * phase(k, 0.25 + i * 0.06, 1);
+        if (len < 1) continue;
+        dripPath(cr, cx + s * dx[i], cy + s * 0.1, s * 0.05, len);
+        setColor(cr, hex(0xc8180e));
+        cairo_fill(cr);
+    }
+    // bits of skin
+    for (int i = 0; i < 3; ++i) {
+        double a = -2.4 + i * 1.6, d = s * 0.3 * burst;
+        cairo_save(cr);
+        cairo_translate(cr, cx + std::cos(a) * d, cy + std::sin(a) * d * 0.7 + k * k * s * 0.2);
+        cairo_rotate(cr, a + k * 4);
+        cairo_rectangle(cr, -s * 0.03, -s * 0.015, s * 0.06, s * 0.03);
+        cairo_restore(cr);
+        setColor(cr, hex(0xd8281a));
+        cairo_fill(cr);
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, fade);
+}
+
+void clipEgg(cairo_t* cr, double t, double cx, double cy, double s) {
+    const double hit = 2 / 11.0;
+    if (t < hit) {
+        double k = t / hit;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, 0.8 - k * 0.8);
+        drawEgg(cr, 0, 0, s * (0.28 + 0.2 * k));
+        cairo_restore(cr);
+        return;
+    }
+    double k = phase(t, hit, 1), fade = 1 - phase(t, 0.75, 1) * 0.6;
+    cairo_push_group(cr);
+    if (k < 0.1) { // the crack
+        drawEgg(cr, cx, cy, s * 0.48);
+        cairo_move_to(cr, cx - s * 0.12, cy - s * 0.02);
+        const double zz[6][2] = {{-0.07, 0.03}, {-0.03, -0.02}, {0.01, 0.03},
+                                 {0.05, -0.03}, {0.09, 0.02},   {0.12, -0.01}};
+        for (const auto& z : zz)
+            cairo_line_to(cr, cx + s * z[0], cy + s * z[1]);
+        setColor(cr, hex(0x5a4a30));
+        cairo_set_line_width(cr, std::max(1.2, s * 0.015));
+        cairo_stroke(cr);
+    } else {
+        double burst = 1 - std::pow(1 - phase(k, 0.1, 0.35), 2);
+        // white running down, under the splash
+        const double dx[3] = {-0.12, 0.02, 0.13}, dl[3] = {0.2, 0.3, 0.16};
+        for (int i = 0; i < 3; ++i) {
+            double len = s * (0.1 * burst + dl[i] * phase(k, 0.3 + i * 0.08, 1));
+            dripPath(cr, cx + s * dx[i], cy + s * 0.06, s * 0.05, len);
+            setColor(cr, hex(0xfaf4e4));
+            cairo_fill_preserve(cr);
+            setColor(cr, hex(0xc8b890, 0.7));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+        drawFriedEgg(cr, cx, cy + s * 0.02, s * 0.26, 0.4 + 0.6 * burst, 12);
+        // shards of shell thrown out, falling and turning
+        Rand shards(31);
+        for (int i = 0; i < 6; ++i) {
+            double a = -M_PI / 2 + (i - 2.5) * 0.55 + shards.next() * 0.2,
+                   v = s * (0.26 + 0.12 * shards.next());
+            double sk = phase(k, 0.05, 1);
+            cairo_save(cr);
+            cairo_translate(cr, cx + std::cos(a) * v * (0.5 + 0.5 * sk) * 1.2,
+                            cy + std::sin(a) * v * (0.5 + 0.5 * sk) * 0.7 + sk * sk * s * 0.55);
+            cairo_rotate(cr, a + sk * (i % 2 ? 3 : -3));
+            double z = s * (0.035 + 0.02 * shards.next());
+            cairo_new_path(cr);
+            cairo_move_to(cr, -z, -z * 0.5);
+            cairo_line_to(cr, z * 0.2, -z * 0.8);
+            cairo_line_to(cr, z, z * 0.1);
+            cairo_line_to(cr, -z * 0.3, z * 0.7);
+            cairo_close_path(cr);
+            cairo_restore(cr);
+            setColor(cr, i % 2 ? hex(0xfaf2e0) : hex(0xe4d4b4));
+            cairo_fill_preserve(cr);
+            setColor(cr, hex(0x8a7450));
+            cairo_set_line_width(cr, 1.1);
+            cairo_stroke(cr);
+        }
+        Rand rnd(23);
+        for (int i = 0; i < 8; ++i) {
+            double a = i * M_PI / 4 + rnd.next() * 0.5, v = s * (0.22 + 0.15 * rnd.next());
+            double x = cx + std::cos(a) * v * burst, y = cy + std::sin(a) * v * burst * 0.8 + k * k * s * 0.3;
+            circle(cr, x, y, s * 0.018 * (1 - k * 0.5));
+            setColor(cr, i % 3 ? hex(0xfff6e0) : hex(0xffc21a));
+            cairo_fill(cr);
+        }
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, fade);
+}
+
 void styleGiftClip(cairo_t* cr, const Item& it) {
     std::string kind = it.opt("kind", "egg");
     double t = static_cast<double>(it.frame) / std::max(1, it.frames - 1);
     double cx = it.w / 2, cy = it.h / 2, s = std::min(it.w, it.h);
-    bool splat = kind == "tomato" || kind == "egg";
-    Rand rnd(static_cast<unsigned>(seed(kind) * 997));
-    int n = 14;
-    for (int i = 0; i < n; ++i) {
-        double a = 2 * M_PI * i / n + rnd.next() * 0.3,
-               dist = s * (0.1 + 0.38 * t) * (0.7 + 0.3 * rnd.next());
-        double alpha = std::max(0.0, 1.0 - t * 0.9);
-        Rgba c = splat ? (kind == "egg" ? hex(0xffd23a, alpha) : hex(0xe8281a, alpha)) : hex(0xffe27a, alpha);
-        if (splat) {
-            circle(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist * 0.8 + s * 0.1,
-                   s * 0.04 * (1.2 - t * 0.5));
-        } else {
-            star(cr, cx + std::cos(a) * dist, cy + std::sin(a) * dist, s * 0.05, s * 0.015, 4, a);
-        }
-        setColor(cr, c);
-        cairo_fill(cr);
-    }
-    if (splat && t > 0.35) {
-        double g = std::min(1.0, (t - 0.35) / 0.3);
-        Rand blob(3);
-        cairo_new_path(cr);
-        for (int i = 0; i <= 16; ++i) {
-            double a = 2 * M_PI * i / 16, rr = s * 0.22 * g * (0.75 + 0.35 * blob.next());
-            double x = cx + std::cos(a) * rr, y = cy + s * 0.08 + std::sin(a) * rr * 0.7;
-            if (i == 0)
-                cairo_move_to(cr, x, y);
-            else
-                cairo_line_to(cr, x, y);
-        }
-        cairo_close_path(cr);
-        setColor(cr, kind == "egg" ? hex(0xfff6e0, 0.95) : hex(0xd8200e, 0.9));
-        cairo_fill(cr);
-        if (kind == "egg") {
-            circle(cr, cx, cy + s * 0.08, s * 0.09 * g);
-            setColor(cr, hex(0xffc21a));
-            cairo_fill(cr);
-        }
-        return;
-    }
-    double scale = t < 0.3 ? 0.4 + 2.4 * t : 1.12 - 0.12 * std::cos((t - 0.3) * 10);
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_rotate(cr, std::sin(t * 8) * 0.12);
-    drawGift(cr, kind, 0, 0, s * 0.55 * scale);
-    cairo_restore(cr);
+    if (kind == "ring")
+        clipRing(cr, t, cx, cy, s);
+    else if (kind == "rose")
+        clipRose(cr, t, cx, cy, s);
+    else if (kind == "castle")
+        clipCastle(cr, t, cx, cy, s);
+    else if (kind == "tomato")
+        clipTomato(cr, t, cx, cy, s);
+    else
+        clipEgg(cr, t, cx, cy, s);
 }
 
 // ---------------------------------------------------------------- composite pictures
 
-// Game-mode card of the lobby carousel.
+// Game-mode card of the lobby carousel. The title keeps clear of the frame; a closed mode has a
+// "SOON" band across its top-right corner, inside the gold rim.
 void styleMode(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     Rgba c = colorOpt(it, hex(0xc82a38));
@@ -2016,28 +3082,41 @@ void styleMode(cairo_t* cr, const Item& it) {
     cairo_rectangle(cr, 12, h * 0.7, w - 24, h * 0.17);
     setColor(cr, hex(0, 0.35));
     cairo_fill(cr);
-    drawText(cr, it.label, 16, h * 0.7, w - 32, h * 0.17, goldStyle(h * 0.09));
+    drawText(cr, it.label, 36, h * 0.7, w - 72, h * 0.17, goldStyle(h * 0.09));
     std::string sub = it.opt("sub");
     if (!sub.empty()) {
         for (auto& ch : sub)
             if (ch == '_') ch = ' ';
-        drawText(cr, sub, 16, h * 0.87, w - 32, h * 0.08, wordStyle(h * 0.045, kCream));
+        drawText(cr, sub, 26, h * 0.87, w - 52, h * 0.08, wordStyle(h * 0.045, kCream));
     }
     if (it.has("soon")) {
         cairo_save(cr);
-        cairo_translate(cr, w - 60, 60);
+        roundedRect(cr, 11, 11, w - 22, h - 26, 23); // the rim's inner edge
+        cairo_clip(cr);
+        cairo_translate(cr, w - 11, 11);
         cairo_rotate(cr, M_PI / 4);
-        cairo_rectangle(cr, -110, -18, 220, 36);
-        setColor(cr, hex(0x222222, 0.85));
+        const double d = 58, bw = 34, len = 150; // distance from the corner, band width, half length
+        cairo_rectangle(cr, -len, d - bw / 2 + 3, 2 * len, bw);
+        setColor(cr, hex(0, 0.35));
         cairo_fill(cr);
-        drawText(cr, "SOON", -110, -18, 220, 36, wordStyle(22));
+        cairo_rectangle(cr, -len, d - bw / 2, 2 * len, bw);
+        fillVertical(cr, d - bw / 2, d + bw / 2, hex(0xe04050), hex(0x8a0c1a));
+        cairo_new_path(cr);
+        for (double e : {d - bw / 2 + 1.5, d + bw / 2 - 1.5}) {
+            cairo_move_to(cr, -len, e);
+            cairo_line_to(cr, len, e);
+        }
+        setColor(cr, kGold);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        drawText(cr, "SOON", -60, d - bw / 2 + 2, 120, bw - 4, wordStyle(20));
         cairo_restore(cr);
     }
 }
 
 // Stake-room medallion button.
 void styleRoom(cairo_t* cr, const Item& it) {
-    double w = it.w, h = it.h, cx = w / 2, r = std::min(w, h) * 0.36;
+    double w = it.w, h = it.h, cx = w / 2, r = std::min(w, h) * 0.34;
     Rgba c = colorOpt(it, hex(0x2fae5a));
     rimBox(cr, 6, 6, w - 12, h - 14, 24, hex(0x5a1422, 0.95), hex(0x24040a, 0.95), kGold, 4);
     double cy = h * 0.4;
@@ -2119,36 +3198,39 @@ void styleSeat(cairo_t* cr, const Item& it) {
         drawText(cr, line2, 8, d + 8 + bh / 2, w - 16, bh / 2, wordStyle(bh * 0.32, hex(0xffde5a)));
 }
 
-// The chart of hand ranks: six rows, best first, each a name and an example hand.
+// The chart of hand ranks: two columns of three, best first down the left and then the right, each
+// rank its name over an example hand large enough to read the cards.
 void styleChart(cairo_t* cr, const Item& it) {
     double w = it.w, h = it.h;
     rimBox(cr, 3, 3, w - 6, h - 8, 18, hex(0x14602e, 0.95), hex(0x0a3a1c, 0.95), kGold, 3);
     const char* names[] = {"Trail", "Pure Sequence", "Sequence", "Color", "Pair", "High Card"};
     const int hands[6][6] = {{1, 1, 2, 1, 3, 1},  {2, 12, 2, 13, 2, 1}, {1, 4, 2, 5, 3, 6},
                              {4, 2, 4, 7, 4, 11}, {1, 9, 3, 9, 2, 4},   {1, 13, 2, 10, 3, 5}};
-    double rowH = (h - 24) / 6;
+    const double pad = 12, colW = (w - 3 * pad) / 2, rowH = (h - 2 * pad - 5) / 3;
+    const double nameH = rowH * 0.26, ch = rowH - nameH - 8, cw = ch * 0.72, gap = 6;
+    // the two columns parted by a fine gold line
+    cairo_move_to(cr, w / 2, pad + 6);
+    cairo_line_to(cr, w / 2, h - pad - 10);
+    setColor(cr, hex(0xf5c84c, 0.35));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // one size for every name: the longest ("Pure Sequence") fits its column at it
+    TextStyle t = goldStyle(nameH * 0.7);
     for (int r = 0; r < 6; ++r) {
-        double y = 12 + r * rowH;
-        TextStyle t = goldStyle(rowH * 0.36);
-        t.align = -1;
-        drawText(cr, std::to_string(r + 1) + ". " + names[r], 20, y, w * 0.5 - 20, rowH, t);
-        double ch = rowH * 0.86, cw = ch * 0.72;
+        const int col = r / 3, row = r % 3;
+        const double x = pad + col * (colW + pad), y = pad + row * rowH;
+        drawText(cr, std::to_string(r + 1) + ". " + names[r], x, y, colW, nameH, t);
+        const double x0 = x + (colW - (3 * cw + 2 * gap)) / 2;
         for (int k = 0; k < 3; ++k)
-            drawCardFace(cr, w * 0.52 + k * (cw + 6), y + (rowH - ch) / 2, cw, ch, hands[r][k * 2],
+            drawCardFace(cr, x0 + k * (cw + gap), y + nameH + 3, cw, ch, hands[r][k * 2],
                          hands[r][k * 2 + 1]);
-        if (r < 5) {
-            cairo_move_to(cr, 16, y + rowH);
-            cairo_line_to(cr, w - 16, y + rowH);
-            setColor(cr, hex(0xf5c84c, 0.3));
-            cairo_set_line_width(cr, 1);
-            cairo_stroke(cr);
-        }
     }
 }
 
-// The four other seats of the guide's mock table, laid out for a 1440-wide picture.
+// The four other seats of the guide's mock table, laid out for a 1440-wide picture: each seat (230
+// high) ends inside the picture, the side seats' coin lines too.
 void styleSeats(cairo_t* cr, const Item& it) {
-    const double places[4][2] = {{40, 200}, {260, 0}, {1000, 0}, {1220, 200}};
+    const double places[4][2] = {{40, 170}, {260, 0}, {1000, 0}, {1220, 170}};
     const char* names[4] = {"Arjun|52,300", "Priya|18,750", "Vikram|96,000", "Meera|7,450"};
     for (int i = 0; i < 4; ++i) {
         Item seat = it;
@@ -2162,15 +3244,167 @@ void styleSeats(cairo_t* cr, const Item& it) {
         styleSeat(cr, seat);
         if (it.has("cards")) {
             Item hand = it;
-            hand.w = 150;
+            hand.w = 176; // 150 for the cards, and room for the fan's lean
             hand.h = 90;
             hand.label = "back;back;back";
             hand.opts = {"fan"};
-            cairo_translate(cr, i < 2 ? 170 : -140, 60);
+            cairo_translate(cr, i < 2 ? 157 : -153, 60);
             styleHand(cr, hand);
         }
         cairo_restore(cr);
     }
+}
+
+// The guide's raise chooser: a panel titled with its label holding a row of four chips with their
+// amounts (`amounts=a_b_c_d`), the one at `pick=` (1-4) lifted and ringed as the choice.
+void styleRaiseChooser(cairo_t* cr, const Item& it) {
+    double w = it.w, h = it.h, bar = std::min(54.0, h * 0.26);
+    Item panel = it;
+    panel.label.clear();
+    panel.opts = {"bar=" + std::to_string(bar), "nowell"};
+    stylePanel(cr, panel);
+    if (!it.label.empty()) drawText(cr, it.label, 40, 8, w - 80, bar, goldStyle(bar * 0.55));
+    std::vector<std::string> amounts;
+    std::stringstream ss(it.opt("amounts", "100_200_400_800"));
+    for (std::string a; std::getline(ss, a, '_');)
+        amounts.push_back(a);
+    const char* colours[4] = {"blue", "green", "red", "purple"};
+    const int pick = static_cast<int>(it.num("pick", 2)) - 1;
+    const int n = static_cast<int>(std::min<size_t>(4, amounts.size()));
+    const double top = 8 + bar + 6, room = h - top - 16, slot = (w - 40) / 4;
+    const double d = std::min(slot - 24, room - 14);
+    for (int i = 0; i < n; ++i) {
+        const double cx = 20 + slot * (i + 0.5), lift = i == pick ? 6 : 0;
+        const double cy = top + room / 2 - lift;
+        if (i == pick) {
+            circle(cr, cx, cy, d / 2 + 9);
+            fillRadial(cr, cx, cy, d / 2 + 12, hex(0xfff2a8, 0.8), hex(0xffd24a, 0));
+            cairo_new_path(cr);
+            circle(cr, cx, cy, d / 2 + 5);
+            setColor(cr, hex(0xffe27a));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+        }
+        Item chip;
+        chip.w = chip.h = d + 8;
+        chip.opts = {colours[i]};
+        cairo_save(cr);
+        cairo_translate(cr, cx - chip.w / 2, cy - chip.h / 2);
+        styleChip(cr, chip);
+        cairo_restore(cr);
+        drawText(cr, amounts[size_t(i)], cx - d * 0.34, cy - d * 0.2, d * 0.68, d * 0.34,
+                 wordStyle(d * 0.24));
+    }
+}
+
+// A reward card: a heap of gold coins on a burst of light in a rimmed frame, the label on a ribbon
+// across its top (`ribbon=` its colour).
+void styleReward(cairo_t* cr, const Item& it) {
+    double w = it.w, h = it.h, ribbonH = std::min(h * 0.24, 72.0);
+    const double top = ribbonH * 0.45, r0 = std::min(22.0, h * 0.1);
+    rimBox(cr, 3, top, w - 6, h - top - 6, r0, hex(0x7a1a2a), hex(0x2e040c), kGold, 3.5);
+    const double cx = w / 2, cy = top + (h - top) * 0.56, r = std::max(w, h) * 0.6;
+    cairo_save(cr);
+    roundedRect(cr, 7, top + 4, w - 14, h - top - 14, r0 - 4);
+    cairo_clip(cr);
+    for (int i = 0; i < 18; ++i) {
+        double a = i * M_PI / 9 - M_PI / 2;
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, r, a - M_PI / 36, a + M_PI / 36);
+        cairo_close_path(cr);
+    }
+    fillRadial(cr, cx, cy, r * 0.8, hex(0xfff2a8, 0.55), hex(0xffd24a, 0));
+    cairo_new_path(cr);
+    circle(cr, cx, cy, r * 0.5);
+    fillRadial(cr, cx, cy, r * 0.5, hex(0xfff6c8, 0.7), hex(0xffe27a, 0));
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    // the heap: stacks at the back, a short one in front, coins standing on top
+    const double s = std::min(w * 0.2, (h - top) * 0.3);
+    auto stack = [&](double x, double base, int count) {
+        for (int k = 0; k < count; ++k) {
+            double y = base - k * s * 0.16;
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1, 0.42);
+            circle(cr, 0, 0, s * 0.5);
+            cairo_restore(cr);
+            fillVertical(cr, y - s * 0.22, y + s * 0.22, hex(0xffe48a), hex(0xb8741a));
+            setColor(cr, hex(0x8a5410));
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+        }
+    };
+    const double base = h - 6 - s * 0.5;
+    stack(cx - s * 1.15, base - s * 0.12, 4);
+    stack(cx + s * 1.15, base - s * 0.12, 5);
+    stack(cx - s * 0.45, base, 6);
+    stack(cx + s * 0.5, base + s * 0.04, 3);
+    glyph(cr, "coin", cx + s * 0.1, base - s * 1.5, s * 1.3, kGold);
+    glyph(cr, "coin", cx - s * 1.08, base - s * 0.98, s * 0.8, kGold);
+    glyph(cr, "coin", cx + s * 1.2, base - s * 1.1, s * 0.8, kGold);
+    const double sx[5] = {0.16, 0.84, 0.3, 0.7, 0.9}, sy[5] = {0.4, 0.34, 0.22, 0.2, 0.62};
+    for (int i = 0; i < 5; ++i) {
+        star(cr, w * sx[i], top + (h - top) * sy[i], s * 0.16, s * 0.04, 4, 0);
+        setColor(cr, hex(0xffffff, 0.9));
+        cairo_fill(cr);
+    }
+    if (!it.label.empty()) {
+        Item ribbon = it;
+        ribbon.w = w * 0.9;
+        ribbon.h = ribbonH;
+        ribbon.opts = {it.opt("ribbon", "red")};
+        cairo_save(cr);
+        cairo_translate(cr, (w - ribbon.w) / 2, 0);
+        styleRibbon(cr, ribbon);
+        cairo_restore(cr);
+    }
+}
+
+// The guide's duel: two players (`left=`/`right=` names, `ln=`/`rn=` built-in heads), each with a
+// face-down hand, and the label between them on a burst.
+void styleDuel(cairo_t* cr, const Item& it) {
+    double w = it.w, h = it.h;
+    Rgba c = colorOpt(it, hex(0xc82a38));
+    rimBox(cr, 3, 3, w - 6, h - 8, std::min(20.0, h * 0.1), lighter(c, 0.1), darker(c, 0.45), kGold, 3);
+    const double d = std::min(h * 0.4, w * 0.2), headY = 16 + d / 2, nameH = h * 0.11;
+    auto name = [&](const char* key, const char* fallback) {
+        std::string n = it.opt(key, fallback);
+        for (auto& ch : n)
+            if (ch == '_') ch = ' ';
+        return n;
+    };
+    for (int side = 0; side < 2; ++side) {
+        const double cx = side ? w * 0.82 : w * 0.18;
+        const int look = static_cast<int>(it.num(side ? "rn" : "ln", side ? 4 : 1));
+        drawPerson(cr, cx, headY, d - 8, kLooks[(look - 1 + 6) % 6]);
+        circle(cr, cx, headY, d / 2 - 4);
+        setColor(cr, kGold);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        drawText(cr, name(side ? "right" : "left", side ? "Rival" : "You"), cx - w * 0.18, headY + d / 2 + 2,
+                 w * 0.36, nameH, wordStyle(nameH * 0.78));
+        Item hand;
+        hand.w = w * 0.28;
+        hand.h = h - (headY + d / 2 + nameH + 8) - 12;
+        hand.label = "back;back;back";
+        hand.opts = {"fan"};
+        cairo_save(cr);
+        cairo_translate(cr, cx - hand.w / 2, headY + d / 2 + nameH + 8);
+        styleHand(cr, hand);
+        cairo_restore(cr);
+    }
+    // the burst and the word between the players
+    const double bx = w / 2, by = h * 0.48, br = std::min(w * 0.14, h * 0.4);
+    star(cr, bx, by, br, br * 0.62, 12, 0);
+    fillRadial(cr, bx, by, br, hex(0xfff2a8), hex(0xf08a1a));
+    setColor(cr, hex(0x7a2a08));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    TextStyle t = goldStyle(it.num("size", br * 0.8));
+    t.outline = hex(0x4a1a04);
+    t.outlineWidth = 4;
+    drawText(cr, it.label, bx - br, by - br * 0.6, br * 2, br * 1.2, t);
 }
 
 using StyleFn = std::function<void(cairo_t*, const Item&)>;
@@ -2226,6 +3460,9 @@ const std::map<std::string, StyleFn>& styles() {
         {"illus", styleIllus},
         {"seat", styleSeat},
         {"seats", styleSeats},
+        {"raisechooser", styleRaiseChooser},
+        {"reward", styleReward},
+        {"duel", styleDuel},
     };
     return m;
 }

@@ -44,12 +44,37 @@ Surface newSurface(int w, int h) {
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
 }
 
+// `margin=N` on any line: the picture is drawn N smaller on every side. An atlas keeps only that
+// part on its page and describes the full size as the entry's frame (frameX/frameY -N), so the
+// texture keeps its size and its clear border costs no page space; loose pictures get the border.
+int marginOf(const Item& it) {
+    int m = static_cast<int>(it.num("margin", 0));
+    if (m < 0 || 2 * m >= it.w || 2 * m >= it.h)
+        throw std::runtime_error("line " + std::to_string(it.line) + ": margin of " + it.name + " too large");
+    return m;
+}
+
 Surface render(const Item& it) {
-    Surface s = newSurface(it.w, it.h);
+    Item inner = it;
+    const int m = marginOf(it);
+    inner.w -= 2 * m;
+    inner.h -= 2 * m;
+    Surface s = newSurface(inner.w, inner.h);
     Context cr(cairo_create(s.get()));
-    drawItem(cr.get(), it);
+    drawItem(cr.get(), inner);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error("line " + std::to_string(it.line) + ": drawing " + it.name + " failed");
+    cairo_surface_flush(s.get());
+    return s;
+}
+
+// The drawn part of an item with its clear border put back.
+Surface withMargin(const Item& it, cairo_surface_t* drawn) {
+    const int m = marginOf(it);
+    Surface s = newSurface(it.w, it.h);
+    Context cr(cairo_create(s.get()));
+    cairo_set_source_surface(cr.get(), drawn, m, m);
+    cairo_paint(cr.get());
     cairo_surface_flush(s.get());
     return s;
 }
@@ -135,7 +160,7 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
     cairo_restore(cr);
 }
 
-// Every texture scaled to fit a cell, with its name and size; the card faces also at 0.3 / 0.7 / 1.
+// Every texture scaled to fit a cell, with its name and size; the card faces also at 1 / 0.7 / 0.3.
 void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics, const std::string& title,
                 const fs::path& path) {
     const int cell = 200, cols = 10, capH = 34;
@@ -172,37 +197,88 @@ void writeSheet(const std::vector<Item>& items, const std::vector<Surface>& pics
                  y + cell, cell - 4, capH, cap);
     }
     if (!cards.empty()) {
-        double y0 = 60 + rows * (cell + capH) + 10;
+        // One row per table scale: the backs, then ace to king with the suits taking turns.
+        std::map<std::string, size_t> byName;
+        for (size_t i : cards)
+            byName[items[i].name] = i;
+        std::vector<size_t> row;
+        for (size_t i : cards)
+            if (items[i].style == "cardback") row.push_back(i);
+        for (int v = 1; v <= 13; ++v) {
+            auto f = byName.find("p_" + std::to_string((v - 1) % 4 + 1) + "_" + std::to_string(v));
+            if (f != byName.end()) row.push_back(f->second);
+        }
+        double y = 60 + rows * (cell + capH) + 10;
         setColor(cr.get(), hex(0x0f6b3a));
-        cairo_rectangle(cr.get(), 0, y0, W, scalesH - 10);
+        cairo_rectangle(cr.get(), 0, y, W, scalesH - 10);
         cairo_fill(cr.get());
-        double x = 20;
-        for (double sc : {0.3, 0.7, 1.0}) {
-            for (size_t k = 0; k < std::min<size_t>(cards.size(), 5); ++k) {
-                size_t i = cards[(k * 13) % cards.size()];
+        y += 16;
+        for (double sc : {1.0, 0.7, 0.3}) {
+            double x = 20, rowH = 0;
+            for (size_t i : row) {
                 cairo_save(cr.get());
-                cairo_translate(cr.get(), x, y0 + 20);
+                cairo_translate(cr.get(), x, y);
                 cairo_scale(cr.get(), sc, sc);
                 cairo_set_source_surface(cr.get(), pics[i].get(), 0, 0);
                 cairo_paint(cr.get());
                 cairo_restore(cr.get());
                 x += items[i].w * sc + 8;
+                rowH = std::max(rowH, items[i].h * sc);
             }
-            x += 40;
+            y += rowH + 16;
         }
     }
     writePng(s.get(), path);
 }
 
-// A mock screen from generated atlases: every line of the layout is "name x y [scale]".
+// The game's own parts of a mock screen, drawn over the textures:
+//   @text x y w h size rrggbb words   a text field as the game sets it (plain face, centred both ways)
+//   @rect x y w h rrggbb alpha        a quad, such as a dimmer
+void overlay(cairo_t* cr, const std::string& kind, double x, double y, std::istringstream& ls) {
+    double w = 0, h = 0, a = 1;
+    std::string colour;
+    ls >> w >> h;
+    if (kind == "@rect") {
+        ls >> colour >> a;
+        Rgba c = hex(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)), a);
+        setColor(cr, c);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_fill(cr);
+        return;
+    }
+    double size = 24;
+    ls >> size >> colour;
+    std::string words, rest;
+    std::getline(ls, rest);
+    for (size_t i = rest.find_first_not_of(' '); i != std::string::npos && i < rest.size(); ++i) {
+        if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+            words += '\n';
+            ++i;
+        } else {
+            words += rest[i];
+        }
+    }
+    TextStyle t;
+    t.size = size;
+    t.bold = false;
+    t.color = hex(static_cast<uint32_t>(std::stoul(colour, nullptr, 16)));
+    t.wrap = true;
+    t.shrink = false;
+    drawText(cr, words, x, y, w, h, t);
+}
+
+// A mock screen from generated atlases: every line of the layout is "name x y [scale]", or one of the
+// overlay lines above.
 int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path& out) {
     struct Sub {
         cairo_surface_t* page;
         int x, y, w, h;
+        int fx = 0, fy = 0; // where the region sits in its untrimmed frame (zero or negative)
     };
     std::map<std::string, cairo_surface_t*> pages;
     std::map<std::string, Sub> subs;
-    std::regex sub(R"re(<SubTexture name="([^"]+)" x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)")re");
+    std::regex sub(
+        R"re(<SubTexture name="([^"]+)" x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)"(?: frameX="(-?\d+)" frameY="(-?\d+)")?)re");
     for (const auto& e : fs::recursive_directory_iterator(texturesDir)) {
         if (e.path().extension() != ".xml") continue;
         fs::path png = e.path();
@@ -212,8 +288,13 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         std::ifstream in(e.path());
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (std::sregex_iterator it(text.begin(), text.end(), sub), end; it != end; ++it)
-            subs[(*it)[1]] = {page, std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
-                              std::stoi((*it)[5])};
+            subs[(*it)[1]] = {page,
+                              std::stoi((*it)[2]),
+                              std::stoi((*it)[3]),
+                              std::stoi((*it)[4]),
+                              std::stoi((*it)[5]),
+                              (*it)[6].matched ? std::stoi((*it)[6]) : 0,
+                              (*it)[7].matched ? std::stoi((*it)[7]) : 0};
     }
     Surface s = newSurface(1440, 900);
     Context cr(cairo_create(s.get()));
@@ -226,6 +307,10 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         std::string name;
         double x = 0, y = 0, sc = 1;
         if (!(ls >> name >> x >> y) || name[0] == '#') continue;
+        if (name == "@text" || name == "@rect") {
+            overlay(cr.get(), name, x, y, ls);
+            continue;
+        }
         ls >> sc;
         auto it = subs.find(name);
         if (it == subs.end()) {
@@ -236,6 +321,7 @@ int compose(const fs::path& texturesDir, const fs::path& layout, const fs::path&
         cairo_save(cr.get());
         cairo_translate(cr.get(), x, y);
         cairo_scale(cr.get(), sc, sc);
+        cairo_translate(cr.get(), -u.fx, -u.fy);
         cairo_rectangle(cr.get(), 0, 0, u.w, u.h);
         cairo_clip(cr.get());
         cairo_set_source_surface(cr.get(), u.page, -u.x, -u.y);
@@ -269,17 +355,18 @@ int run(int argc, char** argv) {
     if (mode == "pictures") {
         for (size_t i = 0; i < m.items.size(); ++i) {
             fs::path p = out / m.items[i].name;
+            Surface full = withMargin(m.items[i], pics[i].get());
             if (p.extension() == ".jpg")
-                writeJpeg(pics[i].get(), p);
+                writeJpeg(full.get(), p);
             else {
                 if (p.extension() != ".png") p += ".png";
-                writePng(pics[i].get(), p);
+                writePng(full.get(), p);
             }
         }
     } else if (mode == "atlas") {
         std::vector<Rect> sizes;
         for (const Item& it : m.items)
-            sizes.push_back({0, 0, it.w, it.h});
+            sizes.push_back({0, 0, it.w - 2 * marginOf(it), it.h - 2 * marginOf(it)});
         auto packing = pack(sizes, 2, 2048);
         if (!packing)
             throw std::runtime_error(std::string(argv[2]) + ": textures do not fit one 2048x2048 page");
@@ -288,7 +375,8 @@ int run(int argc, char** argv) {
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
         for (size_t i = 0; i < m.items.size(); ++i) {
             cairo_set_source_surface(cr.get(), pics[i].get(), packing->rects[i].x, packing->rects[i].y);
-            cairo_rectangle(cr.get(), packing->rects[i].x, packing->rects[i].y, m.items[i].w, m.items[i].h);
+            cairo_rectangle(cr.get(), packing->rects[i].x, packing->rects[i].y, packing->rects[i].w,
+                            packing->rects[i].h);
             cairo_fill(cr.get());
         }
         cairo_surface_flush(page.get());
@@ -303,7 +391,11 @@ int run(int argc, char** argv) {
             for (size_t i = 0; i < m.items.size(); ++i) {
                 const Rect& r = packing->rects[i];
                 x << "  <SubTexture name=\"" << xmlEscape(m.items[i].name) << "\" x=\"" << r.x << "\" y=\""
-                  << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"/>\n";
+                  << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h << "\"";
+                if (int mg = marginOf(m.items[i]))
+                    x << " frameX=\"" << -mg << "\" frameY=\"" << -mg << "\" frameWidth=\"" << m.items[i].w
+                      << "\" frameHeight=\"" << m.items[i].h << "\"";
+                x << "/>\n";
             }
             x << "</TextureAtlas>\n";
             if (!x) throw std::runtime_error("cannot write " + xml.string());
@@ -314,6 +406,8 @@ int run(int argc, char** argv) {
         return 2;
     }
     if (!sheet.empty()) {
+        for (size_t i = 0; i < m.items.size(); ++i)
+            if (marginOf(m.items[i])) pics[i] = withMargin(m.items[i], pics[i].get());
         fs::create_directories(sheet.parent_path());
         writeSheet(m.items, pics, m.atlas + " (" + std::to_string(m.items.size()) + " textures)", sheet);
     }

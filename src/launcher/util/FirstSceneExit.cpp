@@ -41,8 +41,7 @@ FirstSceneExit::FirstSceneExit(platform::Application& app, int frames) : s_(std:
     sink_ = platform::Trace::addSink([weak](std::string_view line) {
         auto s = weak.lock();
         if (!s || s->shown) return;
-        s->shown = line.size() > SHOWN_PREFIX.size() + SHOWN_SUFFIX.size() &&
-                   line.starts_with(SHOWN_PREFIX) && line.ends_with(SHOWN_SUFFIX);
+        s->shown = line.size() > SHOWN_PREFIX.size() && line.starts_with(SHOWN_PREFIX);
     });
     // The Render phase runs just before the frame is drawn: from the first one after the line, every
     // frame shows the scene, and the next frame's Input phase finds its counts in the renderer.

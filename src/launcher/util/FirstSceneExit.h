@@ -10,13 +10,13 @@ class Application;
 namespace launcher::util {
 
 // For whole-process start-up timings (bench/startup, `teenpatti --exit-after-scene N`). Once the
-// main module traces its first scene as shown ("cutoverGame: KEY shown"), traces the cost of that
-// scene's first frame as "launcher: first scene frame: D draw calls, Q quads" and quits the
-// application after N frames of it. The run itself is left as it is.
+// main module traces the built view of its first scene ("view built: KEY"; the scene switch's
+// "cutoverGame: KEY shown" comes earlier, while the scene's atlases still load), traces the cost
+// of that scene's first frame as "launcher: first scene frame: D draw calls, Q quads" and quits
+// the application after N frames of it. The run itself is left as it is.
 class FirstSceneExit {
 public:
-    static constexpr std::string_view SHOWN_PREFIX = "cutoverGame: ";
-    static constexpr std::string_view SHOWN_SUFFIX = " shown";
+    static constexpr std::string_view SHOWN_PREFIX = "view built: ";
 
     FirstSceneExit(platform::Application& app, int frames);
     ~FirstSceneExit();

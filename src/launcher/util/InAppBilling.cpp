@@ -63,8 +63,20 @@ void InAppBilling::purchaseConsumable(const std::string& productId,
     }
     platform::Services::storeBilling().purchase(
         productId, platform::StoreBilling::kConsumable, PAYLOAD,
-        [productId, success, fail](const platform::PurchaseResult& r) {
+        platform::weakCall(weak_from_this(), [productId, success, fail](InAppBilling& self,
+                                                                        const platform::PurchaseResult& r) {
             if (r.message == platform::StoreBilling::kAlreadyOwnedMessage) {
+                if (r.record) {
+                    // Redeemed through the game server, which credits each order once; the
+                    // game consumes it after the credit.
+                    platform::PurchaseRecord record = *r.record;
+                    if (record.productId.empty()) record.productId = productId;
+                    if (fail) fail(DELIVERING_TEXT, "1");
+                    self.later_.post([success, json = record.toJson()] {
+                        if (success) success(json, "2");
+                    });
+                    return;
+                }
                 platform::Services::storeBilling().forceConsume(
                     productId, [productId, success, fail](const platform::ConsumeResult& c) {
                         if (c.success) {
@@ -87,7 +99,20 @@ void InAppBilling::purchaseConsumable(const std::string& productId,
                 return;
             }
             platform::trace("billing: purchase ended without a record");
-        });
+        }));
+}
+
+void InAppBilling::consumePurchase(const std::string& productId, const std::string& purchaseToken,
+                                   com::core::LauncherServices::ConsumeDone done) {
+    const std::string& os = PlayerDataBase::instance().os;
+    if (os != PlayerDataBase::SYSTEM_ANDROID && os != PlayerDataBase::SYSTEM_IOS) {
+        if (done) done(false);
+        return;
+    }
+    platform::Services::storeBilling().consume(productId, purchaseToken,
+                                               [done](const platform::ConsumeResult& c) {
+                                                   if (done) done(c.success);
+                                               });
 }
 
 void InAppBilling::disposeBilling() {

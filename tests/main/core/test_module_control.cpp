@@ -35,6 +35,11 @@ public:
         purchaseSuccess = std::move(s);
     }
     void disposeBilling() override { calls.push_back("disposeBilling"); }
+    void consumePurchase(const std::string& id, const std::string& token, ConsumeDone done) override {
+        calls.push_back("consume:" + id + ":" + token);
+        consumeDone = std::move(done);
+    }
+    ConsumeDone consumeDone;
     void startTimedEventFlurry(const std::string& n) override { calls.push_back("start:" + n); }
     void endTimedEventFlurry(const std::string& n) override { calls.push_back("end:" + n); }
     void flurryLogEvent(const std::string& n, const std::optional<Json>& p) override {
@@ -91,9 +96,14 @@ TEST_F(Bridge, CallsReachTheLauncherAndItsAnswersComeBack) {
     std::string kind;
     mc.inAppPurchase(
         "p1", [&](const Json&, const std::string& k) { kind = k; }, nullptr);
+    bool consumed = false;
+    mc.inAppConsume("p1", "t1", [&](bool c) { consumed = c; });
     mc.inAppPurchaseDispose();
-    EXPECT_EQ(launcher->calls, (std::vector<std::string>{"hideBg", "loading_bg_start", "facebook",
-                                                         "billing:99", "purchase:p1", "disposeBilling"}));
+    EXPECT_EQ(launcher->calls,
+              (std::vector<std::string>{"hideBg", "loading_bg_start", "facebook", "billing:99", "purchase:p1",
+                                        "consume:p1:t1", "disposeBilling"}));
+    launcher->consumeDone(true);
+    EXPECT_TRUE(consumed);
     launcher->fbSuccess(Json{{"name", "A"}, {"id", "123"}, {"picture", "123"}});
     launcher->billingFail(std::nullopt);
     launcher->purchaseSuccess(Json{{"productId", "p1"}}, "2");
@@ -114,6 +124,7 @@ TEST_F(Bridge, NothingHappensWithoutALauncher) {
     mc.faceBookLogin([&](const Json&) { called = true; }, [&] { called = true; }, [&] { called = true; });
     mc.getInAppBillingData(std::vector<std::string>{"a"}, nullptr, [&](const auto&) { called = true; });
     mc.inAppPurchase("a", nullptr, [&](const auto&, const auto&) { called = true; });
+    mc.inAppConsume("a", "t", [&](bool) { called = true; });
     mc.Flurry(FlurryType::FLURRY_LOGEVENT, "x");
     EXPECT_FALSE(called);
     EXPECT_TRUE(launcher->calls.empty());

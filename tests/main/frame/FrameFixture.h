@@ -171,6 +171,14 @@ protected:
         }
     }
 
+    // What the launcher records for this window's size (the design stage stretches onto it).
+    void fitScreen() {
+        com::core::BaseConfig::contentWidth = width;
+        com::core::BaseConfig::contentHeight = height;
+        com::core::BaseConfig::gameHallScaleX = width / 1440.0;
+        com::core::BaseConfig::gameHallScaleY = height / 900.0;
+    }
+
     // Starts the module as the launcher does: the entry on the overlay stage.
     void start() {
         entry = Dravik_main::create();

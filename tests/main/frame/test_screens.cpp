@@ -54,3 +54,54 @@ TEST_F(FrameWide, StretchedStage) {
     app->step(0.5);
     app->screenshot("frame_wide_alert_toast.png");
 }
+
+// An alert with a toast over it (the toast is the topmost layer) on screens whose stretch differs.
+// The toast's band begins below a one-line message, so the message's rows are the same with the
+// toast as without it. A longer message reaches into the toast's rows: its screenshot is kept.
+class FrameSizes : public Frame, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    FrameSizes() { width = GetParam().first, height = GetParam().second; }
+    std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+TEST_P(FrameSizes, AToastOverAnAlertLeavesAOneLineMessageAsItWas) {
+    fitScreen();
+    startAndLoad();
+    settle();
+    root()->showAlertScene("Bad internet connection", 1);
+    app->step(0.5);
+    auto text = root()->alertScene->tipsT;
+    const auto box = text->getBounds(&app->stage());
+    const float sx = width / 1440.0f, sy = height / 900.0f;
+    // The message's line, in device pixels, with a pixel of room each side.
+    const int x0 = int(box.x * sx), x1 = int((box.x + box.width) * sx);
+    const int y0 = int((box.y + (box.height - text->textHeight()) / 2) * sy) - 1;
+    const int y1 = int((box.y + (box.height + text->textHeight()) / 2) * sy) + 1;
+    const auto before = app->readPixels();
+    root()->showFlutterPanel("Server is busy.Please try again later.");
+    app->step(0.5); // faded in and risen: the toast's band is at its highest while it is opaque
+    ASSERT_TRUE(root()->flutterPanel->visible());
+    const auto after = app->readPixels();
+    app->screenshot("frame_alert_toast_one_line_" + size() + ".png");
+    int changed = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (before[size_t(y) * width + x] != after[size_t(y) * width + x]) ++changed;
+    EXPECT_EQ(changed, 0) << "rows " << y0 << " to " << y1;
+    // The toast did draw, just below.
+    const int band = int((root()->flutterPanel->y() + root()->flutterPanel->panelS->y() + 30) * sy);
+    EXPECT_NE(before[size_t(band) * width + width / 2], after[size_t(band) * width + width / 2]);
+
+    root()->showAlertScene("You are in the game.\nAre you sure to exit?", 2);
+    root()->showFlutterPanel("Server is busy.Please try again later.");
+    app->step(0.5);
+    app->screenshot("frame_alert_toast_" + size() + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameSizes,
+                         ::testing::Values(std::pair{1440, 900}, std::pair{1280, 720}, std::pair{1280, 600},
+                                           std::pair{2400, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });

@@ -220,7 +220,9 @@ TEST_F(ServicesTest, BillingPurchaseOutcomes) {
                 EXPECT_TRUE(j.contains(field)) << field;
             EXPECT_EQ(j.size(), 7u);
             EXPECT_FALSE(traced(got.record->purchaseToken));
-            EXPECT_FALSE(store->owned("coins_1")); // consumed at once
+            // Owned with its record until consumed.
+            ASSERT_TRUE(store->ownedRecord("coins_1"));
+            EXPECT_EQ(store->ownedRecord("coins_1")->orderId, got.record->orderId);
         }
     }
 }
@@ -259,6 +261,52 @@ TEST_F(ServicesTest, BillingAlreadyOwnedThenForceConsume) {
     EXPECT_FALSE(bought.record);
     EXPECT_NE(bought.message, StoreBilling::kAlreadyOwnedMessage);
     EXPECT_NE(bought.message, StoreBilling::kNotFoundMessage);
+}
+
+TEST_F(ServicesTest, BillingOwnedRecordIsReportedAndConsumedByItsToken) {
+    auto store = Services::desktopStoreBilling();
+    store->init("com.vantaro.teenpatti", {"coins_1"}, {}, nullptr);
+    frame();
+    PurchaseResult first, again;
+    store->purchase("coins_1", StoreBilling::kConsumable, "Payload CONSUMABLE",
+                    [&](const PurchaseResult& r) { first = r; });
+    frame();
+    ASSERT_TRUE(first.record);
+    store->purchase("coins_1", StoreBilling::kConsumable, "Payload CONSUMABLE",
+                    [&](const PurchaseResult& r) { again = r; });
+    frame();
+    EXPECT_EQ(again.message, StoreBilling::kAlreadyOwnedMessage);
+    ASSERT_TRUE(again.record);
+    EXPECT_EQ(again.record->purchaseToken, first.record->purchaseToken);
+
+    std::vector<bool> consumed;
+    auto consume = [&](const std::string& token) {
+        store->consume("coins_1", token, [&](const ConsumeResult& r) { consumed.push_back(r.success); });
+        frame();
+    };
+    consume("not this purchase");
+    store->scriptConsume(false);
+    consume(first.record->purchaseToken);
+    EXPECT_TRUE(store->owned("coins_1"));
+    consume(first.record->purchaseToken);
+    consume(first.record->purchaseToken); // already gone
+    EXPECT_EQ(consumed, (std::vector<bool>{false, false, true, false}));
+    EXPECT_FALSE(store->owned("coins_1"));
+    EXPECT_FALSE(traced(first.record->purchaseToken));
+
+    // Seeded from an earlier run: reported with the record; one owned without a record has none.
+    PurchaseRecord old = *first.record;
+    old.orderId = "GPA.1";
+    store->setOwnedRecord(old);
+    store->setOwned("coins_2", true);
+    PurchaseResult a, b;
+    store->purchase("coins_1", StoreBilling::kConsumable, "p", [&](const PurchaseResult& r) { a = r; });
+    store->purchase("coins_2", StoreBilling::kConsumable, "p", [&](const PurchaseResult& r) { b = r; });
+    frame();
+    ASSERT_TRUE(a.record);
+    EXPECT_EQ(a.record->orderId, "GPA.1");
+    EXPECT_EQ(b.message, StoreBilling::kAlreadyOwnedMessage);
+    EXPECT_FALSE(b.record);
 }
 
 TEST_F(ServicesTest, AnalyticsRecordsAndTracesWithoutTheKey) {

@@ -41,3 +41,18 @@ TEST(TextEditBuffer, TypedTextIsCleaned) {
     EXPECT_FALSE(b.insert("\x02\x03"));
     EXPECT_FALSE(b.set(b.text()));
 }
+
+TEST(TextEditBuffer, DigitsOnlyKeepsDigitsOfTypedPastedAndSetText) {
+    TextEditBuffer b;
+    b.set("ab12");
+    b.setDigitsOnly(true);
+    EXPECT_EQ(b.text(), "12");
+    b.setMaxChars(5);
+    EXPECT_FALSE(b.insert("x"));
+    EXPECT_FALSE(b.insert("٣"));      // a digit of another script is no 0 to 9
+    EXPECT_TRUE(b.insert("3a4-5 6")); // a paste: the digits, as far as they fit
+    EXPECT_EQ(b.text(), "12345");
+    EXPECT_FALSE(b.insert("7"));
+    EXPECT_TRUE(b.set("+91 98"));
+    EXPECT_EQ(b.text(), "9198");
+}

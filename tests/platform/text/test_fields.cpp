@@ -319,3 +319,35 @@ TEST(TextField, MeasuresBeforeDrawingMatchTheDrawnText) {
     EXPECT_EQ(tf->height(), before);
     EXPECT_EQ(tf->renderCount(), renders); // drawn from the measured layout
 }
+
+TEST(TextInput, MaskedInputDrawsABulletPerCharacterAndKeepsItsText) {
+    TestApp app;
+    auto masked = make<TextInput>(400, 50);
+    auto bullets = make<TextInput>(400, 50);
+    bullets->setY(100);
+    for (auto& i : {masked, bullets}) {
+        i->setTextEditorFactory([] { return TextFormat("Verdana", 20, 0xFFFFFF, HAlign::Left); });
+        app.stage().addChild(i);
+    }
+    masked->setDisplayAsPassword(true);
+    masked->setMaxChars(25);
+    app.tap(200, 25);
+    typeText("Secret word with 26 chars!");
+    app.frame();
+    EXPECT_EQ(masked->text(), "Secret word with 26 chars");
+    std::string dots;
+    for (int i = 0; i < 25; ++i)
+        dots += "\u2022";
+    bullets->setText(dots);
+    masked->setFocus(false);
+    auto px = app.readPixels();
+    int differ = 0, ink = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 400; ++x) {
+            uint32_t a = px[size_t(y) * 1440 + x], b = px[size_t(y + 100) * 1440 + x];
+            differ += a != b;
+            ink += (a & 0xFFFFFF) != 0;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(differ, 0); // the same bullets, not the text
+}

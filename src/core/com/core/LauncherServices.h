@@ -34,6 +34,8 @@ public:
     // kind "1": record is the store's purchase record; kind "2": only {productId}.
     using PurchaseSuccess = std::function<void(const Json& record, const std::string& kind)>;
     using PurchaseFail = std::function<void(const std::string& message, const std::string& kind)>;
+    // consumed: the store has used the owned item up.
+    using ConsumeDone = std::function<void(bool consumed)>;
 
     // The registry name the main module looks the launcher up by.
     static constexpr const char* REGISTRY_NAME = "Dravik";
@@ -63,6 +65,10 @@ public:
     virtual void purchaseConsumable(const std::string& productId, PurchaseSuccess success,
                                     PurchaseFail fail) = 0;
     virtual void disposeBilling() = 0;
+    // Uses up the owned item of a purchase that the game server has credited. A launcher
+    // without it never answers.
+    virtual void consumePurchase(const std::string& productId, const std::string& purchaseToken,
+                                 ConsumeDone done) {}
 
     virtual void startTimedEventFlurry(const std::string& name) = 0;
     virtual void endTimedEventFlurry(const std::string& name) = 0;

@@ -50,6 +50,11 @@ void ModuleControl::inAppPurchase(const std::string& productId, LauncherServices
     if (auto l = findLauncher()) l->purchaseConsumable(productId, std::move(success), std::move(fail));
 }
 
+void ModuleControl::inAppConsume(const std::string& productId, const std::string& purchaseToken,
+                                 LauncherServices::ConsumeDone done) {
+    if (auto l = findLauncher()) l->consumePurchase(productId, purchaseToken, std::move(done));
+}
+
 void ModuleControl::inAppPurchaseDispose() {
     if (auto l = findLauncher()) l->disposeBilling();
 }

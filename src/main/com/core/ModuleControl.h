@@ -35,6 +35,9 @@ public:
                              LauncherServices::BillingDataFail fail);
     void inAppPurchase(const std::string& productId, LauncherServices::PurchaseSuccess success,
                        LauncherServices::PurchaseFail fail);
+    // Uses up the store's owned item of a purchase once the game server has credited it.
+    void inAppConsume(const std::string& productId, const std::string& purchaseToken,
+                      LauncherServices::ConsumeDone done = {});
     void inAppPurchaseDispose();
 
     // Analytics by call type (FlurryType): start or end a timed event, log an event (not with an

@@ -12,7 +12,7 @@ namespace com::hall::activity {
 using namespace com::hall::sigin;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<ActivityPanleControl>;
+using Instance = com::hall::util::InstanceSlot<ActivityPanleControl>;
 constexpr float kContentX = 26, kContentY = 124;
 } // namespace
 
@@ -110,7 +110,7 @@ std::shared_ptr<ActivityPanleControl> ActivityPanleControl::instance() {
 
 void ActivityPanleControl::clear() {
     activityPanle.reset();
-    Instance::release(this);
+    Instance::clear(this);
 }
 
 } // namespace com::hall::activity

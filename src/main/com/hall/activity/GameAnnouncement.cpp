@@ -18,8 +18,8 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<GameAnnouncementControl>;
-constexpr float kRowW = 440, kRowH = 90, kBadgeW = 120, kBadgeH = 48, kPad = 16;
+using Instance = com::hall::util::InstanceSlot<GameAnnouncementControl>;
+constexpr float kRowW = 440, kRowH = 90, kPad = 16;
 
 std::optional<std::int64_t> wholeNumber(const Json& v) {
     if (v.is_number_integer()) return v.get<std::int64_t>();
@@ -77,16 +77,19 @@ GameAnnouncementItem::GameAnnouncementItem(Json record)
              texture("notice_contentbtn_up"), texture("notice_contentbtn_down")),
       data(std::move(record)) {
     setAlphaWhenDisabled(1);
-    const float badgeX = 8, badgeY = (kRowH - kBadgeH) / 2;
-    addChild(picture("notice_date_bg", badgeX, badgeY));
+    // The badge's picture sets its size; the title takes the rest of the row, 12 clear of its ends.
+    auto badge = picture("notice_date_bg");
+    const float badgeX = 8, badgeW = badge->width(), badgeY = std::floor((kRowH - badge->height()) / 2);
+    badge->setPosition(badgeX, badgeY);
+    addChild(badge);
     Json time = data.is_object() && data.contains("creatTime") ? data["creatTime"] : Json();
     const bool dated = time.is_object();
-    monthT = label(kBadgeW, 18, dated ? monthName(time.contains("month") ? time["month"] : Json()) : "",
+    monthT = label(badgeW, 18, dated ? monthName(time.contains("month") ? time["month"] : Json()) : "",
                    TextFormatStyle::format_14_000000("center", "center"), badgeX, badgeY + 1);
-    dateT = label(kBadgeW, 29, dated ? dateText(time.contains("date") ? time["date"] : Json()) : "",
+    dateT = label(badgeW, 29, dated ? dateText(time.contains("date") ? time["date"] : Json()) : "",
                   TextFormatStyle::format_24_000000("center", "center"), badgeX, badgeY + 18);
-    const float titleX = badgeX + kBadgeW + 4;
-    titleT = label(kRowW - titleX - 4, kRowH, cutTitle(com::core::util::memberText(data, "tileName")),
+    const float titleX = badgeX + badgeW + 12;
+    titleT = label(kRowW - titleX - 12, kRowH, cutTitle(com::core::util::memberText(data, "tileName")),
                    TextFormatStyle::format_36_ffffff("center", "center"), titleX, 0);
     addChild(monthT);
     addChild(dateT);
@@ -217,7 +220,7 @@ void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply
 
 void GameAnnouncementControl::clear() {
     gameAnnouncement.reset();
-    Instance::release(this);
+    Instance::clear(this);
 }
 
 } // namespace com::hall::activity

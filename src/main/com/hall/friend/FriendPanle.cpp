@@ -13,7 +13,7 @@ using com::core::util::TextFormatStyle;
 using namespace com::hall::sigin;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<FriendPanleControl>;
+using Instance = com::hall::util::InstanceSlot<FriendPanleControl>;
 constexpr float kListX = 25, kListY = 15, kListW = 850;
 constexpr float kHead = 90;
 } // namespace

@@ -14,7 +14,7 @@ using com::hall::service::HttpPlayerInfoData;
 using namespace com::hall::sigin;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<ChangeHeadControl>;
+using Instance = com::hall::util::InstanceSlot<ChangeHeadControl>;
 constexpr float kItem = 130, kPitchX = 200, kPitchY = 180;
 } // namespace
 

@@ -19,7 +19,7 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpPlayerInfoData;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<PlayerDetailsControl>;
+using Instance = com::hall::util::InstanceSlot<PlayerDetailsControl>;
 
 void logEvent(const char* name) {
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, name);
@@ -182,7 +182,7 @@ void PlayerDetailsControl::updataHead(const std::string& n) {
 
 void PlayerDetailsControl::clear() {
     playerDetails.reset();
-    Instance::release(this);
+    Instance::clear(this);
 }
 
 } // namespace com::hall::info

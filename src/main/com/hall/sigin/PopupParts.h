@@ -6,6 +6,7 @@
 // manager (Main).
 
 #include "com/component/PopupBase.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
@@ -37,25 +38,6 @@ protected:
 
 private:
     bool closing_ = false;
-};
-
-// The static `instance` of a control. Held weakly (the view owns its control), so a call through
-// the instance of a popup that has gone does nothing.
-template <class T> class InstanceSlot {
-public:
-    static std::shared_ptr<T> get() { return slot().lock(); }
-    static void set(const std::shared_ptr<T>& control) { slot() = control; }
-    static void reset() { slot().reset(); }
-    // Forgets `control` when it is still the instance.
-    static void release(const T* control) {
-        if (slot().lock().get() == control) slot().reset();
-    }
-
-private:
-    static std::weak_ptr<T>& slot() {
-        static std::weak_ptr<T> s;
-        return s;
-    }
 };
 
 // The lobby popups' frame: "popup_bg" (1120 x 720) with the close button "popup_close" at its

@@ -17,7 +17,7 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpSiginData;
 
 namespace {
-using Instance = com::hall::sigin::InstanceSlot<SigninPanelControl>;
+using Instance = com::hall::util::InstanceSlot<SigninPanelControl>;
 } // namespace
 
 SigninPanelControl::SigninPanelControl(const std::shared_ptr<SignPanle>& view) : signPanle(view) {}
@@ -60,7 +60,7 @@ void SigninPanelControl::back(const std::weak_ptr<SignPanle>& view, const com::c
 
 void SigninPanelControl::clear() {
     signPanle.reset();
-    Instance::release(this);
+    Instance::clear(this);
 }
 
 } // namespace com::hall::sigin

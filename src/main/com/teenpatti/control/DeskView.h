@@ -26,6 +26,7 @@ struct SeatRecord {
     double haveMoney = 0;
     double allWin = 0;
     double allLoss = 0;
+    bool operator==(const SeatRecord&) const = default;
 };
 
 // The buttons of the desk.

@@ -1,0 +1,33 @@
+#include "com/core/util/SoundManager.h"
+
+#include "com/core/BaseConfig.h"
+#include "com/core/PlayerDataBase.h"
+#include "com/core/util/SharedAssets.h"
+#include "com/teenpatti/TableSounds.h"
+#include "com/teenpatti/UtilTeenpatti.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/media/Sound.h"
+
+#include <algorithm>
+
+namespace com::core::util {
+
+SoundManager& SoundManager::getInstance() {
+    static SoundManager manager;
+    return manager;
+}
+
+void SoundManager::playGameSound(const std::string& name) {
+    auto& player = PlayerDataBase::instance();
+    if (!player.isInGame) return;
+    auto assets = SharedAssets::manager();
+    if (!assets || !assets->hasSound(name)) {
+        if (com::teenpatti::UtilTeenpatti::assetLoadComplete)
+            com::teenpatti::TableSounds::instance().fetch(name + ".mp3");
+        return;
+    }
+    double volume = player.onActivate ? std::min(BaseConfig::gameSoundVolume, 100u) / 100.0 : 0.0;
+    assets->sound(name)->play(0, 0, volume);
+}
+
+} // namespace com::core::util

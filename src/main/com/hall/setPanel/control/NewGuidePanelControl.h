@@ -1,0 +1,30 @@
+#pragma once
+
+#include "com/hall/setPanel/control/ControlInstance.h"
+
+#include <memory>
+
+namespace com::hall::setPanel::view {
+class NewGuidePanel;
+}
+
+namespace com::hall::setPanel::control {
+
+// The guide frame's control: the hand-over to scene 2 and the close. `instance` is the
+// control of the guide that is open.
+class NewGuidePanelControl : public ControlInstance<NewGuidePanelControl>,
+                             public std::enable_shared_from_this<NewGuidePanelControl> {
+public:
+    explicit NewGuidePanelControl(std::weak_ptr<view::NewGuidePanel> view) : newGuidePanel(std::move(view)) {}
+
+    void start() { becomeInstance(shared_from_this()); }
+    // Scene 1's enter button: scene 2 replaces it.
+    void showNewguideScene1Step2();
+    // Closes the whole guide.
+    void dispose();
+    void detach();
+
+    std::weak_ptr<view::NewGuidePanel> newGuidePanel;
+};
+
+} // namespace com::hall::setPanel::control

@@ -1,0 +1,74 @@
+#include "com/login/LoginMain.h"
+
+#include "Main.h"
+#include "com/control/MainControl.h"
+#include "com/core/FlurryType.h"
+#include "com/core/ModuleControl.h"
+#include "com/core/PlayerDataBase.h"
+#include "com/login/HttpLoginData.h"
+#include "com/login/LoginScene.h"
+#include "platform/app/Trace.h"
+
+namespace com::login {
+
+using com::core::FlurryType;
+using com::core::ModuleControl;
+using com::core::PlayerDataBase;
+
+namespace {
+std::weak_ptr<LoginMain>& current() {
+    static std::weak_ptr<LoginMain> root;
+    return root;
+}
+} // namespace
+
+std::shared_ptr<LoginMain> LoginMain::create() {
+    auto root = platform::make<LoginMain>();
+    root->setName("loginMain");
+    ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_LOGINACTIVITY);
+    root->start();
+    current() = root;
+    return root;
+}
+
+std::shared_ptr<LoginMain> LoginMain::instance() {
+    return current().lock();
+}
+
+void LoginMain::registerScene() {
+    com::control::MainControl::registerScene(ModuleControl::MODULE_LOGIN, [] { return create(); });
+}
+
+void LoginMain::start() {
+    auto main = Main::instance();
+    if (!main) return;
+    // The lobby's atlases come with the login's, so the lobby opens without a second wait.
+    main->loadOnMarker(
+        self<LoginMain>(), "login_bg",
+        {{"login", {"login"}}, {"hall", {"hallScene1", "hallScene2", "hallScene3", "hallScene4"}}},
+        [](LoginMain& m) { m.build(); });
+}
+
+void LoginMain::build() {
+    if (scene_) return;
+    contentScene = platform::make<platform::Sprite>();
+    contentScene->setName("loginContent");
+    addChild(contentScene);
+    scene_ = LoginScene::create();
+    contentScene->addChild(scene_);
+    auto& player = PlayerDataBase::instance();
+    if (player.loadBgType == 1) player.loadBgType = 2;
+    platform::trace(VIEW_BUILT);
+}
+
+void LoginMain::dispose() {
+    auto keep = self();
+    contentScene.reset();
+    scene_.reset();
+    HttpLoginData::clearInstance();
+    if (current().lock().get() == this) current().reset();
+    removeFromParent();
+    Sprite::dispose();
+}
+
+} // namespace com::login

@@ -1,0 +1,110 @@
+// The scripted player (teenpatti-player) against the devserver executable with bots: a first
+// start on an empty storage folder (the update, the login scene, a guest login into the lobby),
+// a second start on the same folder (no download, the same device), a new player's walk through
+// the lobby, and the report of a step that cannot pass. The scripts are tests/e2e/scripts/*.play; screenshots
+// go to $DRAVIK_BUILD_DIR/screenshots/player.
+
+#include "e2e/Processes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using e2e::Child;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PlayerRun : public ::testing::Test {
+protected:
+    const fs::path build = e2e::buildDir();
+    const fs::path shots = build / "screenshots" / "player";
+    e2e::DevWorld world{"e2e_player", {"--bots", "2"}};
+    const fs::path storage = world.work / "storage";
+
+    // Plays a script and returns its exit status; `out` gets what it printed.
+    int play(const fs::path& script, std::string& out) { return play(script, storage, out); }
+    int play(const fs::path& script, const fs::path& folder, std::string& out) {
+        Child p({(build / "bin/teenpatti-player").string(), "--install", world.tree.string(), "--storage",
+                 folder.string(), "--script", script.string(), "--shots", shots.string(), "--quiet",
+                 "--trace-file", (shots / (script.stem().string() + ".trace")).string()});
+        const int status = p.wait(300000);
+        out = p.output();
+        return status;
+    }
+    static fs::path script(const char* name) { return e2e::sourceDir() / "tests/e2e/scripts" / name; }
+};
+
+} // namespace
+
+TEST_F(PlayerRun, FirstStartDownloadsAndEntersTheLobbyAndTheSecondStartUsesStorage) {
+    ASSERT_TRUE(world.ready()) << world.problem;
+    fs::create_directories(shots);
+    std::string out;
+    ASSERT_EQ(play(script("first-start.play"), out), 0) << out << "\n" << world.serverLog();
+    EXPECT_NE(out.find("passed: "), std::string::npos) << out;
+    for (const char* shot : {"first-start/update.png", "first-start/login.png", "first-start/lobby.png"})
+        EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+    EXPECT_TRUE(fs::exists(storage / "assets/Dravik_main/config.xml"));
+    const std::string device = readAll(storage / "device-id");
+    ASSERT_GE(device.size(), 8u);
+    const std::string firstTrace = readAll(shots / "first-start.trace");
+    EXPECT_NE(firstTrace.find("launcher download: "), std::string::npos);
+    EXPECT_NE(firstTrace.find("http guestLogin: reply"), std::string::npos);
+
+    ASSERT_EQ(play(script("second-start.play"), out), 0) << out << "\n" << world.serverLog();
+    for (const char* shot : {"second-start/login.png", "second-start/lobby.png"})
+        EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+    // The same device, so the same guest account.
+    EXPECT_EQ(readAll(storage / "device-id"), device);
+}
+
+TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) {
+    ASSERT_TRUE(world.ready()) << world.problem;
+    std::string out;
+    ASSERT_EQ(play(script("new-player-lobby.play"), out), 0) << out << "\n" << world.serverLog();
+    for (const char* shot :
+         {"guide.png", "guide-reward.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
+        EXPECT_TRUE(fs::exists(shots / "new-player-lobby" / shot)) << shot;
+}
+
+TEST_F(PlayerRun, AStepThatCannotPassExitsNonZeroWithTheStepTheTraceTailAndAScreenshot) {
+    ASSERT_TRUE(world.ready()) << world.problem;
+    const fs::path bad = world.work / "cannot-pass.play";
+    std::ofstream(bad) << "# the login scene, then a button no screen has\n"
+                          "wait scene Dravik_login within 120\n"
+                          "tap noSuchButton within 2\n"
+                          "screenshot never-taken.png\n";
+    std::string out;
+    EXPECT_EQ(play(bad, out), 1) << out;
+    EXPECT_NE(out.find("ok   " + bad.string() + ":2  wait scene Dravik_login within 120"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("FAILED " + bad.string() +
+                       ":3: tap noSuchButton within 2\n"
+                       "  no shown object is named noSuchButton (gave up after 2.00 s)\n"
+                       "  trace tail ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  | cutoverGame: Dravik_login shown\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  screenshot: " + (shots / "cannot-pass-failed-line3.png").string()),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(fs::exists(shots / "cannot-pass-failed-line3.png"));
+    EXPECT_EQ(out.find("never-taken"), std::string::npos) << out;
+
+    // A script that does not read stops before the game starts, naming every bad line.
+    std::ofstream(bad, std::ios::trunc) << "wait scene\ntap okB\nhop guestB\n";
+    const fs::path unused = world.work / "unused-storage";
+    EXPECT_EQ(play(bad, unused, out), 2) << out;
+    EXPECT_NE(out.find(bad.string() + ":1: expected: wait scene KEY"), std::string::npos) << out;
+    EXPECT_NE(out.find(bad.string() + ":3: unknown step: hop"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(unused)) << "the game started";
+}
