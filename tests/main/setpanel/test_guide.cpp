@@ -455,6 +455,10 @@ TEST_F(Guide, SceneTwoStepsAndTheTouchRule) {
             EXPECT_LE(gold.bottom(), amount.y);
             EXPECT_LE(amount.bottom(), button.y);
             EXPECT_LE(button.bottom(), seat.y + seat.height * 0.64);
+            // The dimmed caption's lines stay behind the card rather than peeking out below it.
+            const auto caption = bounds(step->getChildByName("newbie_gameword_tep4"));
+            EXPECT_LE(gold.y, caption.y);
+            EXPECT_GE(gold.bottom(), caption.bottom());
         }
         const bool pointed = n <= 6;
         auto last = step->getChildAt(-1)->name();

@@ -79,14 +79,14 @@ Place placeOf(Piece p) {
         return {"newbie_pk_show", 420, 290};
     case Piece::WinBanner:
         return {"newbie_win_Sequence", 840, 540};
-    // The reward, centred: high enough that the button stays clear of the seat's name plate
-    // (from 620).
+    // The reward, centred: the card low enough to hide the dimmed caption's lines behind it,
+    // the button still clear of the seat's name plate (from 620).
     case Piece::RewardGold:
-        return {"newbie_reward_gold", 500, 92};
+        return {"newbie_reward_gold", 500, 124};
     case Piece::Reward:
-        return {"newbie_reward_2000", 530, 404};
+        return {"newbie_reward_2000", 530, 424};
     case Piece::Receive:
-        return {"newbie_receivebtn_up", 600, 516};
+        return {"newbie_receivebtn_up", 600, 526};
     }
     return {"", 0, 0};
 }
