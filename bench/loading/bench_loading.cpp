@@ -8,10 +8,12 @@
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 
 #include "bench/common/Figures.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -33,6 +35,8 @@ using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+bool gVsync = false; // windowed frames measured with the wait for the display in them
 
 struct Group {
     const char* name;
@@ -88,7 +92,9 @@ Loaded load(AssetManager& assets, const std::vector<const Group*>& which) {
     assets.loadQueue([&result](double ratio) {
         if (ratio == 1) result.done = true;
     });
-    while (!result.done && result.frames < 100000) {
+    // A manual clock in a window does not wait for decodes: frames spin until they are done.
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!result.done && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60)) {
         FrameHooks::run(FramePhase::Assets);
         ++result.frames;
     }
@@ -238,6 +244,8 @@ struct Paced {
 // Loads `which` in one batch while frames run at 60 per second in real time, each frame the
 // Assets phase and a render of an empty screen; reports the wall time and the longest frame.
 Paced pacedLoad(Application& app, const std::vector<const Group*>& which) {
+    // One frame first, untimed: the renderer frees the textures of the run before in it.
+    app.render(true);
     AssetManager assets;
     for (const Group* g : which)
         for (const auto& [folder, atlas] : g->atlases) {
@@ -272,6 +280,11 @@ void figures() {
                     ? "headless"
                     : "windowed");
     auto app = makeApp(false);
+    // A frame's own work, not its wait for the display: with vsync, present blocks until the
+    // next refresh, and a frame that starts late in a refresh period looks long however little
+    // it does (the game's loop starts each frame right after the refresh instead).
+    // --vsync keeps it, as earlier figures were taken.
+    if (!app->headless() && app->ok() && !gVsync) SDL_RenderSetVSync(app->renderer().sdl(), 0);
     static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
     (void)imageInit;
     const auto files = allPictures();
@@ -322,6 +335,13 @@ int main(int argc, char** argv) {
     bool only = false;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--figures-only") only = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--vsync") { // ours: not for Google Benchmark
+            gVsync = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     figures();
     if (only) return 0;
     benchmark::Initialize(&argc, argv);

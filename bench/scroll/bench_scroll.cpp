@@ -1,6 +1,7 @@
 // The shared vertical list with 100 rows, headless on the manual clock: frames (update and
 // render) while a finger drags the rows, then while the flick it ends with runs out, each
-// beside a frame of the same list standing still.
+// beside a frame of the same list standing still (drawn: a still frame is otherwise not drawn
+// at all); and the drag's own work per frame (the touch moving the rows and culling them).
 //   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_scroll
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/SharedAssets.h"
@@ -11,6 +12,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/TestApp.h"
 
 #include "bench/common/Figures.h"
@@ -65,7 +67,10 @@ int main() {
     list->init();
     app.step(1.0);
 
-    auto still = [&] { app.frame(); };
+    auto still = [&] {
+        app.app().renderer().invalidate();
+        app.frame();
+    };
     // A drag: down in the list, then 4 units up per frame, back and forth over the rows.
     int frame = 0;
     app.touchDown(700, 700);
@@ -82,6 +87,19 @@ int main() {
     }
     bench::report("scroll_drag_frame", "ms", bench::median(a), bench::median(b), 1.2, int(a.size()),
                   "a frame of a drag over 100 rows; floor: a frame of the same list standing still");
+    // The drag's own work: the move handled (rows placed and culled), the frame left out.
+    std::vector<double> u;
+    for (int i = 0; i < 400; ++i) {
+        u.push_back(bench::timeMs([&] {
+                        y += (frame++ / 100) % 2 ? 4.0f : -4.0f;
+                        app.touchMove(700, y);
+                    }) *
+                    1000);
+        app.frame();
+    }
+    bench::report(
+        "scroll_drag_update", "us", bench::median(u), 0, 0, int(u.size()),
+        "the move of a drag over 100 rows handled (placing and culling the rows), without the frame");
     // Flicks: a quick drag and let go, then the frames of its 0.7 s tween.
     std::vector<double> f, s;
     for (int k = 0; k < 20; ++k) {

@@ -1,7 +1,8 @@
 // The floor of start-up: what the first scene frame needs, done plainly. SDL with a window and
 // the software renderer (headless, as the launcher under the offscreen driver), the start
-// picture, the loading bar's pictures, the core and login atlas pages (decoded on four threads),
-// one line of text, one frame drawn and presented. Marks go to standard error as they pass:
+// picture, the loading bar's pictures, the core page and the pages the login scene loads before
+// it is built (login and the lobby's four, decoded on four threads), one line of text, one frame
+// drawn and presented. Marks go to standard error as they pass:
 //   "bare: application ready", "bare: first scene frame"
 // and it quits after N more frames (as `teenpatti --exit-after-scene N`).
 //   bench_bare_start INSTALL_DIR [FRAMES]
@@ -39,7 +40,11 @@ int main(int argc, char** argv) {
                            "loading/main_loading_progressbg.png",
                            "loading/main_loading_progress.png",
                            "textures/core/core1.png",
-                           "textures/login/login.png"};
+                           "textures/login/login.png",
+                           "textures/hall/hallScene1.png",
+                           "textures/hall/hallScene2.png",
+                           "textures/hall/hallScene3.png",
+                           "textures/hall/hallScene4.png"};
     constexpr size_t kFiles = sizeof files / sizeof files[0];
     std::vector<SDL_Surface*> decoded(kFiles, nullptr);
     std::atomic<size_t> next{0};

@@ -1,6 +1,8 @@
 #pragma once
 
-namespace platform {
+#include "platform/Export.h"
+
+namespace PLATFORM_API platform {
 
 // Progress curves for tweens: t and the result run from 0 to 1 (back curves overshoot).
 enum class Easing {

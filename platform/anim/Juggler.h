@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/anim/Easing.h"
 
 #include <functional>
@@ -9,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 class Juggler;
@@ -25,8 +27,10 @@ public:
 
 private:
     friend class Juggler;
+    friend class Tween;
     virtual Tween* asTween() { return nullptr; }
     Juggler* juggler_ = nullptr; // the first juggler holding it, while it does
+    bool tween_ = false;         // a Tween: the juggler advances it without a virtual call
 };
 
 // The numeric properties a tween can animate.
@@ -65,26 +69,49 @@ public:
 private:
     friend class Juggler;
     Tween* asTween() override { return this; }
-    // A built-in property is set on the target directly; any other goes through its functions.
+    // What every frame reads of a property: a built-in one is set on the target directly,
+    // any other (builtin -1) through the functions of custom_[custom].
     struct Prop {
         int builtin = -1; // a TweenProperty, or -1
-        std::string key;  // for the others
+        int custom = -1;
+        float start = 0, end = 0;
+    };
+    struct Custom {
+        std::string key;
         std::function<float()> get;
         std::function<void(float)> set;
-        float start = 0, end = 0;
-        bool sameKey(const Prop& o) const { return builtin == o.builtin && (builtin >= 0 || key == o.key); }
     };
+    // The properties in the order they were given; a few are held inline.
+    struct Props {
+        static constexpr int kInline = 4;
+        Prop* begin() { return spill.empty() ? local : spill.data(); }
+        Prop* end() { return begin() + n; }
+        const Prop* begin() const { return spill.empty() ? local : spill.data(); }
+        const Prop* end() const { return begin() + n; }
+        bool empty() const { return n == 0; }
+        void push(const Prop& p);
+        template <class F> void eraseIf(F drop);
+        Prop local[kInline];
+        int n = 0;
+        std::vector<Prop> spill; // all of them, once more than kInline
+    };
+    bool sameKey(const Prop& a, const Tween& other, const Prop& b) const;
+    void forgetCustom(const Prop& p);
     // Drops properties `other` (a tween of the same target starting now) animates.
     void dropProperties(const Tween& other);
+    void step(double seconds); // advanceTime of a tween not finished
+    // The common frame of a running tween (built-in properties only, no update callback, not
+    // its last): false when it is not that frame and step must run.
+    bool stepQuickly(double seconds);
 
     std::weak_ptr<DisplayObject> target_;
     DisplayObject* targetKey_;
     double total_, delay_ = 0, time_ = 0;
     Easing easing_;
-    std::vector<Prop> props_;
+    Props props_;
+    std::vector<Custom> custom_;
     std::function<void()> onStart_, onUpdate_, onComplete_;
     bool started_ = false, done_ = false, killed_ = false;
-    bool custom_ = false; // some property goes through functions of the caller
     Juggler* owner_ = nullptr;
 };
 
@@ -156,7 +183,7 @@ private:
     // The tweens of each target, for replacement and kills without a scan.
     std::unordered_map<const DisplayObject*, std::vector<Tween*>> byTarget_;
     // Animatables dropped while an advance runs live until it ends: one may be running.
-    std::vector<std::shared_ptr<Animatable>> dropped_;
+    std::vector<std::shared_ptr<Animatable>> dropped_, releasing_;
     int advancing_ = 0;
     bool paused_ = false;
     double elapsed_ = 0;

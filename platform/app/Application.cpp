@@ -144,6 +144,8 @@ void Application::handleEvent(const SDL_Event& e) {
     int ww = 1, wh = 1;
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
     float kx = float(width_) / float(std::max(1, ww)), ky = float(height_) / float(std::max(1, wh));
+    // The window system may have dropped or resized what the window shows: draw it again.
+    if (e.type == SDL_WINDOWEVENT && renderer_) renderer_->invalidate();
     switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
@@ -345,6 +347,7 @@ void Application::render(bool present) {
     if (!renderer_) return;
     renderer_->renderFrame({{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}});
     if (present) SDL_RenderPresent(sdlRenderer_);
+    presented_ = present;
 }
 
 void Application::step(double dt) {
@@ -362,7 +365,13 @@ void Application::step(double dt) {
     FrameHooks::run(FramePhase::Timers);
     FrameHooks::run(FramePhase::Assets);
     FrameHooks::run(FramePhase::Render);
-    if (renderEachFrame_) render(true);
+    if (renderEachFrame_ && renderer_) {
+        // A frame the window already shows is neither drawn nor presented again.
+        const bool drew = renderer_->renderFrame(
+            {{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}}, presented_);
+        if (drew) SDL_RenderPresent(sdlRenderer_);
+        presented_ = true;
+    }
 }
 
 int Application::run() {

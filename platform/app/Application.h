@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/Clock.h"
 #include "platform/event/Event.h"
 #include "platform/event/Touch.h"
@@ -14,7 +16,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Stage;
 class Renderer;
@@ -71,7 +73,9 @@ public:
     int fps() const { return fps_; }
 
     // One frame: input events, network hooks, the clock advances (a ManualClock by
-    // `dt`), timers and jugglers, asset hooks, render.
+    // `dt`), timers and jugglers, asset hooks, render. The render is skipped, and nothing is
+    // presented, when the frame would draw exactly what the window already shows (see
+    // Renderer::renderFrame): a still screen costs the walk of its display list only.
     void step(double dt);
     // The frame loop at the configured rate until quit(); returns the exit code.
     int run();
@@ -81,7 +85,7 @@ public:
     }
     bool quitting() const { return quit_; }
 
-    // Draws both stages (without presenting when `present` is false, for read-backs).
+    // Draws both stages, always (without presenting when `present` is false, for read-backs).
     void render(bool present = true);
     // step() renders unless turned off (long headless runs that need no pixels).
     void setRenderEachFrame(bool on) { renderEachFrame_ = on; }
@@ -135,6 +139,7 @@ private:
     int exitCode_ = 0;
     bool headless_ = false;
     bool renderEachFrame_ = true;
+    bool presented_ = false; // the window shows the frame drawn last
 };
 
 } // namespace platform

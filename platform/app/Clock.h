@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <chrono>
 #include <cstdint>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The frame clock: monotonic seconds since the clock started. Application owns one
 // (a real one, or a ManualClock in tests) and makes it current.

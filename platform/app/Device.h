@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 enum class PlatformKind { iOS, Android, Other };
 

@@ -7,40 +7,65 @@ namespace platform {
 namespace {
 
 struct Entry {
-    int id;
-    FramePhase phase;
-    std::shared_ptr<FrameHooks::Hook> hook;
+    int id; // 0 once removed while its phase runs
+    std::unique_ptr<FrameHooks::Hook> hook;
+};
+
+// One list per phase. A hook removed while its phase runs stays (skipped) until the run ends:
+// it may be the one running.
+struct Phase {
+    std::vector<Entry> entries;
+    int running = 0;
+    bool removed = false;
 };
 
 // Never destroyed: objects with static storage may still remove their hooks at exit.
-std::vector<Entry>& hooks() {
-    static auto* v = new std::vector<Entry>();
-    return *v;
+Phase* phases() {
+    static auto* p = new Phase[size_t(FramePhase::Count)];
+    return p;
 }
 int nextId = 1;
 
 } // namespace
 
 int FrameHooks::add(FramePhase phase, Hook hook) {
-    hooks().push_back({nextId, phase, std::make_shared<Hook>(std::move(hook))});
+    phases()[size_t(phase)].entries.push_back({nextId, std::make_unique<Hook>(std::move(hook))});
     return nextId++;
 }
 
 void FrameHooks::remove(int id) {
-    std::erase_if(hooks(), [id](const Entry& e) { return e.id == id; });
+    if (id <= 0) return;
+    for (size_t p = 0; p < size_t(FramePhase::Count); ++p) {
+        Phase& ph = phases()[p];
+        auto it =
+            std::find_if(ph.entries.begin(), ph.entries.end(), [id](const Entry& e) { return e.id == id; });
+        if (it == ph.entries.end()) continue;
+        if (ph.running) {
+            it->id = 0;
+            ph.removed = true;
+        } else {
+            ph.entries.erase(it);
+        }
+        return;
+    }
 }
 
 void FrameHooks::run(FramePhase phase) {
-    // Snapshot: a hook may register or remove hooks; a removed hook that is still in the
-    // snapshot is skipped.
-    std::vector<std::pair<int, std::shared_ptr<Hook>>> now;
-    for (auto& e : hooks())
-        if (e.phase == phase) now.emplace_back(e.id, e.hook);
-    for (auto& [id, hook] : now) {
-        bool still =
-            std::any_of(hooks().begin(), hooks().end(), [id = id](const Entry& e) { return e.id == id; });
-        if (still) (*hook)();
-    }
+    Phase& ph = phases()[size_t(phase)];
+    // Hooks added meanwhile wait for the next run; removed ones are skipped.
+    const size_t n = ph.entries.size();
+    struct Running {
+        Phase& ph;
+        explicit Running(Phase& p) : ph(p) { ++ph.running; }
+        ~Running() {
+            if (--ph.running == 0 && ph.removed) {
+                ph.removed = false;
+                std::erase_if(ph.entries, [](const Entry& e) { return e.id == 0; });
+            }
+        }
+    } running(ph);
+    for (size_t i = 0; i < n; ++i)
+        if (Hook* hook = ph.entries[i].id ? ph.entries[i].hook.get() : nullptr) (*hook)();
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The phases of one frame, in the order Application::step runs them.
 enum class FramePhase { Input, Network, Clock, Timers, Assets, Render, Count };

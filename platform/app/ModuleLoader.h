@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // What a module's entry point fills in. The loader sets `abi`; the module checks it,
 // puts its root object in `root` (a std::shared_ptr<DisplayObject> for the main module)

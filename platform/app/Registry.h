@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <memory>
 #include <string>
 #include <typeinfo>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Name -> object, so that the main module can reach the launcher's services by name
 // ("Dravik"). get<T> returns null when the name is unknown or holds another type.

@@ -59,10 +59,21 @@ void Timer::advance(double now) {
 }
 
 void Timer::advanceAll(double now) {
-    auto list = runningTimers();
-    for (auto& w : list)
-        if (auto d = w.lock()) static_cast<Timer*>(d.get())->advance(now);
-    std::erase_if(runningTimers(), [](const auto& w) {
+    // Timers started by a tick join from the next frame: only those listed now advance. The
+    // list only grows meanwhile (stopped timers leave it below, in the outermost call).
+    static int depth = 0;
+    auto& v = runningTimers();
+    const size_t n = v.size();
+    {
+        struct Depth {
+            Depth() { ++depth; }
+            ~Depth() { --depth; }
+        } inside;
+        for (size_t i = 0; i < n; ++i)
+            if (auto d = v[i].lock()) static_cast<Timer*>(d.get())->advance(now);
+    }
+    if (depth > 0) return;
+    std::erase_if(v, [](const auto& w) {
         auto d = w.lock();
         return !d || !static_cast<Timer*>(d.get())->running_;
     });

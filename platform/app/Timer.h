@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/event/Event.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Ticks every `delayMs` of the application clock: "timer" on each tick, then
 // "timerComplete" after `repeatCount` ticks (0: forever). Hold timers in a shared_ptr

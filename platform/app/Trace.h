@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The debug trace: plain lines, no levels. Lines go to standard error and to any
 // sink a test has installed. Never pass secrets, tokens or device ids here.

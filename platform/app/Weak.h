@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <memory>
 #include <type_traits>
 #include <utility>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Anything that can be disposed while still referenced says so here; async callbacks
 // check it before they touch the target.

@@ -2,6 +2,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Trace.h"
+#include "platform/assets/DecodePool.h"
 #include "platform/media/Sound.h"
 
 #include <SDL.h>
@@ -11,26 +12,22 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
 // Work done per frame before the rest of the frame gets its turn. A patient run (a manual
 // clock) still finishes at least one file per frame.
 constexpr auto kFrameBudget = std::chrono::milliseconds(4);
-// Pictures are copied into their textures this many rows at a time, so that one large page
-// is spread over several frames instead of stalling one.
-constexpr int kUploadRows = 128;
+// Textures from this size on are made one per frame, in memory touched beforehand.
+constexpr size_t kWarmPage = size_t(1) << 20;
 
 enum class Kind { Picture, Description, Sound, Unknown };
 
@@ -67,132 +64,25 @@ bool readFile(const std::string& path, std::string& out) {
     return !in.bad();
 }
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct Decoded {
-    std::unique_ptr<SDL_Surface, SurfaceFree> surface; // ARGB8888
-    bool opaque = false;
-    std::string error;
-};
-
-// Pictures are decoded, converted to the texture format and checked for transparency on the
-// workers; only the copy into the texture happens on the frame thread.
-Decoded decodePicture(const std::string& path) {
-    Decoded d;
-    d.surface.reset(IMG_Load(path.c_str()));
-    if (!d.surface) {
-        d.error = IMG_GetError();
-        return d;
-    }
-    if (d.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        const bool alpha = d.surface->format->Amask != 0;
-        d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!d.surface) {
-            d.error = SDL_GetError();
-            return d;
-        }
-        d.opaque = !alpha || Texture::surfaceOpaque(d.surface.get());
-    } else {
-        d.opaque = Texture::surfaceOpaque(d.surface.get());
-    }
-    return d;
-}
-
-// One decode, shared by the worker that does it and the batch that waits for it.
-struct Job {
-    std::string path;
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    Decoded result;
-
-    bool ready() {
-        std::lock_guard lock(m);
-        return done;
-    }
-    void wait() {
-        std::unique_lock lock(m);
-        cv.wait(lock, [this] { return done; });
-    }
-};
-
-// A few threads decoding pictures for every manager of the run. Jobs whose batch went away
-// are still decoded and then dropped.
-class DecodePool {
-public:
-    static DecodePool& get() {
-        static DecodePool pool;
-        return pool;
-    }
-    std::shared_ptr<Job> submit(const std::string& path) {
-        auto job = std::make_shared<Job>();
-        job->path = path;
-        std::lock_guard lock(m_);
-        if (threads_.empty()) {
-            const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
-            const unsigned n = std::min(4u, hw - 1);
-            try {
-                for (unsigned i = 0; i < n; ++i)
-                    threads_.emplace_back([this] { work(); });
-            } catch (const std::exception&) {
-            }
-        }
-        if (threads_.empty()) { // no thread to spare: decode here
-            job->result = decodePicture(path);
-            job->done = true;
-            return job;
-        }
-        queue_.push_back(job);
-        cv_.notify_one();
-        return job;
-    }
-    ~DecodePool() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-            queue_.clear();
-        }
-        cv_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-    }
-
-private:
-    void work() {
-        for (;;) {
-            std::shared_ptr<Job> job;
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-                if (stop_) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            Decoded d = decodePicture(job->path);
-            {
-                std::lock_guard lock(job->m);
-                job->result = std::move(d);
-                job->done = true;
-            }
-            job->cv.notify_all();
-        }
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<std::shared_ptr<Job>> queue_;
-    std::vector<std::thread> threads_;
-    bool stop_ = false;
-};
-
-// A decoded picture on its way into a texture, a band of rows per step.
-struct Upload {
-    SDL_Renderer* owner = Texture::renderer();
+// A picture of a batch on its way into its texture: decoded on the pool, copied in bands.
+struct Load {
+    std::shared_ptr<decode::Job> job;
+    SDL_Renderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
-    int row = 0;
-    ~Upload() {
+    int uploaded = 0; // rows in the texture
+    bool done = false, failed = false, opaque = false;
+    std::string error;
+
+    explicit Load(const std::string& path) : job(decode::Pool::get().submit(path)) {}
+    ~Load() {
+        if (job) job->cancel();
         // A renderer that went away took its textures with it.
         if (texture && owner == Texture::renderer()) SDL_DestroyTexture(texture);
+    }
+    void fail(std::string why) {
+        failed = true;
+        error = std::move(why);
+        job.reset();
     }
 };
 
@@ -215,8 +105,7 @@ struct AssetManager::State {
         std::vector<Picture> pictures;
         std::vector<Description> descriptions;
         std::vector<std::pair<std::string, std::shared_ptr<Sound>>> sounds;
-        std::vector<std::shared_ptr<Job>> jobs; // per file: the decode of each picture
-        std::unique_ptr<Upload> upload;         // the current picture's texture, part copied
+        std::vector<std::unique_ptr<Load>> loads; // per file: each picture on its way
     };
 
     std::string base;
@@ -228,6 +117,8 @@ struct AssetManager::State {
     mutable std::set<std::string> reportedMissing;
     unsigned run = 0;
     bool disposed = false;
+    size_t lastPageBytes = 0; // the size of the last large texture made
+    bool heapDecodes = false; // some picture was decoded whole since the last trim
 
     std::string resolve(const std::string& p) const {
         std::string path = p;
@@ -271,71 +162,133 @@ struct AssetManager::State {
     void submit(Batch& b) {
         static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
         (void)imageInit;
-        b.jobs.resize(b.files.size());
+        b.loads.resize(b.files.size());
         if (!Texture::renderer()) return;
         for (size_t i = 0; i < b.files.size(); ++i) {
             const std::string& path = b.files[i];
             if (kindOf(path) == Kind::Picture && path.find("://") == std::string::npos &&
                 !atlases.count(assetName(path)))
-                b.jobs[i] = DecodePool::get().submit(path);
+                b.loads[i] = std::make_unique<Load>(path);
+        }
+    }
+
+    // How far a picture is moved on in one call.
+    struct Pace {
+        SteadyClock::time_point deadline;   // copying stops here...
+        bool atLeastOne = false;            // ...after one band at least
+        bool wait = false;                  // all of it, waiting for the decode (a patient frame)
+        bool patientRun = false;            // the run waits anyway: pages are made as they come
+        std::function<void()> whileWaiting; // called before each wait for the decode
+    };
+
+    // Makes the texture of a picture whose size is known. Away from a patient run, a large page
+    // is made only in memory touched beforehand (WarmMemory): false while it waits for that.
+    bool makeTexture(Load& l, const decode::Job::Status& st, const Pace& pace) {
+        const size_t bytes = size_t(st.width) * size_t(st.height) * 4;
+        if (!pace.patientRun && bytes >= kWarmPage) {
+            if (!decode::WarmMemory::get().release(bytes)) return false;
+            lastPageBytes = bytes;
+        }
+        l.owner = Texture::renderer();
+        l.texture = SDL_CreateTexture(l.owner, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, st.width,
+                                      st.height);
+        if (!l.texture) l.fail(std::string("upload: ") + SDL_GetError());
+        return l.texture != nullptr;
+    }
+
+    // Copies what is decoded of a picture into its texture, as far as `pace` lets it.
+    static void copyBands(Load& l, const decode::Job::Status& st, Pace& pace) {
+        auto more = [&] {
+            return pace.wait || std::exchange(pace.atLeastOne, false) || SteadyClock::now() < pace.deadline;
+        };
+        if (st.whole) {
+            SDL_Surface* s = st.state == decode::Job::State::Done ? l.job->surface() : nullptr;
+            while (s && l.uploaded < s->h && more()) {
+                SDL_Rect band{0, l.uploaded, s->w, std::min(decode::kBandRows, s->h - l.uploaded)};
+                SDL_UpdateTexture(l.texture, &band,
+                                  static_cast<const uint8_t*>(s->pixels) + size_t(l.uploaded) * s->pitch,
+                                  s->pitch);
+                l.uploaded += band.h;
+            }
+            return;
+        }
+        decode::Band band;
+        while (l.uploaded < st.height && more() && l.job->takeBand(band)) {
+            SDL_Rect r{0, band.row, st.width, band.rows};
+            SDL_UpdateTexture(l.texture, &r, band.pixels.data(), st.width * 4);
+            l.uploaded += band.rows;
+            l.job->giveBack(std::move(band));
+        }
+    }
+
+    // Moves a picture on: its texture once its size is known, then the decoded bands into it.
+    // True once it is finished or has failed.
+    bool pump(Load& l, Pace pace) {
+        using State = decode::Job::State;
+        if (l.done || l.failed) return true;
+        if (l.texture && l.owner != Texture::renderer()) { // gone with its renderer: again
+            l.texture = nullptr;
+            l.uploaded = 0;
+            const std::string path = l.job->path();
+            l.job->cancel();
+            l.job = decode::Pool::get().submit(path);
+        }
+        for (;;) {
+            const auto st = l.job->status();
+            if (st.state == State::Failed || st.state == State::Cancelled) {
+                l.fail(st.error.empty() ? "cannot decode" : st.error);
+                return true;
+            }
+            if (st.sized && !l.texture && !makeTexture(l, st, pace)) return l.failed;
+            if (l.texture) {
+                copyBands(l, st, pace);
+                if (l.uploaded >= st.height) {
+                    heapDecodes = heapDecodes || st.whole;
+                    l.opaque = l.job->status().opaque;
+                    l.done = true;
+                    l.job.reset(); // frees what was decoded
+                    return true;
+                }
+            }
+            if (!pace.wait) return false;
+            if (pace.whileWaiting) pace.whileWaiting();
+            l.job->decodeHere();
         }
     }
 
     // Moves the current file of a batch on. Returns true when it is done; false when it waits
     // for its decode (only when not `patient`) or has rows left to copy after the deadline.
-    bool advance(Batch& b, bool patient, std::chrono::steady_clock::time_point deadline) {
+    bool advance(Batch& b, bool patient, SteadyClock::time_point deadline, bool patientRun) {
         const std::string& path = b.files[b.next];
         if (kindOf(path) != Kind::Picture || path.find("://") != std::string::npos) {
             loadOne(b, path);
             return true;
         }
         std::string name = assetName(path);
+        std::unique_ptr<Load>& load = b.loads[b.next];
         if (atlases.count(name)) {
+            load.reset();
             trace("asset skipped: " + path + " (" + name + " is already loaded)");
             return true;
         }
-        if (b.upload && b.upload->owner != Texture::renderer()) b.upload.reset();
         if (!Texture::renderer()) {
+            load.reset();
             fail(path, "no renderer");
             return true;
         }
-        std::shared_ptr<Job>& job = b.jobs[b.next];
-        if (!job) job = DecodePool::get().submit(path); // no renderer when the batch began
-        if (!job->ready()) {
-            if (!patient) return false;
-            job->wait();
-        }
-        Decoded& d = job->result;
-        if (!d.surface) {
-            fail(path, d.error.empty() ? "cannot decode" : d.error);
-            job.reset();
+        if (!load) load = std::make_unique<Load>(path); // no renderer when the batch began
+        Pace pace{deadline, true, patient, patientRun, {}};
+        // While this one is awaited, the pictures behind it keep their decoders going.
+        if (patient) pace.whileWaiting = [this, &b] { pumpAhead(b, SteadyClock::time_point::max(), true); };
+        if (!pump(*load, std::move(pace))) return false;
+        if (load->failed) {
+            fail(path, load->error);
+            load.reset();
             return true;
         }
-        SDL_Surface* s = d.surface.get();
-        if (!b.upload) {
-            b.upload = std::make_unique<Upload>();
-            b.upload->texture = SDL_CreateTexture(Texture::renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_STATIC, s->w, s->h);
-            if (!b.upload->texture) {
-                fail(path, std::string("upload: ") + SDL_GetError());
-                b.upload.reset();
-                job.reset();
-                return true;
-            }
-        }
-        Upload& u = *b.upload;
-        do {
-            const int rows = std::min(kUploadRows, s->h - u.row);
-            SDL_Rect band{0, u.row, s->w, rows};
-            SDL_UpdateTexture(u.texture, &band,
-                              static_cast<const uint8_t*>(s->pixels) + size_t(u.row) * s->pitch, s->pitch);
-            u.row += rows;
-        } while (u.row < s->h && (patient || std::chrono::steady_clock::now() < deadline));
-        if (u.row < s->h) return false;
-        SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
-        auto tex = Texture::adopt(std::exchange(u.texture, nullptr), true, d.opaque);
-        b.upload.reset();
-        job.reset(); // frees the decoded pixels
+        SDL_SetTextureBlendMode(load->texture, SDL_BLENDMODE_BLEND);
+        auto tex = Texture::adopt(std::exchange(load->texture, nullptr), true, load->opaque);
+        load.reset();
         if (!tex) {
             fail(path, "upload");
             return true;
@@ -343,6 +296,28 @@ struct AssetManager::State {
         tex->name = name;
         b.pictures.push_back({tex->name, std::move(tex)});
         return true;
+    }
+
+    // The pictures after the current file: their textures and decoded bands, while time is left.
+    void pumpAhead(Batch& b, SteadyClock::time_point deadline, bool patientRun) {
+        for (size_t i = b.next + 1; i < b.loads.size() && SteadyClock::now() < deadline; ++i)
+            if (b.loads[i]) pump(*b.loads[i], Pace{deadline, false, false, patientRun, {}});
+    }
+
+    // Gets memory ready for the next large pages pictures wait for (their sizes, or the last
+    // page's while a size is unknown), and lets go of it when none waits.
+    void prepareNextPages() {
+        std::vector<size_t> need;
+        for (auto& b : batches)
+            for (size_t i = b->next; i < b->loads.size() && need.size() < decode::WarmMemory::kAhead; ++i) {
+                const Load* l = b->loads[i].get();
+                if (!l || l->texture || l->done || l->failed || !l->job) continue;
+                const auto st = l->job->status();
+                const size_t bytes = st.sized ? size_t(st.width) * size_t(st.height) * 4 : lastPageBytes;
+                if (bytes >= kWarmPage) need.push_back(bytes);
+            }
+        decode::WarmMemory::get().want(need, softwareRenderer() ? decode::WarmMemory::Kind::Simd
+                                                                : decode::WarmMemory::Kind::Aligned);
     }
 
     bool addTexture(const std::string& name, std::shared_ptr<Texture> t, const std::string& from) {
@@ -399,6 +374,12 @@ struct AssetManager::State {
         return !self->disposed;
     }
 
+    static bool softwareRenderer() {
+        SDL_RendererInfo info{};
+        return Texture::renderer() && SDL_GetRendererInfo(Texture::renderer(), &info) == 0 &&
+               (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+
     // Tests on a manual clock (and runs without an application) wait for decodes, so that a
     // batch of n files reports 1 within n frames however slow the machine; a real clock never
     // waits.
@@ -409,14 +390,19 @@ struct AssetManager::State {
 
     static void step(const std::shared_ptr<State>& self) {
         auto& s = *self;
+        const bool waits = patient();
+        advanceBatches(self, waits);
+        if (!waits && !s.disposed) s.prepareNextPages();
+    }
+
+    static void advanceBatches(const std::shared_ptr<State>& self, bool waits) {
+        auto& s = *self;
         unsigned thisRun = ++s.run;
         // Batches made during this run (by a progress callback) wait for the next frame.
         std::vector<std::shared_ptr<Batch>> now;
         for (auto& b : s.batches)
             if (b->createdRun < thisRun) now.push_back(b);
-        using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + kFrameBudget;
-        const bool waits = patient();
+        const auto deadline = SteadyClock::now() + kFrameBudget;
         bool finishedAny = false;
         while (!now.empty()) {
             bool progressed = false;
@@ -425,7 +411,10 @@ struct AssetManager::State {
                 if (b.next > b.files.size()) continue; // already reported 1
                 if (b.next < b.files.size()) {
                     // A patient frame waits out its first file; nothing else ever blocks.
-                    if (!s.advance(b, waits && !finishedAny, deadline)) continue;
+                    if (!s.advance(b, waits && !finishedAny, deadline, waits)) {
+                        s.pumpAhead(b, deadline, waits);
+                        continue;
+                    }
                     finishedAny = true;
                 }
                 ++b.next;
@@ -434,15 +423,17 @@ struct AssetManager::State {
                     b.next = b.files.size() + 1;
                     s.finish(b);
                     std::erase(s.batches, bp);
-                    // Freed decode buffers go back to the system once nothing loads.
-                    if (s.batches.empty()) malloc_trim(0);
+                    // Pictures decoded whole went through the heap, and glibc keeps what they
+                    // freed: it goes back to the system once nothing loads (bands never stay).
+                    if (s.batches.empty() && std::exchange(s.heapDecodes, false))
+                        decode::Pool::get().chore([] { malloc_trim(0); });
                     if (!report(self, b, 1.0)) return;
                 } else if (!report(self, b, double(b.next) / double(b.files.size()))) {
                     return;
                 }
-                if (Clock::now() >= deadline) return;
+                if (SteadyClock::now() >= deadline) return;
             }
-            if (Clock::now() >= deadline || !progressed) return;
+            if (SteadyClock::now() >= deadline || !progressed) return;
         }
     }
 };

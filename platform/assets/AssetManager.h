@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/FrameHooks.h"
 #include "platform/assets/TextureAtlas.h"
 #include "platform/render/Texture.h"
@@ -10,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Sound;
 

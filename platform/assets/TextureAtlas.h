@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Texture.h"
 
 #include <memory>
@@ -8,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // One atlas page and its regions, from a description of the form
 //   <TextureAtlas imagePath="hall1.png">

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Standard alphabet (RFC 4648) with "=" padding.
 std::string base64Encode(std::span<const std::uint8_t> bytes);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Verifies a detached Ed25519 signature (64 bytes) over `message` with a raw 32-byte
 // public key. Any malformed input is simply "not verified".

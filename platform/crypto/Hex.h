@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Bytes as hexadecimal digits, two a byte (digests).
 inline std::string hexText(const unsigned char* bytes, std::size_t n, bool upperCase) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // SHA-256 (FIPS 180-4) of the bytes as given, as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);

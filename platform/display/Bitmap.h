@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,7 +10,7 @@
 
 struct SDL_Surface;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Texture;
 

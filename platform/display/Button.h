@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 enum class ButtonState { Up, Down, Over, Disabled };
 

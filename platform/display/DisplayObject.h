@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/Weak.h"
 #include "platform/event/Event.h"
 #include "platform/render/Geometry.h"
@@ -8,7 +10,7 @@
 #include <string>
 #include <utility>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Renderer;
 class Sprite;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/DisplayObject.h"
 
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Texture;
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/anim/Juggler.h"
 #include "platform/display/Image.h"
 
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Frame animation: an image whose texture steps through `frames` at `fps`. Put it on
 // the shared clip clock with Juggler::clips().add(clip); it advances only while it

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/DisplayObject.h"
 
 #include <cstdint>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A solid colour rectangle at (0, 0) of its own size. Width and height set its size
 // (0 allowed), not its scale.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Geometry.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 class Texture;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/DisplayObject.h"
 
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A container: children drawn in order, the last on top. Negative indices count from
 // the end (-1 is the last child). Adding a child that has a parent moves it.

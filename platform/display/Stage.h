@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/Sprite.h"
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The root of a display list. Its coordinates are the stage's: design units for the
 // game stage, device pixels for the overlay. Touches on empty space hit the stage itself.

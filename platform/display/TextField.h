@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/DisplayObject.h"
 #include "platform/text/TextContent.h"
 #include "platform/text/TextFormat.h"
 
 #include <string>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A text in a fixed box: plain text or the inert HTML subset, with a format of its own
 // (a copy of the one it is given). The box never grows, unless auto-height is on; text

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <any>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class EventDispatcher;
 

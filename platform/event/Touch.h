@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Geometry.h"
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 

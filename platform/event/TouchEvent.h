@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/event/Event.h"
 #include "platform/event/Touch.h"
 
 #include <optional>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A "touch" event: bubbles from the touch's target. `touches()` holds the touch that
 // changed first, then the other touches of the same stage, in phase Stationary.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -9,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The app's two folders and plain file operations. The application sets both folders at
 // start (tests use temporary ones). Nothing here throws; failures are false or nullopt.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -7,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Thin helpers over pugixml. No DTDs or external entities are ever fetched or expanded;
 // bad input (not well-formed, not exactly one root element) gives nullptr with *error

@@ -5,15 +5,69 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// SDL_mixer is opened with the first sound, not linked: it brings a dozen libraries
+// (synthesisers, codecs) that every start would otherwise map and bind before the window
+// exists. Its functions are reached through this table; only a device backend calls them.
+struct MixerApi {
+// clang-format off
+#define DRAVIK_MIX_FUNCTIONS(X)                                                                   \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(QuerySpec)                    \
+    X(LoadWAV_RW) X(LoadMUS_RW) X(FreeChunk) X(FreeMusic) X(QuickLoad_RAW) X(PlayChannelTimed)    \
+    X(HaltChannel) X(HaltMusic) X(Playing) X(PlayingMusic) X(Volume) X(VolumeMusic)                \
+    X(FadeInMusicPos) X(MusicDuration)
+// clang-format on
+#define DRAVIK_MIX_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
+    DRAVIK_MIX_FUNCTIONS(DRAVIK_MIX_MEMBER)
+#undef DRAVIK_MIX_MEMBER
+    bool loaded = false;
+    std::string error; // why it could not be opened
+
+    // Opens the library once; false (with `error`) when it or one of its functions is missing.
+    bool load() {
+        if (loaded || !error.empty()) return loaded;
+        void* lib = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            error = why ? why : "SDL_mixer not found";
+            return false;
+        }
+        bool all = true;
+#define DRAVIK_MIX_LOAD(name)                                                                                \
+    name = reinterpret_cast<decltype(name)>(dlsym(lib, "Mix_" #name));                                       \
+    all = all && name;
+        DRAVIK_MIX_FUNCTIONS(DRAVIK_MIX_LOAD)
+#undef DRAVIK_MIX_LOAD
+#undef DRAVIK_MIX_FUNCTIONS
+        if (!all) {
+            error = "SDL_mixer lacks a function";
+            return false; // the library stays loaded; nothing of it is called
+        }
+        return loaded = true;
+    }
+};
+
+MixerApi& mix() {
+    static MixerApi api;
+    return api;
+}
+
+} // namespace
 
 namespace detail {
 
@@ -26,8 +80,8 @@ struct SoundData {
     std::vector<std::uint8_t> bytes;
     double lengthMs = 0;
     ~SoundData() {
-        if (chunk) Mix_FreeChunk(chunk);
-        if (music) Mix_FreeMusic(music); // before the bytes it reads from
+        if (chunk) mix().FreeChunk(chunk);
+        if (music) mix().FreeMusic(music); // before the bytes it reads from
     }
 };
 
@@ -46,7 +100,7 @@ struct ChannelState {
     std::function<void()> onComplete;
     ~ChannelState() { releasePart(); }
     void releasePart() {
-        if (part) Mix_FreeChunk(part); // the view does not own the samples
+        if (part) mix().FreeChunk(part); // the view does not own the samples
         part = nullptr;
     }
 };
@@ -101,8 +155,8 @@ void ensureHook() {
 void closeDevice() {
     auto& m = mixer();
     if (m.backend == SoundMixer::Backend::Device) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix().HaltChannel(-1);
+        mix().HaltMusic();
         if (auto s = std::exchange(m.stream, nullptr)) {
             s->playing = false;
             s->onComplete = nullptr;
@@ -115,8 +169,8 @@ void closeDevice() {
                 s->onComplete = nullptr;
             }
         m.slots.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().CloseAudio();
+        mix().Quit();
     }
     if (m.sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.sdlAudio = false;
@@ -128,27 +182,31 @@ SoundMixer::Backend open() {
     if (m.backend != SoundMixer::Backend::Unopened) return m.backend;
     ensureHook();
     if (m.forcedSilent) return m.backend = SoundMixer::Backend::Silent;
+    if (!mix().load()) {
+        trace("sound: no SDL_mixer (" + mix().error + "), playing silently");
+        return m.backend = SoundMixer::Backend::Silent;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         trace(std::string("sound: no audio (") + SDL_GetError() + "), playing silently");
         return m.backend = SoundMixer::Backend::Silent;
     }
     m.sdlAudio = true;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         trace(std::string("sound: no audio device (") + Mix_GetError() + "), playing silently");
-        Mix_Quit();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m.sdlAudio = false;
         return m.backend = SoundMixer::Backend::Silent;
     }
-    m.slots.assign(static_cast<std::size_t>(Mix_AllocateChannels(16)), nullptr);
+    m.slots.assign(static_cast<std::size_t>(mix().AllocateChannels(16)), nullptr);
     return m.backend = SoundMixer::Backend::Device;
 }
 
 double chunkLengthMs(const Mix_Chunk* chunk) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!chunk || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
+    if (!chunk || !mix().QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
     double frameBytes = double(SDL_AUDIO_BITSIZE(format) / 8 * channels);
     return chunk->alen / frameBytes * 1000.0 / freq;
 }
@@ -183,14 +241,14 @@ void poll() {
     if (m.backend == SoundMixer::Backend::Device) {
         for (std::size_t i = 0; i < m.slots.size(); ++i) {
             auto& s = m.slots[i];
-            if (s && !Mix_Playing(int(i))) {
+            if (s && !mix().Playing(int(i))) {
                 auto done = std::move(s);
                 s = nullptr;
                 done->slot = -1;
                 finish(done);
             }
         }
-        if (m.stream && !Mix_PlayingMusic()) finish(std::exchange(m.stream, nullptr));
+        if (m.stream && !mix().PlayingMusic()) finish(std::exchange(m.stream, nullptr));
     }
     // Completions found on the previous frame (or by finishSilentPlays) go out now.
     auto ended = std::exchange(m.ended, {});
@@ -207,10 +265,10 @@ void halt(ChannelState& s) {
     s.playing = false;
     s.onComplete = nullptr;
     if (s.streamed && m.stream.get() == &s) {
-        Mix_HaltMusic();
+        mix().HaltMusic();
         m.stream = nullptr;
     } else if (s.slot >= 0 && m.backend == SoundMixer::Backend::Device) {
-        Mix_HaltChannel(s.slot);
+        mix().HaltChannel(s.slot);
         if (std::size_t(s.slot) < m.slots.size()) m.slots[std::size_t(s.slot)] = nullptr;
     }
     s.slot = -1;
@@ -236,16 +294,16 @@ std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, 
     if (open() == SoundMixer::Backend::Device && !wav && bytes.size() >= m.streamThreshold) {
         data->bytes = bytes;
         SDL_RWops* rw = SDL_RWFromConstMem(data->bytes.data(), int(data->bytes.size()));
-        data->music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        data->music = rw ? mix().LoadMUS_RW(rw, 1) : nullptr;
         if (!data->music) {
             trace("sound: cannot decode " + name + ": " + Mix_GetError());
             return nullptr;
         }
-        double seconds = Mix_MusicDuration(data->music);
+        double seconds = mix().MusicDuration(data->music);
         data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
     } else if (m.backend == SoundMixer::Backend::Device) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        data->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        data->chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
         if (!data->chunk) {
             trace("sound: cannot decode " + name + ": " + Mix_GetError());
             return nullptr;
@@ -305,7 +363,7 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
     if (startMs > 0) {
         int freq = 0, chans = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &chans);
+        mix().QuerySpec(&freq, &format, &chans);
         Uint32 frameBytes = Uint32(SDL_AUDIO_BITSIZE(format) / 8 * chans);
         double frames = std::floor(startMs * freq / 1000.0);
         Uint32 frameCount = frameBytes ? chunk->alen / frameBytes : 0;
@@ -315,7 +373,7 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
             return channel;
         }
         Uint32 offset = Uint32(frames) * frameBytes;
-        s->part = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+        s->part = mix().QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
         if (!s->part) {
             trace(std::string("sound: cannot start ") + data_->name + " late: " + Mix_GetError());
             finish(s);
@@ -324,17 +382,17 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
         chunk = s->part;
     }
 
-    int slot = Mix_PlayChannel(-1, chunk, s->endless ? -1 : loops);
+    int slot = mix().PlayChannelTimed(-1, chunk, s->endless ? -1 : loops, -1);
     if (slot < 0 && int(m.slots.size()) < kMaxChannels) {
-        m.slots.resize(std::size_t(Mix_AllocateChannels(int(m.slots.size()) * 2)), nullptr);
-        slot = Mix_PlayChannel(-1, chunk, s->endless ? -1 : loops);
+        m.slots.resize(std::size_t(mix().AllocateChannels(int(m.slots.size()) * 2)), nullptr);
+        slot = mix().PlayChannelTimed(-1, chunk, s->endless ? -1 : loops, -1);
     }
     if (slot < 0) {
         trace(std::string("sound: cannot play ") + data_->name + ": " + Mix_GetError());
         finish(s);
         return channel;
     }
-    Mix_Volume(slot, int(std::lround(s->volume * MIX_MAX_VOLUME)));
+    mix().Volume(slot, int(std::lround(s->volume * MIX_MAX_VOLUME)));
     // A channel that ended since the last poll may be taken again at once: its old play
     // is complete.
     if (std::size_t(slot) >= m.slots.size()) m.slots.resize(std::size_t(slot) + 1, nullptr);
@@ -363,11 +421,11 @@ std::shared_ptr<SoundChannel> Sound::playStreamed(const std::shared_ptr<detail::
         old->playing = false;
         old->onComplete = nullptr;
     }
-    Mix_HaltMusic();
-    Mix_VolumeMusic(int(std::lround(s->volume * MIX_MAX_VOLUME)));
+    mix().HaltMusic();
+    mix().VolumeMusic(int(std::lround(s->volume * MIX_MAX_VOLUME)));
     // The stream counts plays, not repeats; a start position applies to the first play.
     int plays = s->endless ? -1 : loops + 1;
-    if (Mix_FadeInMusicPos(data_->music, plays, 0, startMs / 1000.0) != 0) {
+    if (mix().FadeInMusicPos(data_->music, plays, 0, startMs / 1000.0) != 0) {
         trace(std::string("sound: cannot play ") + data_->name + ": " + Mix_GetError());
         finish(s);
         return channel;
@@ -389,9 +447,9 @@ void SoundChannel::setVolume(double volume) {
     state_->volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     record({SoundCall::Op::Volume, state_->sound->name, 0, 0, state_->volume, state_->id});
     if (state_->playing && state_->streamed && mixer().stream == state_)
-        Mix_VolumeMusic(int(std::lround(state_->volume * MIX_MAX_VOLUME)));
+        mix().VolumeMusic(int(std::lround(state_->volume * MIX_MAX_VOLUME)));
     else if (state_->playing && state_->slot >= 0 && mixer().backend == SoundMixer::Backend::Device)
-        Mix_Volume(state_->slot, int(std::lround(state_->volume * MIX_MAX_VOLUME)));
+        mix().Volume(state_->slot, int(std::lround(state_->volume * MIX_MAX_VOLUME)));
 }
 
 void SoundChannel::stop() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -8,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Form fields in the order they are sent.
 using HttpForm = std::vector<std::pair<std::string, std::string>>;

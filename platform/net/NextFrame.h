@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/FrameHooks.h"
 
 #include <functional>
 #include <memory>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Runs a function once, in the next run of a frame phase (Network by default), so that
 // an outcome known at once still arrives later, as callers expect. Destroying or

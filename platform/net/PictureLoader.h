@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/net/UrlLoader.h"
 #include "platform/render/SurfacePtr.h"
 
@@ -9,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 struct PictureOptions {
     int timeoutMs = 10000;           // silence time-out of the download

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Handlers are called only from poll() on the frame thread, never inside connect(),
 // write(), flush() or close(), and never after close() or destruction. A handler may

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/net/HttpClient.h"
 #include "platform/net/NextFrame.h"
 
@@ -8,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 enum class LoadErrorKind {
     Io,       // missing file, transport failure, time-out, HTTP status outside 200-299

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 struct Point {
     float x = 0, y = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -61,6 +62,15 @@ void Renderer::endFrame() {
 
 void Renderer::setTarget(SDL_Texture* target) {
     flush();
+    if (target) {
+        // A picture drawn into: what the window frame gathered goes out first (it may show
+        // that picture as it was), and the rest of the frame is drawn as it comes.
+        if (gathering_) {
+            sendGathered();
+            stopGathering();
+        }
+        lastValid_ = false;
+    }
     // Drawing into a picture (RenderTexture) is never covered by the window's frame.
     cover_ = nullptr;
     coverPath_.clear();
@@ -69,7 +79,48 @@ void Renderer::setTarget(SDL_Texture* target) {
     batch_.clipped = false;
 }
 
-void Renderer::renderFrame(const std::vector<Tree>& trees) {
+void Renderer::sendGathered() {
+    if (submitted_ == 0 && frame_.clears) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    }
+    const Batch pending = batch_;
+    for (; submitted_ < frame_.batches.size(); ++submitted_) {
+        const Gathered& g = frame_.batches[submitted_];
+        batch_ = g.batch;
+        submit(g.firstVert, g.verts, g.firstIndex, g.indices);
+    }
+    batch_ = pending;
+}
+
+void Renderer::stopGathering() {
+    gathering_ = false;
+    verts_.clear();
+    indices_.clear();
+    batchStart_ = batchIndexStart_ = 0;
+}
+
+bool Renderer::sameAsDrawn() const {
+    const Frame& o = drawn_;
+    if (!lastValid_ || frame_.clears != o.clears || frame_.width != o.width || frame_.height != o.height ||
+        frame_.pictures != o.pictures || frame_.batches.size() != o.batches.size() ||
+        verts_.size() != o.verts.size() || indices_.size() != o.indices.size())
+        return false;
+    for (size_t i = 0; i < frame_.batches.size(); ++i) {
+        const Gathered &a = frame_.batches[i], &b = o.batches[i];
+        if (a.batch.page != b.batch.page || a.batch.blend != b.batch.blend ||
+            a.batch.smoothing != b.batch.smoothing || a.batch.clipped != b.batch.clipped ||
+            (a.batch.clipped && !sameRect(a.batch.clip, b.batch.clip)) || a.firstVert != b.firstVert ||
+            a.verts != b.verts || a.firstIndex != b.firstIndex || a.indices != b.indices)
+            return false;
+    }
+    return (verts_.empty() ||
+            std::memcmp(verts_.data(), o.verts.data(), verts_.size() * sizeof(SDL_Vertex)) == 0) &&
+           (indices_.empty() ||
+            std::memcmp(indices_.data(), o.indices.data(), indices_.size() * sizeof(int)) == 0);
+}
+
+bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
     now_ = {};
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -79,15 +130,40 @@ void Renderer::renderFrame(const std::vector<Tree>& trees) {
     coverPath_.clear();
     for (auto it = trees.rbegin(); it != trees.rend() && !cover_; ++it)
         if (it->root) findCover(*it->root, it->toDevice, 1.0f, SDL_BLENDMODE_BLEND);
-    if (!cover_) {
-        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-        SDL_RenderClear(sdl_);
-    }
+    frame_.batches.clear();
+    frame_.clears = !cover_;
+    frame_.width = targetW_;
+    frame_.height = targetH_;
+    frame_.pictures = Texture::generation();
+    gathering_ = true;
+    submitted_ = 0;
     for (const Tree& t : trees)
         if (t.root) renderTree(*t.root, t.toDevice);
     cover_ = nullptr;
     coverPath_.clear();
+    flush();
+    if (!gathering_) { // a picture was drawn into meanwhile: the frame went out as it came
+        endFrame();
+        return true;
+    }
+    if (skipIfSame && sameAsDrawn()) {
+        stopGathering();
+        last_ = now_;
+        return false;
+    }
+    sendGathered();
+    // The frame's buffers become the frame drawn last; the old ones are reused.
+    std::swap(drawn_.batches, frame_.batches);
+    drawn_.verts.swap(verts_);
+    drawn_.indices.swap(indices_);
+    drawn_.clears = frame_.clears;
+    drawn_.width = frame_.width;
+    drawn_.height = frame_.height;
+    drawn_.pictures = frame_.pictures;
+    lastValid_ = true;
+    stopGathering();
     endFrame();
+    return true;
 }
 
 // Searches the tree top-down for an object whose own content paints every pixel of the
@@ -187,7 +263,7 @@ void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst
     float a = state_.alpha * alpha;
     if (a <= 0 || dst.width == 0 || dst.height == 0) return;
     Batch b{page, state_.blend, page ? smoothing : true, state_.clipped, state_.clip};
-    if (!verts_.empty() && !sameBatch(b)) flush();
+    if (verts_.size() > batchStart_ && !sameBatch(b)) flush();
     batch_ = b;
 
     const Matrix& m = state_.matrix;
@@ -200,7 +276,7 @@ void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst
         u1 = src.right() / pageW;
         v1 = src.bottom() / pageH;
     }
-    int base = int(verts_.size());
+    int base = int(verts_.size() - batchStart_); // indices count from the batch's first vertex
     auto vert = [&](float x, float y, float u, float v) {
         Point p = m.apply({x, y});
         verts_.push_back(SDL_Vertex{{p.x, p.y}, col, {u, v}});
@@ -228,7 +304,23 @@ void Renderer::drawTexture(const Texture& tex, const Rect& dst, uint32_t rgb, fl
 }
 
 void Renderer::flush() {
-    if (verts_.empty()) return;
+    if (verts_.size() == batchStart_) return;
+    now_.drawCalls++;
+    if (gathering_) {
+        frame_.batches.push_back({batch_, batchStart_, verts_.size() - batchStart_, batchIndexStart_,
+                                  indices_.size() - batchIndexStart_});
+        batchStart_ = verts_.size();
+        batchIndexStart_ = indices_.size();
+        return;
+    }
+    submit(0, verts_.size(), 0, indices_.size());
+    verts_.clear();
+    indices_.clear();
+}
+
+// Sends one batch to SDL: `verts` vertices from `firstVert`, `indices` indices (relative to the
+// batch's first vertex) from `firstIndex`, in batch_'s state.
+void Renderer::submit(size_t firstVert, size_t verts, size_t firstIndex, size_t indices) {
     if (batch_.clipped)
         SDL_RenderSetClipRect(sdl_, &batch_.clip);
     else
@@ -239,21 +331,18 @@ void Renderer::flush() {
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
     }
+    const SDL_Vertex* v = verts_.data() + firstVert;
     // SDL's software triangle path reads past the texture for large textured quads (SDL
     // 2.26): textured batches there go through the blitter.
     if (software_ && batch_.page)
-        flushSoftware();
+        flushSoftware(v, verts);
     else if (software_)
-        flushSolidSoftware();
+        flushSolidSoftware(v, verts);
     else
-        SDL_RenderGeometry(sdl_, batch_.page, verts_.data(), int(verts_.size()), indices_.data(),
-                           int(indices_.size()));
-    now_.drawCalls++;
-    verts_.clear();
-    indices_.clear();
+        SDL_RenderGeometry(sdl_, batch_.page, v, int(verts), indices_.data() + firstIndex, int(indices));
 }
 
-void Renderer::flushSolidSoftware() {
+void Renderer::flushSolidSoftware(const SDL_Vertex* verts, size_t count) {
     // The software triangle rasteriser fills a solid quad through a temporary surface per
     // triangle. An axis-aligned one is a rectangle: its pixels are those between the corners
     // cut to whole pixels (the rasteriser truncates each corner), and filling them gives the
@@ -269,11 +358,11 @@ void Renderer::flushSolidSoftware() {
             for (int k : quad)
                 idx.push_back(int(q * 4) + k);
         SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
-        SDL_RenderGeometry(sdl_, nullptr, &verts_[first], int(pending * 4), idx.data(), int(idx.size()));
+        SDL_RenderGeometry(sdl_, nullptr, &verts[first], int(pending * 4), idx.data(), int(idx.size()));
         pending = 0;
     };
-    for (size_t i = 0; i + 3 < verts_.size(); i += 4) {
-        const SDL_Vertex* v = &verts_[i];
+    for (size_t i = 0; i + 3 < count; i += 4) {
+        const SDL_Vertex* v = &verts[i];
         bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
                        v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
         const SDL_Color& c = v[0].color;
@@ -298,14 +387,14 @@ void Renderer::flushSolidSoftware() {
     SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
 }
 
-void Renderer::flushSoftware() {
+void Renderer::flushSoftware(const SDL_Vertex* verts, size_t count) {
     // The software renderer rasterises triangles pixel by pixel but has a fast scaled
     // blitter; axis-aligned quads go through the blitter, one copy each. The batch
     // still counts as one draw call: that is what a GPU renderer would issue.
     int pw = 0, ph = 0;
     SDL_QueryTexture(batch_.page, nullptr, nullptr, &pw, &ph);
-    for (size_t i = 0; i + 3 < verts_.size(); i += 4) {
-        const SDL_Vertex* v = &verts_[i];
+    for (size_t i = 0; i + 3 < count; i += 4) {
+        const SDL_Vertex* v = &verts[i];
         bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
                        v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
         if (!aligned) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Geometry.h"
 
 #include <SDL.h>
@@ -7,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 class Texture;
@@ -45,11 +47,20 @@ public:
     // A whole frame into the window: the trees bottom to top, each with its own mapping to
     // pixels. Whatever lies under the topmost object that paints the whole window opaquely
     // is not drawn (nor counted), and then the window is not cleared either.
+    //
+    // The frame is gathered before it is drawn. With `skipIfSame`, a frame that would draw
+    // exactly what the frame drawn before it drew (the same quads, colours, pages, clips and
+    // blending, into a window of the same size, with no picture made, freed or drawn into since
+    // and no invalidate() between) is not drawn at all: the window still holds it. Returns
+    // whether it drew. The counters describe the frame either way.
     struct Tree {
         DisplayObject* root;
         Matrix toDevice;
     };
-    void renderFrame(const std::vector<Tree>& trees);
+    bool renderFrame(const std::vector<Tree>& trees, bool skipIfSame = false);
+    // What the window holds is unknown (it was exposed, resized or drawn into by others): the
+    // next frame draws.
+    void invalidate() { lastValid_ = false; }
 
     // For render() implementations.
     // Draws a child with its transform, alpha, blend mode and mask applied.
@@ -85,10 +96,28 @@ private:
         bool clipped = false;
         SDL_Rect clip{0, 0, 0, 0};
     };
+    // A batch gathered for the window frame: its vertices and indices (relative to its first
+    // vertex) in verts_ and indices_.
+    struct Gathered {
+        Batch batch;
+        size_t firstVert, verts, firstIndex, indices;
+    };
+    struct Frame {
+        std::vector<Gathered> batches;
+        std::vector<SDL_Vertex> verts; // the frame drawn last's (the gathered one's are in verts_)
+        std::vector<int> indices;
+        bool clears = false;
+        int width = 0, height = 0;
+        uint64_t pictures = 0; // Texture::generation() when gathered
+    };
     bool sameBatch(const Batch& b) const;
+    void submit(size_t firstVert, size_t verts, size_t firstIndex, size_t indices);
+    void sendGathered();      // what the frame gathered and has not sent yet, in order
+    void stopGathering();     // the rest is drawn as it comes
+    bool sameAsDrawn() const; // the frame gathered draws what the frame drawn last drew
     bool maskClip(DisplayObject& obj, SDL_Rect& out) const;
-    void flushSoftware();
-    void flushSolidSoftware();
+    void flushSoftware(const SDL_Vertex* v, size_t count);
+    void flushSolidSoftware(const SDL_Vertex* v, size_t count);
     bool findCover(DisplayObject& obj, const Matrix& parent, float alpha, SDL_BlendMode blend);
 
     SDL_Renderer* sdl_;
@@ -104,6 +133,13 @@ private:
     // in coverPath_.
     DisplayObject* cover_ = nullptr;
     std::vector<DisplayObject*> coverPath_;
+    // While a window frame is gathered: batches go to frame_ instead of SDL. A picture drawn
+    // into meanwhile sends what was gathered and draws the rest at once.
+    bool gathering_ = false;
+    size_t batchStart_ = 0, batchIndexStart_ = 0; // where the pending batch begins
+    size_t submitted_ = 0;                        // batches of frame_ already sent
+    Frame frame_, drawn_;                         // the frame being gathered, the frame drawn last
+    bool lastValid_ = false;
 };
 
 } // namespace platform

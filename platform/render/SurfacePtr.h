@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <memory>
 
 struct SDL_Surface;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // An SDL surface owned by whoever holds it (decoded pictures, rendered text).
 struct SurfaceDeleter {

@@ -7,6 +7,7 @@
 namespace platform {
 namespace {
 SDL_Renderer* gRenderer = nullptr;
+uint64_t gGeneration = 0;
 
 // Root textures that own a GPU page, so that the pages can be released with the renderer.
 std::unordered_set<Texture*>& pages() {
@@ -17,6 +18,7 @@ std::unordered_set<Texture*>& pages() {
 
 void Texture::setRenderer(SDL_Renderer* r) {
     if (r == gRenderer) return;
+    ++gGeneration;
     for (Texture* t : pages()) {
         if (t->sdl_ && gRenderer) SDL_DestroyTexture(t->sdl_);
         t->sdl_ = nullptr;
@@ -26,6 +28,9 @@ void Texture::setRenderer(SDL_Renderer* r) {
 }
 SDL_Renderer* Texture::renderer() {
     return gRenderer;
+}
+uint64_t Texture::generation() {
+    return gGeneration;
 }
 
 std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing, bool opaque) {
@@ -40,6 +45,7 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing, bool o
     t->setSmoothing(smoothing);
     t->opaque_ = opaque;
     pages().insert(t.get());
+    ++gGeneration;
     return t;
 }
 
@@ -99,6 +105,7 @@ std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect regi
 
 Texture::~Texture() {
     if (sdl_) {
+        ++gGeneration;
         pages().erase(this);
         if (gRenderer) SDL_DestroyTexture(sdl_);
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,7 +12,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A picture on the GPU, or a region of one (an atlas entry). Textures are shared:
 // whoever holds a shared_ptr keeps the pixels alive, and nobody frees them by hand.
@@ -35,6 +38,10 @@ public:
     // so textures that outlive the renderer become empty instead of dangling.
     static void setRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* renderer();
+    // Counts the pages made, freed or released so far: two window frames drawn with the same
+    // count and the same draw calls drew the same pixels (a page's pixels change only while it
+    // is made, or when drawn into, which the renderer sees).
+    static uint64_t generation();
 
     ~Texture();
     Texture(const Texture&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The analytics service: a session opened with the app's key, named events (optionally
 // with parameters), timed events and errors. Fire and forget: nothing answers.

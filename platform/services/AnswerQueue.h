@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/FrameHooks.h"
 
 #include <cstddef>
@@ -7,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // Answers of the desktop service stand-ins: each is posted during a call and delivered
 // on a later frame (network phase), never inside the call that asked.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/services/Analytics.h"
 #include "platform/services/SocialLogin.h"
 #include "platform/services/StoreBilling.h"
 
 #include <memory>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The device services of this build. The desktop build uses the stand-ins; a port
 // installs its own. The desktop accessors give the stand-in (for scripting in tests),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/services/AnswerQueue.h"
 
 #include <deque>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 struct LoginResult {
     enum class Kind { Success, Cancel, Error };

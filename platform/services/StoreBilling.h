@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/services/AnswerQueue.h"
 
 #include <nlohmann/json.hpp>
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 struct StoreProduct {
     std::string productId, title, description, price, currency;

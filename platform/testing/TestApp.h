@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/app/Application.h"
 #include "platform/render/Renderer.h"
 
@@ -9,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class DisplayObject;
 class Stage;

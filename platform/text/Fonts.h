@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <string>
 #include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The fonts text is drawn with. A face name picks the first font of a chain; characters
 // that font lacks fall back along the chain: the general font (DejaVu Sans, with its bold

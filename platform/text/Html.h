@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/text/TextFormat.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A stretch of text in one style. `format.horizontalAlign` is the alignment of the
 // paragraph the run belongs to. Text is valid UTF-8 and "\n" is the only line break.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/text/TextFormat.h"
 #include "platform/text/TextLayout.h"
 
 #include <string>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // What a text field shows, and its rendered texture. The texture is made again only
 // when the text, the format, the box or the pixel scale change.

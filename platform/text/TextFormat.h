@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/render/SurfacePtr.h"
 #include "platform/text/Fonts.h"
 #include "platform/text/Html.h"
@@ -11,7 +13,7 @@
 
 struct SDL_Surface;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 class Texture;
 

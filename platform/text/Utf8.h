@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace platform::utf8 {
+namespace PLATFORM_API platform {
+namespace utf8 {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -30,4 +33,5 @@ std::string prefix(std::string_view s, size_t count);
 // Removes the last character (a whole code point, never half of one).
 void popBack(std::string& s);
 
-} // namespace platform::utf8
+} // namespace utf8
+} // namespace platform

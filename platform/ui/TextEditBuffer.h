@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // The text of a single-line editor: valid UTF-8, no control characters, at most
 // maxChars characters (code points; 0 = no limit). Edits are whole characters. With the

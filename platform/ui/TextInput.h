@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Export.h"
+
 #include "platform/display/DisplayObject.h"
 #include "platform/text/TextContent.h"
 #include "platform/text/TextFormat.h"
@@ -11,7 +13,7 @@
 
 union SDL_Event;
 
-namespace platform {
+namespace PLATFORM_API platform {
 
 // A single-line editable text on SDL's text input. A tap gives it the focus (when it is
 // editable); typing appends, Backspace removes the last character, Ctrl+V pastes, a

@@ -456,6 +456,19 @@ TEST_F(AssetsTest, ArtKeepsClearOfWhatTheScreensPlaceNearIt) {
     for (int y = 285; y < 335; y += 7)
         for (int x = 630; x < 830; x += 9)
             EXPECT_EQ(alphaOf(*atlases_, "game_wait_bg", x - tipX, y - tipY), 255) << x << "," << y;
+    // The guide's pictures end inside their frames: the other seats' coin lines above the
+    // picture's bottom, a fanned hand's leaning cards inside its sides.
+    for (const char* t : {"newbie_player_other", "newbie_player_otherup"}) {
+        auto [sw, sh] = size(t);
+        EXPECT_LT(drawnRows(*atlases_, t, sw, sh).second, sh - 2) << t << ": cut at the bottom";
+    }
+    for (const char* t : {"newbie_pokerseen", "newbie_poker"}) {
+        auto [hw, hh] = size(t);
+        int atEdge = 0;
+        for (int y = 0; y < hh; ++y)
+            atEdge += (alphaOf(*atlases_, t, 0, y) > 8) + (alphaOf(*atlases_, t, hw - 1, y) > 8);
+        EXPECT_EQ(atEdge, 0) << t << ": cards cut at the sides";
+    }
     // The toast's band begins 10 rows down: the first 10 rows of its picture (which maps one to one
     // onto the 60 rows of the toast) are clear.
     auto [ww, wh] = size("warm_bg");

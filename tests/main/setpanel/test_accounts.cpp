@@ -115,6 +115,25 @@ TEST_F(Accounts, RowsInFileOrderAndDeletingRewritesTheFile) {
     EXPECT_EQ(storedPlain(), std::string("\x09\x01\x01", 3));
 }
 
+// The tab at 1280x720, where the design stage stretches unevenly.
+class AccountsAt1280x720 : public Accounts {
+protected:
+    AccountsAt1280x720() { width = 1280, height = 720; }
+};
+
+TEST_F(AccountsAt1280x720, RowsOnTheSmallerScreen) {
+    fitScreen();
+    std::vector<Amf3Value> records;
+    for (int i = 1; i <= 14; ++i)
+        records.push_back(record("guest_" + std::to_string(100 + i)));
+    store(records);
+    auto tab = openTab();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(shown(*tab).size(), 14u);
+    app->screenshot("settings_accounts_1280x720.png");
+    EXPECT_FALSE(missingTextureTraced());
+}
+
 // A record that carries a password is shown by its id, and the file is written again at once
 // with ids alone; nothing of the records reaches the trace.
 TEST_F(Accounts, APasswordAtRestIsRewrittenAway) {

@@ -251,6 +251,45 @@ TEST_F(Guide, SceneOneStepByStep) {
     EXPECT_FALSE(lobby->called("updateIsNewPlayer:false"));
 }
 
+// Every screen of the guide at 1280x720, where the design stage stretches unevenly: scene 1's
+// steps with both answers of each quiz, and scene 2's nine steps.
+class GuideAt1280x720 : public Guide {
+protected:
+    GuideAt1280x720() { width = 1280, height = 720; }
+    void shot(const std::string& name) { app->screenshot("guide_" + name + "_1280x720.png"); }
+};
+
+TEST_F(GuideAt1280x720, EveryStep) {
+    fitScreen();
+    PlayerDataBase::instance().isNewPlayer = true;
+    ASSERT_TRUE(openGuide());
+    auto s = scene1();
+    shot("scene1_step1");
+    press(s->newguideScene1Step1->newbie_startB);
+    shot("scene1_step2");
+    press(s->newguideScene1Step2->newbie_nextB);
+    for (int quiz = 3; quiz <= 4; ++quiz) {
+        std::shared_ptr<view::NewGuideQuizStep> step = s->newguideScene1Step3;
+        if (quiz == 4) step = s->newguideScene1Step4;
+        ASSERT_TRUE(step) << quiz;
+        const std::string name = "scene1_step" + std::to_string(quiz);
+        shot(name);
+        press(step->newbie_tap1_aB);
+        shot(name + "_wrong");
+        press(step->newbie_tap1_bB);
+        shot(name + "_right");
+        press(step->newbie_nextB);
+    }
+    auto s2 = scene2();
+    ASSERT_TRUE(s2);
+    for (std::uint32_t n = 1; n <= 9; ++n) {
+        ASSERT_EQ(s2->currentIndex, n);
+        shot("scene2_step" + std::to_string(n));
+        if (n < 9) touchScene2();
+    }
+    EXPECT_FALSE(missingTextureTraced());
+}
+
 // The last answer decides: marks, face, speech text, and the forward button (a hidden one
 // cannot be pressed), in both quizzes.
 TEST_F(Guide, QuizzesFollowTheLastAnswer) {
@@ -399,6 +438,27 @@ TEST_F(Guide, SceneTwoStepsAndTheTouchRule) {
         EXPECT_EQ(bool(step->receiveB), n == 9) << n;
         if (n == 8) {
             EXPECT_EQ(step->getChildIndex(step->veilI.get()), 0); // nothing under it
+        }
+        if (n == 9) {
+            // The reward centred on the stage, top to bottom without overlapping, and the button
+            // clear of the local seat's name plate (the seat picture's lower part).
+            auto bounds = [&](const std::shared_ptr<platform::DisplayObject>& o) {
+                EXPECT_TRUE(o);
+                return o ? o->getBounds(step.get()) : platform::Rect{};
+            };
+            const auto gold = bounds(step->getChildByName("newbie_reward_gold")),
+                       amount = bounds(step->getChildByName("newbie_reward_2000")),
+                       button = bounds(step->receiveB),
+                       seat = bounds(step->getChildByName("newbie_playerup"));
+            for (const auto& r : {gold, amount, button})
+                EXPECT_NEAR(r.x + r.width / 2, 720, 0.5);
+            EXPECT_LE(gold.bottom(), amount.y);
+            EXPECT_LE(amount.bottom(), button.y);
+            EXPECT_LE(button.bottom(), seat.y + seat.height * 0.64);
+            // The dimmed caption's lines stay behind the card rather than peeking out below it.
+            const auto caption = bounds(step->getChildByName("newbie_gameword_tep4"));
+            EXPECT_LE(gold.y, caption.y);
+            EXPECT_GE(gold.bottom(), caption.bottom());
         }
         const bool pointed = n <= 6;
         auto last = step->getChildAt(-1)->name();

@@ -180,11 +180,12 @@ TEST_F(Settings, HelpShowsTheChartAndUnknownKeysNoTab) {
     }
     EXPECT_LT(at(2).right(), at(1).x);
     EXPECT_GT(at(8).x, at(1).right());
-    // Within the background.
-    auto bg = popup->getPanel()->getBounds(popup->getPanel().get());
+    // Within the background's inner frame, the tab's room, clear of its edges.
     auto chart = help.getBounds(popup->getPanel().get());
-    EXPECT_GE(chart.y, 98);
-    EXPECT_LE(chart.bottom(), bg.bottom() - 10);
+    EXPECT_GE(chart.y, SetPanel::kTabY);
+    EXPECT_LE(chart.bottom(), SetPanel::kTabY + SetPanel::kTabHeight);
+    EXPECT_GE(chart.x, SetPanel::kTabX);
+    EXPECT_LE(chart.right(), SetPanel::kTabX + SetPanel::kTabWidth);
     app->screenshot("settings_help.png");
     EXPECT_FALSE(missingTextureTraced());
 

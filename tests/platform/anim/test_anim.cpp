@@ -132,6 +132,42 @@ TEST(Tween, WidthOfAMaskQuadAndCustomProperties) {
     EXPECT_FLOAT_EQ(value, 100);
 }
 
+// More properties than a tween holds inline, custom ones among them; a later tween takes over
+// some of them and the replaced custom property lets go of its functions at once.
+TEST(Tween, ManyPropertiesAreTakenOverOneByOne) {
+    Juggler j;
+    auto q = make<Quad>(10, 10);
+    auto held = std::make_shared<int>(0); // captured by the first tween's custom setter
+    float c = 0, d = 0;
+    auto first = j.tween(q, 1.0, Easing::Linear);
+    first->moveTo(100, 100)
+        .scaleTo(2)
+        .fadeTo(0.5f)
+        .to(TweenProperty::Rotation, 1)
+        .to(
+            "c", [&c] { return c; }, [&c, held](float v) { c = v; }, 10)
+        .to(
+            "d", [&d] { return d; }, [&d](float v) { d = v; }, 20);
+    run(j, 0.5);
+    EXPECT_NEAR(q->x(), 50, 1e-3);
+    EXPECT_NEAR(c, 5, 1e-3);
+    EXPECT_EQ(held.use_count(), 2);
+    j.tween(q, 0.5, Easing::Linear)
+        ->to(TweenProperty::Y, 0)
+        .to(
+            "c", [&c] { return c; }, [&c](float v) { c = -v; }, 1);
+    j.advanceTime(0); // the second one starts and takes Y and "c" over
+    EXPECT_EQ(held.use_count(), 1);
+    run(j, 0.5);
+    EXPECT_NEAR(q->x(), 100, 1e-3);    // still the first tween's
+    EXPECT_NEAR(q->y(), 0, 1e-3);      // the second's
+    EXPECT_NEAR(q->scaleY(), 2, 1e-3); // the first's, past its inline room
+    EXPECT_NEAR(q->rotation(), 1, 1e-3);
+    EXPECT_NEAR(d, 20, 1e-3);
+    EXPECT_NEAR(c, -1, 1e-3);
+    EXPECT_EQ(j.size(), 0u);
+}
+
 TEST(DelayedCall, RunsOnceAndCancelStopsIt) {
     Juggler j;
     int a = 0, b = 0;

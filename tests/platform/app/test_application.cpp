@@ -83,6 +83,31 @@ TEST(Timer, TicksRepeatCountAndCompleteOnTheAppClock) {
     EXPECT_EQ(ticks, 2);
 }
 
+// A tick that starts many more timers (the list grows under the running one) and stops itself.
+TEST(Timer, TicksMayStartAndStopTimers) {
+    TestApp app;
+    std::vector<std::shared_ptr<Timer>> started;
+    int ticks = 0;
+    auto first = make<Timer>(100);
+    first->addEventListener(Event::TIMER, [&](Event&) {
+        for (int i = 0; i < 50; ++i) {
+            auto t = make<Timer>(100, 1);
+            t->addEventListener(Event::TIMER, [&](Event&) { ++ticks; });
+            t->start();
+            started.push_back(t);
+        }
+        first->stop();
+    });
+    first->start();
+    app.step(0.1);
+    EXPECT_EQ(started.size(), 50u);
+    EXPECT_FALSE(first->running());
+    app.step(0.1);
+    app.step(0.1);
+    EXPECT_EQ(ticks, 50);
+    EXPECT_EQ(first->currentCount(), 1);
+}
+
 TEST(Registry, NamesToTypedObjects) {
     struct Launcher {
         int value = 7;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace platform;
 
 TEST(Trace, CaptureAndSinksSeeLinesInOrder) {
@@ -26,6 +30,26 @@ TEST(FrameHooks, HookRemovedByAnEarlierHookInTheSameRunDoesNotRun) {
     FrameHooks::run(FramePhase::Network);
     FrameHooks::run(FramePhase::Network);
     EXPECT_EQ(ran, 0);
+}
+
+// Hooks added during a run wait for the next one; one that removes itself finishes its turn.
+TEST(FrameHooks, ChangesDuringARunApplyFromTheNextRun) {
+    std::vector<std::string> log;
+    bool added = false;
+    FrameHookHandle late, self, a, b;
+    a = FrameHookHandle(FramePhase::Timers, [&] {
+        log.push_back("a");
+        if (!std::exchange(added, true))
+            late = FrameHookHandle(FramePhase::Timers, [&] { log.push_back("late"); });
+    });
+    self = FrameHookHandle(FramePhase::Timers, [&, tag = std::string("self")] {
+        self.reset();
+        log.push_back(tag); // the hook is still whole after removing itself
+    });
+    b = FrameHookHandle(FramePhase::Timers, [&] { log.push_back("b"); });
+    FrameHooks::run(FramePhase::Timers);
+    FrameHooks::run(FramePhase::Timers);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "self", "b", "a", "b", "late"}));
 }
 
 struct Target : Disposable {

@@ -1,5 +1,7 @@
 #include "platform/SoftwareRenderer.h"
+#include "platform/app/Application.h"
 #include "platform/app/FrameHooks.h"
+#include "platform/render/Renderer.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/media/Sound.h"
@@ -7,10 +9,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -28,6 +34,102 @@ void writePng(const fs::path& p, int w, int h, uint32_t argb) {
     SDL_FillRect(s, nullptr, argb);
     IMG_SavePNG(s, p.string().c_str());
     SDL_FreeSurface(s);
+}
+
+// A PNG of any colour type, depth and interlacing, written with libpng; pixel (x, y) comes from
+// `sample(x, y, channel)` (0-255, or 0-65535 at 16 bits). `trns` marks a transparent colour
+// (palette entry 0, or grey/RGB value 0).
+struct PngKind {
+    const char* name;
+    int type, depth;
+    bool interlaced, trns;
+};
+void writePngKind(const fs::path& p, const PngKind& k, int w, int h) {
+    fs::create_directories(p.parent_path());
+    FILE* f = std::fopen(p.string().c_str(), "wb");
+    ASSERT_TRUE(f);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), k.depth, k.type,
+                 k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (k.type == PNG_COLOR_TYPE_PALETTE) {
+        png_color pal[16];
+        for (int i = 0; i < 16; ++i)
+            pal[i] = {png_byte(i * 16), png_byte(255 - i * 16), png_byte(i * 7)};
+        png_set_PLTE(png, info, pal, 16);
+    }
+    if (k.trns) {
+        png_byte alpha[1] = {0};
+        png_color_16 zero{};
+        png_set_tRNS(png, info, alpha, k.type == PNG_COLOR_TYPE_PALETTE ? 1 : 0, &zero);
+    }
+    png_write_info(png, info);
+    const int channels = k.type == PNG_COLOR_TYPE_PALETTE || k.type == PNG_COLOR_TYPE_GRAY ? 1
+                         : k.type == PNG_COLOR_TYPE_GRAY_ALPHA                             ? 2
+                         : k.type == PNG_COLOR_TYPE_RGB                                    ? 3
+                                                                                           : 4;
+    const int bytes = k.depth / 8;
+    std::vector<png_byte> pixels(size_t(w) * size_t(h) * size_t(channels * bytes));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                unsigned v = k.type == PNG_COLOR_TYPE_PALETTE ? unsigned((x / 7 + y / 5) % 16)
+                                                              : unsigned((x * 37 + y * 11 + c * 71) % 256);
+                if (c == 3 || (k.type == PNG_COLOR_TYPE_GRAY_ALPHA && c == 1)) v = (x + y) % 3 ? 255 : v;
+                size_t at =
+                    ((size_t(y) * size_t(w) + size_t(x)) * size_t(channels) + size_t(c)) * size_t(bytes);
+                if (bytes == 2) {
+                    const unsigned wide = v * 257 + (x & 1);
+                    pixels[at] = png_byte(wide >> 8);
+                    pixels[at + 1] = png_byte(wide);
+                } else {
+                    pixels[at] = png_byte(v);
+                }
+            }
+    std::vector<png_bytep> rows(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        rows[size_t(y)] = pixels.data() + size_t(y) * size_t(w) * size_t(channels * bytes);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// The ARGB pixels of a texture's region, read back through a render target.
+std::vector<uint32_t> readBack(SDL_Renderer* r, const Texture& t) {
+    const int w = int(t.region().width), h = int(t.region().height);
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_SetRenderTarget(r, target);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(t.sdl(), SDL_BLENDMODE_NONE);
+    SDL_Rect src{int(t.region().x), int(t.region().y), w, h};
+    SDL_RenderCopy(r, t.sdl(), &src, nullptr);
+    SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    SDL_SetTextureBlendMode(t.sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+// What SDL_image makes of a file, converted to ARGB.
+std::vector<uint32_t> decodedBySdlImage(const fs::path& p, bool* opaque = nullptr) {
+    SDL_Surface* s = IMG_Load(p.string().c_str());
+    if (!s) return {};
+    const bool alpha = s->format->Amask != 0;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    std::vector<uint32_t> out(size_t(c->w) * size_t(c->h));
+    for (int y = 0; y < c->h; ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(c->w), static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                    size_t(c->w) * 4);
+    if (opaque) *opaque = !alpha || Texture::surfaceOpaque(c);
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+    return out;
 }
 
 // A short silent 8-bit mono WAV.
@@ -406,4 +508,86 @@ TEST_F(Assets, HeadlessLoadsFinishWithinOneFramePerFile) {
     frames(3);
     EXPECT_EQ(r.ones(), 1);
     EXPECT_TRUE(am.hasTexture("b") && am.hasTexture("other"));
+}
+
+// Every kind of PNG arrives with the pixels and the opacity SDL_image gives it: 8-bit RGB and
+// RGBA are read in bands, the rest decoded whole. Pages taller than a band cross several.
+TEST_F(Assets, EveryKindOfPictureArrivesAsSdlImageDecodesIt) {
+    const PngKind kinds[] = {
+        {"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false},
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false},
+        {"rgba_laced", PNG_COLOR_TYPE_RGBA, 8, true, false},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"gray16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+        {"rgb_key", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"gray", PNG_COLOR_TYPE_GRAY, 8, false, false},
+    };
+    AssetManager am;
+    for (const auto& k : kinds) {
+        writePngKind(dir_ / (std::string(k.name) + ".png"), k, 301, 300);
+        am.enqueue(path(std::string(k.name) + ".png"));
+    }
+    Recorder r;
+    am.loadQueue(r.fn());
+    ASSERT_TRUE(untilDone(r));
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        bool opaque = false;
+        const auto want = decodedBySdlImage(dir_ / (std::string(k.name) + ".png"), &opaque);
+        ASSERT_EQ(want.size(), 301u * 300u);
+        auto t = am.texture(k.name);
+        ASSERT_TRUE(t && t->sdl());
+        EXPECT_EQ(readBack(renderer_, *t), want);
+        EXPECT_EQ(t->opaque(), opaque);
+    }
+    EXPECT_TRUE(am.texture("rgb")->opaque());
+    EXPECT_FALSE(am.texture("rgba")->opaque());
+}
+
+// A picture whose data ends early fails as a whole: no texture, one trace, the batch goes on.
+TEST_F(Assets, APictureCutShortFails) {
+    writePngKind(dir_ / "whole.png", {"whole", PNG_COLOR_TYPE_RGBA, 8, false, false}, 300, 400);
+    std::ifstream in(dir_ / "whole.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeFile(dir_ / "cut.png", bytes.substr(0, bytes.size() * 3 / 5));
+    AssetManager am;
+    am.enqueue(path("cut.png"));
+    am.enqueue(path("whole.png"));
+    Recorder r;
+    am.loadQueue(r.fn());
+    ASSERT_TRUE(untilDone(r));
+    EXPECT_FALSE(am.hasTexture("cut"));
+    EXPECT_TRUE(am.hasTexture("whole"));
+    EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("cut.png")));
+}
+
+// On a real clock frames never wait for decodes; pages still arrive whole, each batch
+// reporting 1 once.
+TEST_F(Assets, OnARealClockPagesArriveWhole) {
+    AppConfig cfg;
+    cfg.headless = true;
+    Application app(cfg);
+    ASSERT_TRUE(app.ok());
+    const PngKind rgba{"rgba", PNG_COLOR_TYPE_RGBA, 8, false, false};
+    AssetManager am;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "page" + std::to_string(i);
+        writePngKind(dir_ / (name + ".png"), rgba, 700 + i, 650);
+        am.enqueue(path(name + ".png"));
+    }
+    Recorder r;
+    am.loadQueue(r.fn());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (r.ones() == 0 && std::chrono::steady_clock::now() < until) {
+        FrameHooks::run(FramePhase::Assets);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    frames(3);
+    ASSERT_EQ(r.ones(), 1);
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "page" + std::to_string(i);
+        auto t = am.texture(name);
+        ASSERT_TRUE(t && t->sdl()) << name;
+        EXPECT_EQ(readBack(app.renderer().sdl(), *t), decodedBySdlImage(dir_ / (name + ".png"))) << name;
+    }
 }

@@ -1,8 +1,11 @@
+#include "platform/anim/Juggler.h"
+#include "platform/app/Application.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/testing/TestApp.h"
 
@@ -399,4 +402,87 @@ TEST(Render, NothingUnderAnOpaqueFullWindowPictureIsDrawn) {
     app.readPixels();
     EXPECT_EQ(app.stats().quads, 2);
     EXPECT_PIXEL(app, 50, 50, kBlue);
+}
+
+// A window frame that would draw what the window holds is not drawn when asked to skip it; any
+// change, a picture made or drawn into, or invalidate() draws again. The counters stay those of
+// the frame either way.
+TEST(Render, AStillFrameIsSkippedUntilSomethingChanges) {
+    TestApp app(320, 200);
+    auto page = atlasPage();
+    app.stage().addChild(make<Quad>(1440, 900, 0x204060));
+    auto img = imageAt(app.stage(), Texture::sub(page, {0, 0, 32, 32}), 100, 100);
+    app.stage().addChild(make<Quad>(50, 50, 0xffffff));
+    Renderer& r = app.app().renderer();
+    const std::vector<Renderer::Tree> trees{
+        {app.app().stagePtr().get(), Matrix::scaling(app.app().scaleX(), app.app().scaleY())},
+        {app.app().overlayPtr().get(), Matrix{}}};
+    EXPECT_TRUE(r.renderFrame(trees, true));
+    const auto stats = r.lastFrame();
+    EXPECT_FALSE(r.renderFrame(trees, true));
+    EXPECT_EQ(r.lastFrame().drawCalls, stats.drawCalls);
+    EXPECT_EQ(r.lastFrame().quads, stats.quads);
+    EXPECT_TRUE(r.renderFrame(trees, false)); // asked to draw, it draws
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    std::shared_ptr<Texture> made;
+    RenderTexture target(16, 16);
+    const Case cases[] = {
+        {"moved", [&] { img->setX(101); }},
+        {"faded", [&] { img->setAlpha(0.5f); }},
+        {"hidden", [&] { img->setVisible(false); }},
+        {"a picture made", [&] { made = Bitmap::create(4, 4, 0xffffffff)->toTexture(); }},
+        {"a picture drawn into", [&] { target.clear(0xff00ff00); }},
+        {"invalidated", [&] { r.invalidate(); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_TRUE(r.renderFrame(trees, true)) << c.what;
+        EXPECT_FALSE(r.renderFrame(trees, true)) << c.what;
+    }
+}
+
+// What a step left in the window, read without drawing.
+static uint32_t shown(TestApp& app, int x, int y) {
+    uint32_t px = 0;
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(app.app().renderer().sdl(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+    return px;
+}
+
+// Steps draw the frames of a running animation; once the screen stands they leave the window as
+// it is (what else drew into it stays) until something changes or the window needs it again.
+TEST(Render, StepsDrawWhatMovesAndLeaveAStillWindowAlone) {
+    TestApp app(320, 200);
+    auto q = make<Quad>(200, 200, 0xffffff); // 44 x 44 pixels at this window's scale
+    app.stage().addChild(q);
+    app.frame();
+    EXPECT_TRUE(near(shown(app, 10, 10), kWhite));
+    Juggler::main().tween(q, 1.0, Easing::Linear)->to(TweenProperty::X, 1000);
+    app.step(0.5);
+    EXPECT_TRUE(near(shown(app, 10, 10), kBlack));
+    EXPECT_TRUE(near(shown(app, 120, 20), kWhite));
+    app.step(1.0);
+    EXPECT_TRUE(near(shown(app, 240, 20), kWhite));
+    // Standing: a step draws nothing over what was put there meanwhile.
+    SDL_Renderer* sdl = app.app().renderer().sdl();
+    SDL_SetRenderDrawColor(sdl, 255, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    app.frame();
+    EXPECT_TRUE(near(shown(app, 10, 10), kRed));
+    app.app().renderer().invalidate(); // as a window event does
+    app.frame();
+    EXPECT_TRUE(near(shown(app, 10, 10), kBlack));
+    EXPECT_TRUE(near(shown(app, 240, 20), kWhite));
+    q->setColor(0x00ff00);
+    app.frame();
+    EXPECT_TRUE(near(shown(app, 240, 20), kGreen));
+    // A read-back always draws.
+    SDL_SetRenderDrawColor(sdl, 255, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    app.readPixels();
+    EXPECT_PIXEL(app, 240, 20, kGreen);
 }

@@ -61,7 +61,7 @@ void PanelScrollH::layoutItems() {
 
 double PanelScrollH::contentWidth() const {
     if (container->numChildren() == firstItemIndex()) return 0;
-    return container->getBounds(this).width;
+    return contentBounds().width;
 }
 
 // R never goes below 0: a strip that fits its window has nowhere to go.

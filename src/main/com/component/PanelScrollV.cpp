@@ -67,7 +67,7 @@ void PanelScrollV::layoutItems() {
 }
 
 double PanelScrollV::contentHeight() const {
-    return container->getBounds(this).height;
+    return contentBounds().height;
 }
 
 double PanelScrollV::scrollRange() const {

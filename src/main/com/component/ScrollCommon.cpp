@@ -24,11 +24,19 @@ bool overlapsWindow(const platform::Rect& b, const platform::Rect& w) {
     return b.x >= w.x && b.y >= w.y && b.right() <= w.right() && b.bottom() <= w.bottom();
 }
 
-void cull(const std::vector<std::shared_ptr<platform::DisplayObject>>& items, int showMaxCount,
-          const platform::Rect& window, platform::DisplayObject* space) {
+void cull(std::span<const std::shared_ptr<platform::DisplayObject>> items, int showMaxCount,
+          const platform::Rect& window, platform::DisplayObject* space,
+          std::optional<platform::Rect>* united) {
     int shown = 0;
     for (const auto& item : items) {
-        const bool show = shown < showMaxCount && overlapsWindow(item->getBounds(space), window);
+        bool show = false;
+        if (united) {
+            const platform::Rect b = item->getBounds(space);
+            *united = *united ? (*united)->united(b) : b;
+            show = shown < showMaxCount && overlapsWindow(b, window);
+        } else {
+            show = shown < showMaxCount && overlapsWindow(item->getBounds(space), window);
+        }
         item->setVisible(show);
         if (show) ++shown;
     }
@@ -134,7 +142,23 @@ void Panel::setDrag(bool on) {
 }
 
 void Panel::updateItemVisible() {
-    if (panelRectangle_) cull(getItems(), showMaxCount_, *panelRectangle_, this);
+    if (!panelRectangle_) return;
+    // The rows as the container holds them: no copy of the list every frame of a drag.
+    const auto& kids = container->children();
+    const size_t first = size_t(firstItemIndex());
+    std::span<const std::shared_ptr<DisplayObject>> items(kids.data() + first, kids.size() - first);
+    if (!measuring_ || kids.empty()) {
+        cull(items, showMaxCount_, *panelRectangle_, this);
+        return;
+    }
+    // The background, then the rows: the order container->getBounds(this) unites them in.
+    measured_.reset();
+    if (first) measured_ = kids[0]->getBounds(this);
+    cull(items, showMaxCount_, *panelRectangle_, this, &measured_);
+}
+
+platform::Rect Panel::contentBounds() const {
+    return measured_ ? *measured_ : container->getBounds(this);
 }
 
 double Panel::trackRange() const {
@@ -208,8 +232,10 @@ void Panel::touchHandler(Event& e) {
         if (takeOverOnTouch_) killTweens();
         const double offset = containerStart_ + (at - containerStartTouch_);
         setAlong(*container, offset);
-        if (scrollBarSlide_) setAlong(*scrollBarSlide_, slidePlaceFor(offset));
+        // One walk of the rows culls them and measures the content for the slide and the offset.
+        Measuring measuring(*this);
         updateItemVisible();
+        if (scrollBarSlide_) setAlong(*scrollBarSlide_, slidePlaceFor(offset));
         offsetChanging(offset);
         break;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -31,9 +32,11 @@ std::shared_ptr<platform::DisplayObject> makeBackground();
 bool overlapsWindow(const platform::Rect& bounds, const platform::Rect& window);
 
 // Culling: walks the items in order and shows those whose bounds in `space` overlap the window
-// (overlapsWindow), at most `showMaxCount` of them; every other item is hidden.
-void cull(const std::vector<std::shared_ptr<platform::DisplayObject>>& items, int showMaxCount,
-          const platform::Rect& window, platform::DisplayObject* space);
+// (overlapsWindow), at most `showMaxCount` of them; every other item is hidden. With `united`,
+// every item's bounds are also united into it, in order (as a sprite of the items unites them).
+void cull(std::span<const std::shared_ptr<platform::DisplayObject>> items, int showMaxCount,
+          const platform::Rect& window, platform::DisplayObject* space,
+          std::optional<platform::Rect>* united = nullptr);
 
 // The slide place for a content offset (-offset / r * t) and the content offset for a slide
 // place (-trunc(r * place / t)). Both are 0 when there is no range to map (r or t not above 0):
@@ -100,7 +103,23 @@ protected:
     // The content's drag listener added (once) or removed.
     void setDrag(bool on);
 
-    void updateItemVisible();               // culling
+    void updateItemVisible(); // culling
+    // The content's bounds in the panel (container->getBounds(this)); inside a Measuring scope
+    // the culling's own walk of the rows provides them.
+    platform::Rect contentBounds() const;
+    // While one lives, updateItemVisible also measures the content, and contentBounds() gives
+    // that measure: for a handler that culls and then asks for the range with nothing moved
+    // between.
+    struct Measuring {
+        explicit Measuring(Panel& p) : panel(p) { panel.measuring_ = true; }
+        ~Measuring() {
+            panel.measuring_ = false;
+            panel.measured_.reset();
+        }
+        Measuring(const Measuring&) = delete;
+        Measuring& operator=(const Measuring&) = delete;
+        Panel& panel;
+    };
     virtual double scrollRange() const = 0; // R
     double trackRange() const;              // T
     double slidePlaceFor(double offset) const;
@@ -124,6 +143,8 @@ protected:
     // Bar and slide sizes, taken at init: a pressed button slide shrinks, which must not move the
     // track's range under the finger.
     float barW_ = 0, barH_ = 0, slideW_ = 0, slideH_ = 0;
+    bool measuring_ = false;
+    std::optional<platform::Rect> measured_;
 
 private:
     void cancelReset();

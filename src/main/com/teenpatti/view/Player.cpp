@@ -235,9 +235,16 @@ void Player::initHead(const std::string& head) {
         showHead(headPicTexture, std::numeric_limits<float>::max());
         return;
     }
-    std::string url = head;
-    for (std::size_t at; (at = url.find("%$")) != std::string::npos;)
-        url.replace(at, 2, "&");
+    std::string url;
+    url.reserve(head.size());
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        if (head.compare(i, 2, "%$") == 0) {
+            url += '&';
+            ++i;
+        } else {
+            url += head[i];
+        }
+    }
     if (!loader_) loader_ = std::make_unique<platform::PictureLoader>();
     unsigned generation = headGeneration_;
     auto me = self<Player>();

@@ -4,6 +4,7 @@
 #include "platform/display/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace com::hall::setPanel::view {
 
@@ -21,9 +22,10 @@ constexpr Rank kRanks[2][3] = {
      {"set_help_pair", "set_help_pairpoker"},
      {"set_help_High", "set_help_Highpoker"}},
 };
-// Within the tab's room: the chart is 704 wide, centred; the title just below the title bar.
+// Within the tab's room (the panel's inner frame): the chart is 704 wide, centred; the title at
+// the top of the frame, the ranks below it, all clear of the frame's edge.
 constexpr float kChartX = 184, kColumnGap = 90, kColumnWidth = 260, kLineWidth = 4;
-constexpr float kTitleY = -14, kRanksY = 66;
+constexpr float kTitleY = 12, kRanksY = 80;
 } // namespace
 
 HelpPanel::HelpPanel() {
@@ -39,7 +41,9 @@ HelpPanel::HelpPanel() {
         float x = kChartX + column * (kColumnWidth + 2 * kColumnGap + kLineWidth);
         float y = kRanksY;
         for (const auto& rank : kRanks[column]) {
+            // A label may be wider than its cards: centred over them.
             auto label = add(rank.label, x, y);
+            label->setX(x + std::floor((kColumnWidth - label->width()) / 2));
             auto cards = add(rank.cards, x, y + label->height());
             y = cards->y() + cards->height();
         }

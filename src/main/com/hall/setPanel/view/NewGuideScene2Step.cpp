@@ -70,7 +70,7 @@ Place placeOf(Piece p) {
     case Piece::Chaal:
         return {"newbie_chaal", 1110, 800};
     case Piece::Caption:
-        return {"newbie_gameword_bg", 360, 285};
+        return {"newbie_gameword_bg", 380, 285};
     case Piece::RaiseChooser:
         return {"newbie_raise_choose", 80, 470};
     case Piece::PkMark:
@@ -79,12 +79,14 @@ Place placeOf(Piece p) {
         return {"newbie_pk_show", 420, 290};
     case Piece::WinBanner:
         return {"newbie_win_Sequence", 840, 540};
+    // The reward, centred: the card low enough to hide the dimmed caption's lines behind it,
+    // the button still clear of the seat's name plate (from 620).
     case Piece::RewardGold:
-        return {"newbie_reward_gold", 490, 140};
+        return {"newbie_reward_gold", 500, 124};
     case Piece::Reward:
-        return {"newbie_reward_2000", 530, 440};
+        return {"newbie_reward_2000", 530, 424};
     case Piece::Receive:
-        return {"newbie_receivebtn_up", 600, 570};
+        return {"newbie_receivebtn_up", 600, 526};
     }
     return {"", 0, 0};
 }
@@ -137,7 +139,7 @@ const StepSpec& specOf(std::uint32_t step) {
          {P::Others, P::Seat, P::Cards, P::Pack, P::Raise, P::PK, P::Chaal},
          {P::PkMark},
          nullptr,
-         {"newbie_guide_anti", 1150, 192}}, // clear of the name on the plate
+         {"newbie_guide_anti", 1138, 174}}, // at the ring, clear of the name on the plate
         {0.8f,
          {P::Others, P::Seat, P::Cards, P::Pack, P::Raise, P::PK, P::Chaal},
          {P::PkShow},
