@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -27,7 +31,8 @@ class PlayerRun : public ::testing::Test {
 protected:
     const fs::path build = e2e::buildDir();
     const fs::path shots = build / "screenshots" / "player";
-    e2e::DevWorld world{"e2e_player", {"--bots", "2"}};
+    // Two bots, dealing and choosing the same way every run, so that a script can play whole hands.
+    e2e::DevWorld world{"e2e_player", {"--bots", "2", "--seed", "7"}};
     const fs::path storage = world.work / "storage";
 
     // Plays a script and returns its exit status; `out` gets what it printed.
@@ -38,6 +43,7 @@ protected:
                  "--trace-file", (shots / (script.stem().string() + ".trace")).string()});
         const int status = p.wait(300000);
         out = p.output();
+        std::ofstream(shots / (script.stem().string() + ".out")) << out; // what it printed, for a look
         return status;
     }
     static fs::path script(const char* name) { return e2e::sourceDir() / "tests/e2e/scripts" / name; }
@@ -74,6 +80,36 @@ TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) 
     for (const char* shot :
          {"guide.png", "guide-reward.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
         EXPECT_TRUE(fs::exists(shots / "new-player-lobby" / shot)) << shot;
+
+    // The same player at the table: whole hands against the bots, a gift, back to the lobby.
+    const int status = play(script("table.play"), out);
+    const std::string log = world.serverLog();
+    std::ofstream(shots / "table.server.log") << log;
+    ASSERT_EQ(status, 0) << out << "\n" << log;
+    // Every action the table offers was the player's own (seat 2) at least once.
+    for (const char* line : {"seat 2 chaal 100 blind", "seat 2 sees", "seat 2 chaal 200 seen",
+                             "seat 2 raises", "PK seat 2 against 0", "PK seat 2 against 1", "seat 2 packs",
+                             "seat 2 gives rose to seat 0", "seat 2 left", "hand 4 dealt"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Back in the lobby, the card shows the devserver's balance, which its coin history ends with.
+    const std::smatch card = [&] {
+        std::smatch m;
+        static const std::regex shown("coinsT <TextField> [^\n]*\"([0-9,]+)\"");
+        std::regex_search(out, m, shown);
+        return m;
+    }();
+    ASSERT_FALSE(card.empty()) << out;
+    std::string digits = card[1].str();
+    std::erase(digits, ',');
+    const auto state = nlohmann::json::parse(readAll(world.state), nullptr, false);
+    ASSERT_TRUE(state.is_object()) << readAll(world.state);
+    const nlohmann::json* player = nullptr;
+    for (const auto& p : state["players"])
+        if (p.value("id", "") == "10001") player = &p;
+    ASSERT_TRUE(player) << state.dump();
+    EXPECT_EQ(digits, std::to_string((*player)["coins"].get<int64_t>()));
+    ASSERT_FALSE((*player)["history"].empty());
+    EXPECT_EQ((*player)["history"].back()["after"], (*player)["coins"]);
 }
 
 TEST_F(PlayerRun, AStepThatCannotPassExitsNonZeroWithTheStepTheTraceTailAndAScreenshot) {

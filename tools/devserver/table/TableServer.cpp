@@ -732,6 +732,7 @@ private:
         if (f.size() != 3 || !wire::parseInt(f[0], from) || !wire::parseInt(f[1], to)) return;
         if (from != s || to < 0 || to >= kSeats || to == s || seats_[to].kind == Kind::Empty) return;
         if (!validGiftKind(f[2])) return;
+        log("seat " + num(from) + " gives " + std::string(f[2]) + " to seat " + num(to));
         broadcast(kSkillI, num(from) + "," + num(to) + "," + std::string(f[2]));
     }
 
