@@ -32,7 +32,7 @@ protected:
     const fs::path build = e2e::buildDir();
     const fs::path shots = build / "screenshots" / "player";
     // Two bots, dealing and choosing the same way every run, so that a script can play whole hands.
-    e2e::DevWorld world{"e2e_player", {"--bots", "2", "--seed", "7"}};
+    e2e::DevWorld world{"e2e_player", {"--bots", "2", "--seed", "7"}, worldOptions()};
     const fs::path storage = world.work / "storage";
 
     // Plays a script and returns its exit status; `out` gets what it printed.
@@ -45,6 +45,26 @@ protected:
         out = p.output();
         std::ofstream(shots / (script.stem().string() + ".out")) << out; // what it printed, for a look
         return status;
+    }
+    // The tests of whole visits keep the sounds on the asset host only, so that the game downloads
+    // and stores them.
+    static e2e::WorldOptions worldOptions() {
+        e2e::WorldOptions o;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        o.soundsOnAssetHost = test && std::string_view(test->name()).starts_with("ANewPlayer");
+        return o;
+    }
+    // The asset host's sound requests in the server's log from `from` on ("bgplay.mp3", ...).
+    static std::vector<std::string> soundRequests(const std::string& log, size_t from = 0) {
+        std::vector<std::string> files;
+        static const std::regex get("GET /Dravik/([A-Za-z0-9_]+\\.mp3) -> 200");
+        for (auto it = std::sregex_iterator(log.begin() + std::ptrdiff_t(from), log.end(), get);
+             it != std::sregex_iterator(); ++it)
+            files.push_back((*it)[1].str());
+        return files;
+    }
+    static bool has(const std::vector<std::string>& v, const std::string& s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
     }
     static fs::path script(const char* name) { return e2e::sourceDir() / "tests/e2e/scripts" / name; }
 };
@@ -81,6 +101,10 @@ TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) 
          {"guide.png", "guide-reward.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
         EXPECT_TRUE(fs::exists(shots / "new-player-lobby" / shot)) << shot;
 
+    // The lobby music came from the asset host, and is kept in storage.
+    const std::string firstLog = world.serverLog();
+    EXPECT_TRUE(has(soundRequests(firstLog), "bgplay.mp3")) << firstLog;
+
     // The same player at the table: whole hands against the bots, a gift, back to the lobby.
     const int status = play(script("table.play"), out);
     const std::string log = world.serverLog();
@@ -110,6 +134,15 @@ TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) 
     EXPECT_EQ(digits, std::to_string((*player)["coins"].get<int64_t>()));
     ASSERT_FALSE((*player)["history"].empty());
     EXPECT_EQ((*player)["history"].back()["after"], (*player)["coins"]);
+
+    // The second start played the music from storage; the table's sounds came from the asset host.
+    const auto atTable = soundRequests(log, firstLog.size());
+    EXPECT_FALSE(has(atTable, "bgplay.mp3")) << log;
+    EXPECT_FALSE(atTable.empty()) << log;
+    // A third start: the lobby and the table take every sound from storage.
+    ASSERT_EQ(play(script("table-again.play"), out), 0) << out << "\n" << world.serverLog();
+    const std::string third = world.serverLog();
+    EXPECT_TRUE(soundRequests(third, log.size()).empty()) << third.substr(log.size());
 }
 
 TEST_F(PlayerRun, AStepThatCannotPassExitsNonZeroWithTheStepTheTraceTailAndAScreenshot) {
