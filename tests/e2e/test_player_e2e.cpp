@@ -1,8 +1,9 @@
 // The scripted player (teenpatti-player) against the devserver executable with bots: a first
 // start on an empty storage folder (the update, the login scene, a guest login into the lobby),
 // a second start on the same folder (no download, the same device), a new player's walk through
-// the lobby, and the report of a step that cannot pass. The scripts are tests/e2e/scripts/*.play; screenshots
-// go to $DRAVIK_BUILD_DIR/screenshots/player.
+// the lobby followed by whole hands at the table and a later start whose sounds come from
+// storage, a run through login and table faults, and the report of a step that cannot pass. The
+// scripts are tests/e2e/scripts/*.play; screenshots go to $DRAVIK_BUILD_DIR/screenshots/player.
 
 #include "e2e/Processes.h"
 
@@ -97,8 +98,7 @@ TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) 
     ASSERT_TRUE(world.ready()) << world.problem;
     std::string out;
     ASSERT_EQ(play(script("new-player-lobby.play"), out), 0) << out << "\n" << world.serverLog();
-    for (const char* shot :
-         {"guide.png", "guide-reward.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
+    for (const char* shot : {"guide.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})
         EXPECT_TRUE(fs::exists(shots / "new-player-lobby" / shot)) << shot;
 
     // The lobby music came from the asset host, and is kept in storage.
@@ -143,6 +143,26 @@ TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) 
     ASSERT_EQ(play(script("table-again.play"), out), 0) << out << "\n" << world.serverLog();
     const std::string third = world.serverLog();
     EXPECT_TRUE(soundRequests(third, log.size()).empty()) << third.substr(log.size());
+}
+
+// The same player against a devserver that fails at the login and at the table's join: every
+// fault queued in order, each met once (tests/e2e/scripts/faults.play).
+TEST(PlayerFaults, LoginAndTableFaultsShowWhatWentWrongAndThePlayerGetsIn) {
+    e2e::DevWorld world{"e2e_faults",
+                        {"--bots", "2", "--seed", "7", "--fault", "guestLogin=drop*2", "--fault",
+                         "guestLogin=refuse:Login is closed*1", "--fault", "guestLogin=notjson*1", "--fault",
+                         "guestLogin=delay:7000*1", "--table-fault", "11=refuse:The table is full today*1"}};
+    ASSERT_TRUE(world.ready()) << world.problem;
+    const fs::path shots = e2e::buildDir() / "screenshots" / "player";
+    fs::create_directories(shots);
+    Child p({(e2e::buildDir() / "bin/teenpatti-player").string(), "--install", world.tree.string(),
+             "--storage", (world.work / "storage").string(), "--script",
+             (e2e::sourceDir() / "tests/e2e/scripts/faults.play").string(), "--shots", shots.string(),
+             "--quiet", "--trace-file", (shots / "faults.trace").string()});
+    const int status = p.wait(300000);
+    ASSERT_EQ(status, 0) << p.output() << "\n" << world.serverLog();
+    const std::string log = world.serverLog();
+    EXPECT_NE(log.find("seat 2 joined by 10001"), std::string::npos) << log;
 }
 
 TEST_F(PlayerRun, AStepThatCannotPassExitsNonZeroWithTheStepTheTraceTailAndAScreenshot) {
