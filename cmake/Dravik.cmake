@@ -15,18 +15,34 @@ endfunction()
 # undefined behaviour stops the run.
 set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
 
-# dravik_test(NAME name SOURCES a.cpp b.cpp LIBS lib...)
+# dravik_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [CASES case...])
 # One GoogleTest program, run by CTest headless with silent audio and the sanitizer options.
+# With CASES, each listed test case (the part after the suite's dot) is a CTest test of its own,
+# name.case, so that long cases run in parallel; name.others runs every case not listed.
 function(dravik_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT
+  set(tests ${T_NAME})
+  if(T_CASES)
+    set(tests)
+    set(listed)
+    foreach(c ${T_CASES})
+      add_test(NAME ${T_NAME}.${c} COMMAND ${T_NAME} --gtest_filter=*.${c} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      list(APPEND tests ${T_NAME}.${c})
+      list(APPEND listed "*.${c}")
+    endforeach()
+    list(JOIN listed ":" listed)
+    add_test(NAME ${T_NAME}.others COMMAND ${T_NAME} --gtest_filter=-${listed} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    list(APPEND tests ${T_NAME}.others)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;DRAVIK_BUILD_DIR=${CMAKE_BINARY_DIR};DRAVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR};${DRAVIK_SANITIZER_ENV}")
 endfunction()
 

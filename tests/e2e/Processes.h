@@ -7,15 +7,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include <zip.h>
 
 namespace e2e {
 
@@ -31,12 +35,20 @@ inline fs::path sourceDir() {
     return s ? fs::path(s) : fs::current_path();
 }
 
-// A child process whose standard output and error are read through one pipe.
+// A child process whose standard output and error are read through one pipe, or, for a process
+// that talks for longer than anybody reads (a server), through a file it writes.
 class Child {
 public:
-    explicit Child(std::vector<std::string> argv) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
+    explicit Child(std::vector<std::string> argv, const fs::path& logFile = {}) {
+        int fds[2] = {-1, -1};
+        if (logFile.empty()) {
+            if (pipe(fds) != 0) return;
+        } else {
+            fds[1] = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            fds[0] = open(logFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fds[0] < 0 || fds[1] < 0) return;
+            file_ = true;
+        }
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[1], 1);
@@ -90,45 +102,105 @@ public:
         return -1;
     }
     const std::string& output() const { return text_; }
+    // Reads whatever has arrived, without waiting.
+    void readNow() {
+        while (readSome(0)) {
+        }
+    }
 
 private:
     bool readSome(int ms) {
+        if (out_ < 0) return false;
         pollfd p{out_, POLLIN, 0};
         if (poll(&p, 1, ms) <= 0) return false;
         char buf[4096];
         ssize_t n = read(out_, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (file_ && ms > 0) usleep(useconds_t(ms) * 1000); // the end of the file so far
+            return false;
+        }
         text_.append(buf, size_t(n));
         return true;
     }
     pid_t pid_ = -1;
     int out_ = -1;
+    bool file_ = false;
     bool exited_ = false;
     std::string text_;
 };
 
-// A work folder under the build's test-tmp with a copy of the install tree that has no packaged
-// module version (so a first start downloads the module), and the devserver executable serving it
-// on ephemeral ports. `ready()` is false (and `problem` says why) when the server did not start.
+// What a world's install tree and server hold besides the defaults.
+struct WorldOptions {
+    // The tree has no module version, so a first start downloads the module; else it loads the
+    // install tree's own module with no update due.
+    bool update = true;
+    // Neither the tree nor the update archive carries the sounds: the game downloads the lobby
+    // music and the table sounds from the asset host and keeps them in storage.
+    bool soundsOnAssetHost = false;
+    std::string facebookAppId; // server.xml's <facebook>: empty, no Facebook login
+};
+
+// The update archive `from` without its sound files, signed with the development key as `to`
+// (and `to`.sig). Entries are removed in place, so nothing is compressed again. Empty when all
+// went well, else what failed.
+inline std::string archiveWithoutSounds(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return "cannot copy " + from.string() + ": " + ec.message();
+    int error = 0;
+    zip_t* z = zip_open(to.c_str(), 0, &error);
+    if (!z) return "cannot open " + to.string();
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, zip_uint64_t(i), 0);
+        if (name && std::string_view(name).starts_with("assets/audio/")) zip_delete(z, zip_uint64_t(i));
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return "cannot write " + to.string();
+    }
+    Child sign({(buildDir() / "bin/modsign").string(), "sign",
+                (buildDir() / "devkeys/update-signing.pem").string(), to.string(), to.string() + ".sig"});
+    return sign.wait(60000) == 0 ? std::string() : "modsign sign failed: " + sign.output();
+}
+
+// A work folder under the build's test-tmp with a copy of the install tree (by default without a
+// packaged module version, so a first start downloads the module), and the devserver executable
+// serving it on ephemeral ports with its state in `state`. `ready()` is false (and `problem` says
+// why) when the server did not start.
 class DevWorld {
 public:
-    explicit DevWorld(const std::string& name, std::vector<std::string> serverArgs = {})
-        : work(buildDir() / "test-tmp" / (name + "_" + std::to_string(getpid()))), tree(work / "install") {
+    explicit DevWorld(const std::string& name, std::vector<std::string> serverArgs = {},
+                      WorldOptions options = {})
+        : work(buildDir() / "test-tmp" / (name + "_" + std::to_string(getpid()))), tree(work / "install"),
+          state(work / "state.json") {
         fs::remove_all(work);
         fs::create_directories(work);
         fs::copy(buildDir() / "install", tree, fs::copy_options::recursive);
-        fs::remove(tree / "assets/Dravik_main/config.xml");
+        if (options.update) fs::remove(tree / "assets/Dravik_main/config.xml");
+        fs::path serverTree = tree;
+        if (options.soundsOnAssetHost) {
+            // The server keeps the sounds for its asset host and serves an archive without them.
+            serverTree = work / "server";
+            fs::copy(buildDir() / "install", serverTree, fs::copy_options::recursive);
+            problem =
+                archiveWithoutSounds(buildDir() / "install/Dravik_main.zip", serverTree / "Dravik_main.zip");
+            if (!problem.empty()) return;
+            fs::remove_all(tree / "assets/Dravik_main/assets/audio");
+        }
         std::vector<std::string> argv{(buildDir() / "bin/teenpatti-devserver").string(),
                                       "--install",
-                                      tree.string(),
+                                      serverTree.string(),
                                       "--http-port",
                                       "0",
                                       "--asset-port",
                                       "0",
                                       "--table-port",
-                                      "0"};
+                                      "0",
+                                      "--state",
+                                      state.string()};
         argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
-        server_ = std::make_unique<Child>(argv);
+        server_ = std::make_unique<Child>(argv, work / "devserver.log");
         const std::regex listening("listening http=(\\d+) assets=(\\d+) ");
         std::smatch m;
         if (!server_->waitFor(listening, 60000)) {
@@ -141,8 +213,9 @@ public:
         assetHost = "http://127.0.0.1:" + m[2].str();
         std::ofstream xml(tree / "server.xml", std::ios::trunc);
         xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><platform>google</platform>"
-               "<version>0.1</version><facebook></facebook><httpUrl>"
-            << servletUrl << "</httpUrl><httpUrlDebug>" << servletUrl << "</httpUrlDebug></data>\n";
+               "<version>0.1</version><facebook>"
+            << options.facebookAppId << "</facebook><httpUrl>" << servletUrl << "</httpUrl><httpUrlDebug>"
+            << servletUrl << "</httpUrlDebug></data>\n";
         // The asset host (sounds, avatars) is the one just started.
         std::ifstream in(tree / "settings.json");
         std::stringstream settings;
@@ -160,9 +233,13 @@ public:
     }
 
     bool ready() const { return problem.empty(); }
-    const std::string& serverLog() const { return server_->output(); }
+    // What the server printed so far (one line per request and table event).
+    const std::string& serverLog() const {
+        if (server_) server_->readNow();
+        return server_ ? server_->output() : problem;
+    }
 
-    const fs::path work, tree;
+    const fs::path work, tree, state;
     std::string servletUrl, assetHost, problem;
     bool keep = false; // leave the work folder for a look after a failure
 

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -107,6 +108,8 @@ std::optional<Fault> parseFault(std::string_view spec) {
     return f;
 }
 
+using FaultQueues = std::map<std::string, std::deque<Fault>>;
+
 class DevServer::Impl {
 public:
     explicit Impl(DevServerOptions o)
@@ -139,13 +142,16 @@ public:
         return "http://127.0.0.1:" + std::to_string(game->port()) + std::string(kArchivePath);
     }
 
-    // The fault for the next request of this method (or file), used up by one.
-    std::optional<Fault> takeFault(std::map<std::string, Fault>& from, const std::string& key) {
+    // The fault for the next request of this method (or file), used up by one: the first of its
+    // queue, which gives way to the next once its count is used up.
+    std::optional<Fault> takeFault(FaultQueues& from, const std::string& key) {
         std::lock_guard lock(mutex);
         auto it = from.find(key);
-        if (it == from.end()) return std::nullopt;
-        Fault f = it->second;
-        if (it->second.times > 0 && --it->second.times == 0) from.erase(it);
+        if (it == from.end() || it->second.empty()) return std::nullopt;
+        Fault& first = it->second.front();
+        Fault f = first;
+        if (first.times > 0 && --first.times == 0) it->second.pop_front();
+        if (it->second.empty()) from.erase(it);
         return f;
     }
 
@@ -348,8 +354,8 @@ public:
 
     mutable std::mutex mutex; // faults, records, version
     mutable std::condition_variable recordedChanged;
-    std::map<std::string, Fault> faults;      // by method name (and the archive)
-    std::map<std::string, Fault> assetFaults; // by file under /Dravik/
+    FaultQueues faults;      // by method name (and the archive)
+    FaultQueues assetFaults; // by file under /Dravik/
     std::vector<RecordedRequest> recorded;
 };
 
@@ -393,6 +399,8 @@ void DevServer::start() {
             c.timeScale = m.options.tableTimeScale;
             c.port = m.options.tablePort == 0 ? 0 : static_cast<uint16_t>(m.options.tablePort + i);
             if (m.options.seed) c.seed = *m.options.seed + static_cast<uint32_t>(i);
+            if (auto f = m.options.tableFaults.find(c.roomId); f != m.options.tableFaults.end())
+                c.fault = f->second;
             if (m.options.botAvatar) {
                 c.botPictureHead = m.avatarUrl(*m.options.botAvatar);
                 if (!c.botPictureHead.empty()) c.botPictureHead += "?room=" + c.roomId + "&bot=1";
@@ -492,7 +500,12 @@ std::string DevServer::updateVersion() const {
 
 void DevServer::setFault(std::string method, Fault fault) {
     std::lock_guard lock(impl_->mutex);
-    impl_->faults[std::move(method)] = std::move(fault);
+    impl_->faults[std::move(method)] = {std::move(fault)};
+}
+
+void DevServer::addFault(std::string method, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[std::move(method)].push_back(std::move(fault));
 }
 
 void DevServer::clearFault(const std::string& method) {
@@ -502,7 +515,12 @@ void DevServer::clearFault(const std::string& method) {
 
 void DevServer::setAssetFault(std::string file, Fault fault) {
     std::lock_guard lock(impl_->mutex);
-    impl_->assetFaults[std::move(file)] = std::move(fault);
+    impl_->assetFaults[std::move(file)] = {std::move(fault)};
+}
+
+void DevServer::addAssetFault(std::string file, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->assetFaults[std::move(file)].push_back(std::move(fault));
 }
 
 void DevServer::clearAssetFault(const std::string& file) {

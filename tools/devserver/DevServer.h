@@ -8,12 +8,14 @@
 #include "devserver/GameServlet.h"
 #include "devserver/Settings.h"
 #include "devserver/Store.h"
+#include "devserver/table/TableFault.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,7 +93,9 @@ struct DevServerOptions {
     Store::Clock clock; // none = the system clock
     double turnTimeoutSeconds = 15;
     double tableTimeScale = 1;
-    std::optional<uint32_t> seed;
+    std::optional<uint32_t> seed; // the tables' decks and bots: room i takes seed + i
+    // What a table does to its players' connections, by room id ("11".."14"); needs the tables.
+    std::map<std::string, TableFault> tableFaults;
     std::function<void(std::string_view)> log; // one line per request; none = quiet
 };
 
@@ -129,11 +133,16 @@ public:
     void setUpdateVersion(std::optional<std::string> version);
     std::string updateVersion() const; // as announced
 
+    // The fault of a method's next requests, in place of any set before.
     void setFault(std::string method, Fault fault);
+    // A fault queued after the method's others: it applies once those before it are used up (a
+    // fault without a count is never used up), so a run can meet one fault after another.
+    void addFault(std::string method, Fault fault);
     void clearFault(const std::string& method);
     // Faults of one asset-host file, named by its path after /Dravik/ ("bgplay.mp3",
     // "avatars/a1.png"); every kind applies.
     void setAssetFault(std::string file, Fault fault);
+    void addAssetFault(std::string file, Fault fault);
     void clearAssetFault(const std::string& file);
     void clearFaults(); // every method's and every asset file's
 

@@ -26,12 +26,20 @@ void usage() {
         << "usage: teenpatti-devserver --install DIR [--http-port N] [--asset-port N] [--table-port N]\n"
            "                           [--bots K] [--bot-avatar I] [--update-version V] [--state FILE]\n"
            "                           [--turn-timeout SECONDS (0 = none)] [--fault METHOD=SPEC]...\n"
-           "                           [--asset-fault FILE=SPEC]...\n"
+           "                           [--asset-fault FILE=SPEC]... [--seed N] [--table-fault "
+           "ROOM=TSPEC]...\n"
+           "                           [--free-wait SECONDS]\n"
            "  a port of 0 means any free one; the four tables take consecutive ports from --table-port\n"
            "  --bot-avatar I: the first bot of each table wears generated avatar picture I (0..4)\n"
            "  SPEC: refuse[:TEXT] | reply:JSON | delay:MS | notjson | empty | drop | notfound | short,\n"
            "        optionally *N for the next N requests;\n"
-           "        METHOD 'archive' is the update archive download; FILE is the path after /Dravik/\n";
+           "        METHOD 'archive' is the update archive download; FILE is the path after /Dravik/;\n"
+           "        faults given for one METHOD or FILE apply one after the other\n"
+           "  --free-wait SECONDS: a new player's wait for the first free coins (60)\n"
+           "  --seed N: the tables deal and the bots choose the same way every run (room i: N + i)\n"
+           "  --table-fault ROOM=TSPEC: ROOM 11..14; TSPEC: refuse[:TEXT] | close | junk | oversized,\n"
+           "        optionally *N for the next N joins: a refused join, the connection closed at the\n"
+           "        hand's first turn, malformed frames before every turn, one frame over 64 KiB\n";
 }
 
 bool readPort(const std::string& text, uint16_t& port) {
@@ -117,6 +125,40 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.botAvatar = static_cast<size_t>(v[0] - '0');
+        } else if (arg == "--free-wait") {
+            std::string v = value();
+            try {
+                size_t used = 0;
+                long long n = std::stoll(v, &used);
+                if (used != v.size() || n < 0 || n > 86400) throw std::out_of_range(v);
+                options.store.firstFreeWait = std::chrono::seconds(n);
+            } catch (const std::exception&) {
+                std::cerr << "teenpatti-devserver: --free-wait takes whole seconds from 0 to 86400\n";
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            std::string v = value();
+            try {
+                size_t used = 0;
+                unsigned long long n = std::stoull(v, &used);
+                if (used != v.size() || v[0] == '-' || n > 0xFFFFFFFFull) throw std::out_of_range(v);
+                options.seed = static_cast<uint32_t>(n);
+            } catch (const std::exception&) {
+                std::cerr << "teenpatti-devserver: --seed takes a number from 0 to 4294967295\n";
+                return 2;
+            }
+        } else if (arg == "--table-fault") {
+            std::string v = value();
+            size_t eq = v.find('=');
+            std::string room = v.substr(0, eq);
+            auto fault =
+                eq == std::string::npos ? std::nullopt : devserver::parseTableFault(v.substr(eq + 1));
+            if (!fault || (room != "11" && room != "12" && room != "13" && room != "14")) {
+                std::cerr << "teenpatti-devserver: --table-fault " << v << ": does not read\n";
+                usage();
+                return 2;
+            }
+            options.tableFaults[room] = *fault;
         } else if (arg == "--fault" || arg == "--asset-fault") {
             std::string v = value();
             size_t eq = v.find('=');
@@ -163,9 +205,9 @@ int main(int argc, char** argv) {
     try {
         devserver::DevServer server(std::move(options));
         for (auto& [method, fault] : faults)
-            server.setFault(method, fault);
+            server.addFault(method, fault);
         for (auto& [file, fault] : assetFaults)
-            server.setAssetFault(file, fault);
+            server.addAssetFault(file, fault);
         server.start();
         std::cout << server.listeningLine() << std::endl;
         std::cerr << "teenpatti-devserver: game server " << server.servletUrl() << ", update version "

@@ -99,7 +99,13 @@ TEST(Executable, PrintsItsListeningLineServesAndStopsOnSignals) {
                  "--state",
                  (dir.path / "state.json").string(),
                  "--fault",
-                 "getNotices=refuse:Closed today",
+                 "getNotices=refuse:Closed today*1",
+                 "--fault",
+                 "getNotices=refuse:Closed again*1",
+                 "--seed",
+                 "42",
+                 "--table-fault",
+                 "12=refuse:Not today",
                  "--asset-fault",
                  "avatars/a1.png=notfound*1",
                  "--bot-avatar",
@@ -128,6 +134,25 @@ TEST(Executable, PrintsItsListeningLineServesAndStopsOnSignals) {
                      {"sign", devserver::requestSignature(datas, "", kKey)},
                      {"cache", "1"}});
         EXPECT_EQ(r.parsed()["data"], "Closed today");
+        r = request(http + "/vantaro/TeenpattiClientServlet",
+                    {{"methodName", "getNotices"},
+                     {"datas", datas},
+                     {"sign", devserver::requestSignature(datas, "", kKey)},
+                     {"cache", "1"}});
+        EXPECT_EQ(r.parsed()["data"], "Closed again") << "a second fault of one method comes after the first";
+        {
+            // The middle room's table refuses every join.
+            asio::io_context io;
+            asio::ip::tcp::socket table(io);
+            table.connect({asio::ip::address_v4::loopback(), uint16_t(std::stoi(m[4].str()))});
+            asio::write(table, asio::buffer(std::string("2@10001@&\n")));
+            std::string got;
+            std::error_code ec;
+            char buf[256];
+            for (size_t n; (n = table.read_some(asio::buffer(buf), ec)) > 0 && !ec;)
+                got.append(buf, n);
+            EXPECT_EQ(got, "50@Not today#1@&\n");
+        }
         EXPECT_EQ(request("http://127.0.0.1:" + m[2].str() + "/Dravik/bgplay.mp3", {}, true).body,
                   "ID3-bgplay");
         const std::string avatar = "http://127.0.0.1:" + m[2].str() + "/Dravik/avatars/a1.png";
@@ -157,6 +182,11 @@ TEST(Executable, RefusesBadArgumentsAMissingInstallTreeAndATakenPort) {
         {{"--install", dir.path.string(), "--asset-fault", "bgplay.mp3"}, 2},
         {{"--install", dir.path.string(), "--bot-avatar", "5"}, 2},
         {{"--install", dir.path.string(), "--what"}, 2},
+        {{"--install", dir.path.string(), "--seed", "-1"}, 2},
+        {{"--install", dir.path.string(), "--seed", "4294967296"}, 2},
+        {{"--install", dir.path.string(), "--table-fault", "15=close"}, 2},
+        {{"--install", dir.path.string(), "--table-fault", "11=shout"}, 2},
+        {{"--install", dir.path.string(), "--table-fault", "11"}, 2},
         {{"--install", (dir.path / "nothing-here").string(), "--http-port", "0", "--asset-port", "0",
           "--table-port", "0"},
          1},

@@ -104,6 +104,31 @@ TEST_F(Faults, CountedAndDelayedFaults) {
     pending.join();
 }
 
+TEST_F(Faults, QueuedFaultsApplyOneAfterTheOther) {
+    auto counted = [](Fault f, int times) {
+        f.times = times;
+        return f;
+    };
+    server->addFault("guestLogin", counted(Fault::refuse("first"), 1));
+    server->addFault("guestLogin", counted(Fault::notJson(), 2));
+    server->addFault("guestLogin", counted(Fault::refuse("last"), 1));
+    const json login = {{"onlyID", "d"}, {"os", ""}};
+    EXPECT_EQ(callJson("guestLogin", login)["data"], "first");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(call("guestLogin", login).httpStatus, 500) << i;
+    EXPECT_EQ(callJson("guestLogin", login)["data"], "last");
+    EXPECT_TRUE(passes(callJson("guestLogin", login))) << "the queue used up";
+
+    // A fault without a count holds, and what is queued behind it never comes; setFault replaces all.
+    server->addFault("getNotices", Fault::refuse("always"));
+    server->addFault("getNotices", counted(Fault::notJson(), 1));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}})["data"], "always");
+    server->setFault("getNotices", counted(Fault::reply(json::array()), 1));
+    EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}})["data"], json::array());
+    EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}})["data"].size(), 3u);
+}
+
 TEST(FaultSpec, CommandLineFormReads) {
     struct Case {
         const char* spec;

@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 
+#include <regex>
 #include <set>
 
 using namespace devserver;
@@ -488,4 +489,113 @@ TEST_F(TableTest, TheFirstBotCanWearAPictureAddress) {
     EXPECT_EQ(field(records[0], ',')[6], "http://127.0.0.1:9/Dravik/avatars/a1.png?a=1%$b=2%2C3");
     EXPECT_EQ(field(records[1], ',')[6], "1") << "the other bots keep built-in avatars";
     EXPECT_TRUE(c.badFrames.empty());
+}
+
+TEST(TableFaultSpec, CommandLineFormReads) {
+    using K = TableFault::Kind;
+    struct Case {
+        const char* spec;
+        bool reads;
+        K kind;
+        int times;
+    } cases[] = {
+        {"refuse", true, K::RefuseJoin, -1},
+        {"refuse:Closed today*2", true, K::RefuseJoin, 2},
+        {"close", true, K::CloseMidHand, -1},
+        {"close*1", true, K::CloseMidHand, 1},
+        {"junk", true, K::Junk, -1},
+        {"oversized*3", true, K::Oversized, 3},
+        {"refuse:", false, {}, 0},
+        {"close:now", false, {}, 0},
+        {"junk*0", false, {}, 0},
+        {"junk*-1", false, {}, 0},
+        {"oversized*", false, {}, 0},
+        {"explode", false, {}, 0},
+        {"", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        auto f = parseTableFault(c.spec);
+        ASSERT_EQ(f.has_value(), c.reads) << c.spec;
+        if (!f) continue;
+        EXPECT_EQ(f->kind, c.kind) << c.spec;
+        EXPECT_EQ(f->times, c.times) << c.spec;
+    }
+    EXPECT_EQ(parseTableFault("refuse:Closed today*2")->text, "Closed today");
+    EXPECT_EQ(parseTableFault("refuse:a#b@c&d")->text, "abcd") << "no separator reaches the notice";
+}
+
+TEST_F(TableTest, ARefusingTableRefusesTheCountedJoinsThenSeats) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.fault = parseTableFault("refuse:Closed today*1");
+    start(cfg);
+    TestClient& first = connect();
+    first.join("1001");
+    ASSERT_TRUE(run([&] { return first.closedByPeer; }));
+    EXPECT_EQ(first.texts(), Texts{"50@Closed today#1"});
+    EXPECT_EQ(bank.player("1001")->coins, 20000);
+    TestClient& second = joined("1001");
+    EXPECT_EQ(second.msgs[1].text().rfind("7@1,1001,", 0), 0u);
+}
+
+TEST_F(TableTest, ATableThatClosesMidHandKeepsTheBetsInThePot) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.fault = parseTableFault("close*1");
+    start(cfg);
+    TestClient& a = joined("1001");
+    ASSERT_TRUE(waitText(a, "9@1,false")); // the player's own turn comes first, and passes
+    a.send(7);
+    ASSERT_TRUE(run([&] { return a.closedByPeer; }));
+    EXPECT_TRUE(waitText(a, "10@1,200,100")) << "the player saw its chaal before the close";
+    ASSERT_TRUE(run([&] { return table->stats().handsFinished == 1; }));
+    EXPECT_EQ(table->stats().seatedPlayers, 0);
+    EXPECT_EQ(bank.player("1001")->coins, 20000 - 200) << "the bets stay with the hand, as at any leave";
+    // The count is used up: the next visit plays on past its turn.
+    TestClient& b = joined("1001");
+    ASSERT_TRUE(run([&] { return b.has(9); }));
+    b.send(7);
+    ASSERT_TRUE(run([&] { return b.has(10) && b.has(9, 4); }));
+    EXPECT_FALSE(b.closedByPeer);
+}
+
+TEST_F(TableTest, JunkComesBeforeEveryTurnAndTheGameGoesOn) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.fault = parseTableFault("junk");
+    start(cfg);
+    TestClient& a = connect();
+    a.join("1001");
+    std::string junk;
+    for (const auto& f : junkFrames())
+        junk += f;
+    auto turns = [&] {
+        size_t n = 0;
+        for (size_t p = 0; (p = a.raw.find(junk + "9@", p)) != std::string::npos; ++p)
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(run([&] { return turns() >= 1; }));
+    a.send(13); // packs: the bot wins, and the next hand comes with its turns, junk first again
+    ASSERT_TRUE(run([&] { return table->stats().handsFinished >= 1 && turns() >= 2; }));
+    EXPECT_FALSE(a.closedByPeer);
+    const std::regex turn("[\n&]9@[0-4],(true|false)@&\n");
+    const auto all =
+        std::distance(std::sregex_iterator(a.raw.begin(), a.raw.end(), turn), std::sregex_iterator());
+    EXPECT_EQ(size_t(all), turns()) << "no turn without its junk";
+}
+
+TEST_F(TableTest, AnOversizedFrameComesOnceAtTheFirstTurn) {
+    auto cfg = fast();
+    cfg.botCount = 1;
+    cfg.fault = parseTableFault("oversized");
+    start(cfg);
+    TestClient& a = joined("1001");
+    const std::string big = "-1@" + std::string(100 * 1024, 'x') + "@&\n";
+    ASSERT_TRUE(run([&] { return a.raw.find(big) != std::string::npos; }));
+    const size_t at = a.raw.find(big);
+    EXPECT_EQ(a.raw.compare(at + big.size(), 2, "9@"), 0) << "right before the turn";
+    a.send(13);
+    ASSERT_TRUE(run([&] { return table->stats().handsStarted >= 2 && a.raw.rfind("9@") > at + big.size(); }));
+    EXPECT_EQ(a.raw.find(big, at + 1), std::string::npos) << "once";
 }

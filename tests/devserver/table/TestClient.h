@@ -52,6 +52,7 @@ public:
     size_t cursor = 0;     // first message not yet consumed by next()
     bool closedByPeer = false;
     std::vector<std::string> badFrames;
+    std::string raw; // every byte received, as it came
 
     size_t pending() const { return msgs.size() - cursor; }
     // Texts "<code>@<payload>" of the messages from `from` on.
@@ -84,6 +85,7 @@ private:
                 return;
             }
             buf_.append(chunk_.data(), n);
+            raw.append(chunk_.data(), n);
             for (size_t end; (end = buf_.find("@&\n")) != std::string::npos;) {
                 const std::string piece = buf_.substr(0, end);
                 buf_.erase(0, end + 3);

@@ -16,6 +16,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,23 @@ bool Player::runStep(const Step& step) {
     case StepKind::ExpectShown:
         ok = checkNow(step, [&](std::string& why) { return find(step.name, why) != nullptr; });
         break;
+    case StepKind::WaitOpaque:
+    case StepKind::ExpectOpaque: {
+        // At full opacity, its own and every parent's (a table's buttons are dimmed, not disabled,
+        // while it is not the player's turn).
+        auto ready = [&](std::string& why) {
+            auto o = find(step.name, why);
+            if (!o) return false;
+            float alpha = 1;
+            for (const DisplayObject* p = o.get(); p; p = p->parent())
+                alpha *= p->alpha();
+            if (alpha >= 0.999f) return true;
+            why = describe(*o) + " is shown at alpha " + seconds(alpha);
+            return false;
+        };
+        ok = step.kind == StepKind::WaitOpaque ? waitFor(step, ready) : checkNow(step, ready);
+        break;
+    }
     case StepKind::WaitGone:
     case StepKind::ExpectGone: {
         auto ready = [&](std::string& why) {
@@ -445,6 +463,16 @@ void Player::checkSecrets() {
         if (in) std::getline(in, storedId_);
     }
     add("the stored device id", storedId_);
+    // A purchase's record stays secret after the store has forgotten it (consumed).
+    if (auto store = platform::Services::desktopStoreBilling())
+        for (const auto& product : store->products())
+            if (auto r = store->ownedRecord(product.productId))
+                for (const std::string* v : {&r->purchaseToken, &r->orderId})
+                    if (std::find(purchaseSecrets_.begin(), purchaseSecrets_.end(), *v) ==
+                        purchaseSecrets_.end())
+                        purchaseSecrets_.push_back(*v);
+    for (const auto& v : purchaseSecrets_)
+        add("a purchase record", v);
     if (now != secrets_) {
         secrets_ = std::move(now);
         scanned_ = 0;

@@ -92,6 +92,7 @@ private:
     bool forbidSecrets_ = false;
     std::vector<std::pair<std::string, std::string>> secrets_; // what, value
     std::string storedId_;                                     // storage/device-id, once it exists
+    std::vector<std::string> purchaseSecrets_;                 // tokens and order ids seen
     std::optional<std::string> violation_;                     // a standing check that failed
     struct Settle {
         std::string bounds; // where the object was at the last poll

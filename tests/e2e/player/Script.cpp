@@ -298,6 +298,11 @@ struct Parser {
                 return add(what == "shown" ? (wait ? StepKind::WaitShown : StepKind::ExpectShown)
                                            : (wait ? StepKind::WaitGone : StepKind::ExpectGone));
             }
+            if (what == "opaque") {
+                if (!want(3, expect ? "expect opaque NAME" : "wait opaque NAME")) return;
+                s.name = t[2].text;
+                return add(wait ? StepKind::WaitOpaque : StepKind::ExpectOpaque);
+            }
             if (what == "text") {
                 if (!atLeast(4, expect ? "expect text NAME TEXT" : "wait text NAME TEXT")) return;
                 s.name = t[2].text;
@@ -305,8 +310,8 @@ struct Parser {
                 return add(wait ? StepKind::WaitText : StepKind::ExpectText);
             }
             return fail(where, n,
-                        wait ? "wait takes scene, trace, shown, gone or text"
-                             : "expect takes text, shown, gone, trace or trace-not");
+                        wait ? "wait takes scene, trace, shown, gone, opaque or text"
+                             : "expect takes text, shown, gone, opaque, trace or trace-not");
         }
         fail(where, n, "unknown step: " + verb);
     }

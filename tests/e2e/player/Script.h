@@ -20,12 +20,14 @@ enum class StepKind {
     WaitTrace,     // wait trace TEXT
     WaitShown,     // wait shown NAME
     WaitGone,      // wait gone NAME
+    WaitOpaque,    // wait opaque NAME
     WaitText,      // wait text NAME TEXT
     Run,           // run SECONDS
     Screenshot,    // screenshot FILE
     ExpectText,    // expect text NAME TEXT
     ExpectShown,   // expect shown NAME
     ExpectGone,    // expect gone NAME
+    ExpectOpaque,  // expect opaque NAME
     ExpectTrace,   // expect trace TEXT
     ExpectNoTrace, // expect trace-not TEXT
     ForbidTrace,   // forbid trace TEXT

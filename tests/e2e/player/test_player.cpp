@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/event/TouchEvent.h"
+#include "platform/services/Services.h"
 #include "platform/testing/TestApp.h"
 #include "platform/ui/TextInput.h"
 
@@ -119,6 +120,22 @@ TEST_F(PlayerTest, TapWaitsForAnOpeningPanelToSettleAndNamesWhatCoversItsTarget)
     EXPECT_FALSE(play("expect shown priceB[3]\n"));
 }
 
+TEST_F(PlayerTest, OpaqueWantsFullOpacityOfTheObjectAndEveryParent) {
+    int taps = 0;
+    auto layer = platform::make<platform::Sprite>();
+    layer->setAlpha(0.3f); // dimmed while it is not the player's turn
+    layer->addChild(target("chaalB", 100, 700, taps));
+    app.stage().addChild(layer);
+    EXPECT_FALSE(play("expect shown chaalB\nexpect opaque chaalB\n"));
+    EXPECT_NE(out.str().find("chaalB is shown at alpha 0.30"), std::string::npos) << out.str();
+    out.str("");
+    platform::Juggler::main().delayCall([raw = layer.get()] { raw->setAlpha(1); }, 0.5);
+    ASSERT_TRUE(play("wait opaque chaalB within 2\nexpect opaque chaalB\ntap chaalB\n")) << out.str();
+    EXPECT_EQ(taps, 1);
+    layer->getChildAt(0)->setAlpha(0.99f);
+    EXPECT_FALSE(play("wait opaque chaalB within 0.1\n"));
+}
+
 TEST_F(PlayerTest, TypeAndClearGoThroughTheInputsOwnKeysAndExpectTextReadsFields) {
     auto input = platform::make<platform::TextInput>(400, 60);
     input->setName("nickInput");
@@ -200,6 +217,26 @@ TEST_F(PlayerTest, StandingChecksCoverTheWholeRunAndReportsNeverRepeatASecret) {
         << report;
     EXPECT_EQ(report.find(s.requestSigningKey), std::string::npos) << report;
     platform::Settings::setCurrent({});
+
+    // A purchase's token and order id, also once the store has forgotten the item (consumed).
+    out.str("");
+    auto store = platform::Services::desktopStoreBilling();
+    ASSERT_TRUE(store);
+    store->init("app", {"coins_1"}, {}, nullptr);
+    ASSERT_TRUE(play("run 0.1\n")); // answered on a later frame
+    std::optional<platform::PurchaseRecord> bought;
+    store->purchase("coins_1", 1, "payload", [&](const platform::PurchaseResult& r) { bought = r.record; });
+    ASSERT_TRUE(play("forbid secrets\nrun 0.2\n")) << out.str();
+    ASSERT_TRUE(bought);
+    store->consume("coins_1", bought->purchaseToken, nullptr);
+    platform::Juggler::main().delayCall(
+        [token = bought->purchaseToken] { platform::trace("billing: consumed " + token); }, 0.2);
+    EXPECT_FALSE(play("forbid secrets\nrun 1\n"));
+    EXPECT_NE(out.str().find("the trace holds a purchase record: billing: consumed <a purchase record>"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find(bought->purchaseToken), std::string::npos);
+    platform::Services::reset();
 
     out.str("");
     platform::Juggler::main().delayCall([] { platform::trace("missing texture: hall_bg"); }, 0.2);

@@ -59,6 +59,8 @@ TEST(PlayerScript, EachStepReadsAsWritten) {
          {}},
         {"wait shown updateScene", StepKind::WaitShown, "updateScene", "", {}},
         {"wait gone busyScene", StepKind::WaitGone, "busyScene", "", {}},
+        {"wait opaque chaalB", StepKind::WaitOpaque, "chaalB", "", {}},
+        {"expect opaque pkB", StepKind::ExpectOpaque, "pkB", "", {}},
         {"wait text coinsT 2,000", StepKind::WaitText, "coinsT", "2,000", {}},
         {"run 1.5", StepKind::Run, "", "", {1.5}},
         {"screenshot first/lobby.png", StepKind::Screenshot, "first/lobby.png", "", {}},

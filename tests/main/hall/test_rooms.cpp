@@ -139,42 +139,54 @@ TEST_F(Rooms, WithoutLoadedRoomsEveryRoomIsBusyAndTheNextEntryAsksAgain) {
     EXPECT_EQ(roomRequests(), 1u);
 }
 
-TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgain) {
+TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgainByAPressAndAtTheNextEntry) {
     server->setFault("getRoomCondition", Fault::refuse("Maintenance"));
     toClearLobby();
     EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
     ASSERT_TRUE(openRooms());
     ASSERT_TRUE(app->tap("lever_middle_b"));
     EXPECT_EQ(toast(), LeverModeControl::tipBusy);
-
-    // An empty list passes but holds no room: not loaded either.
-    server->clearFaults();
-    server->setRooms(Json::array());
-    HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
-    rebuildLobby();
+    // The press asked again (refused too); a second press meanwhile sends nothing more.
+    ASSERT_TRUE(app->tap("lever_middle_b"));
+    ASSERT_TRUE(drain());
     EXPECT_EQ(roomRequests(), 2u);
     EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
-    ASSERT_TRUE(openRooms());
-    ASSERT_TRUE(app->tap("lever_middle_b"));
-    EXPECT_EQ(toast(), LeverModeControl::tipBusy);
 
-    // A list without the VIP room: that one stays busy, the others are judged.
-    server->setRooms(Json::array({room("11", -1, -1)}));
+    // An empty list passes but holds no room: not loaded either, at a press or at an entry.
+    server->clearFaults();
+    server->setRooms(Json::array());
+    ASSERT_TRUE(app->tap("lever_middle_b"));
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(roomRequests(), 3u);
+    EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
     HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
     rebuildLobby();
-    EXPECT_EQ(roomRequests(), 3u);
-    EXPECT_TRUE(PlayerDataBase::instance().isroomConfig);
+    EXPECT_EQ(roomRequests(), 4u);
+    EXPECT_FALSE(PlayerDataBase::instance().isroomConfig);
+
+    // A list without the VIP room, asked for by a press: that room stays busy and asks for nothing
+    // more, the others are judged, in the same lobby.
+    server->setRooms(Json::array({room("11", -1, -1)}));
     ASSERT_TRUE(openRooms());
     ASSERT_TRUE(app->tap("lever_vip_b"));
     EXPECT_EQ(toast(), LeverModeControl::tipBusy);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(roomRequests(), 5u);
+    EXPECT_TRUE(PlayerDataBase::instance().isroomConfig);
+    ASSERT_TRUE(app->tap("lever_vip_b"));
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(roomRequests(), 5u);
     EXPECT_EQ(LeverModeControl::getMinNeedCoins("14"), "");
     EXPECT_EQ(LeverModeControl::getMinNeedCoins("11"), "-1");
+    ASSERT_TRUE(app->tap("lever_basic_b"));
+    EXPECT_TRUE(atTable());
 
     // Logging out and in again keeps the loaded table.
+    rebuildLobby();
     HallHooks::lobby()->cutoverGame("Dravik_login");
     ASSERT_TRUE(loginShown());
     guestIn();
-    EXPECT_EQ(roomRequests(), 3u);
+    EXPECT_EQ(roomRequests(), 5u);
 }
 
 } // namespace lobby_test

@@ -115,6 +115,8 @@ private:
         bool closeWhenFlushed = false;
         bool joined = false;
         int seat = -1;
+        std::optional<TableFault::Kind> fault; // what this connection meets (the room's fault)
+        bool faultDone = false;                // a one-time fault has happened
     };
 
     struct Seat {
@@ -238,8 +240,10 @@ private:
     }
 
     void finishClose(const std::shared_ptr<Conn>& conn) {
+        const int seat = conn->seat; // still seated: the close is a leave
         closeConn(*conn);
         forget(conn);
+        if (seat >= 0 && seats_[seat].conn == conn) leave(seat);
     }
 
     void closeConn(Conn& c) {
@@ -325,6 +329,8 @@ private:
             notice(conn, text, kNoticeReturnHall);
             closeAfterFlush(conn);
         };
+        std::optional<TableFault::Kind> fault = takeFault();
+        if (fault == TableFault::Kind::RefuseJoin) return refuse(config_.fault->text);
         std::optional<BankPlayer> p;
         if (!id.empty() && id.size() <= kMaxIdLength) p = bank_.player(id);
         if (!p) return refuse("Player not found");
@@ -344,6 +350,7 @@ private:
         st.name = wire::safeField(p->name);
         st.head = wire::safeHead(p->head);
         conn->seat = seat;
+        conn->fault = fault;
         log("seat " + num(seat) + " joined by " + wire::safeField(st.id));
 
         // The snapshot of everybody else, then the joiner's own seat, then the joiner to the others.
@@ -580,6 +587,8 @@ private:
         for (int i = 0; i < kSeats; ++i)
             if (i != t && seats_[i].live && !seats_[i].hadTurn) passLun_ = false;
         seats_[t].hadTurn = true;
+        turnFaults(t);
+        log("turn of seat " + num(t) + (passLun_ ? ", PK open" : ""));
         broadcast(kShowOperation, num(t) + "," + (passLun_ ? "true" : "false"));
         if (config_.turnTimeoutSeconds > 0)
             after(turnTimer_, turnGen_, config_.turnTimeoutSeconds, [t](Impl& self) { self.timedOut(t); });
@@ -649,6 +658,7 @@ private:
             return;
         }
         s.timeouts = 0;
+        log("seat " + num(t) + " chaal " + num(stake) + (s.seen ? " seen" : " blind"));
         broadcast(kGenZhuI, num(t) + "," + num(seenStake_) + "," + num(blind_));
         advance(t);
     }
@@ -670,6 +680,7 @@ private:
             seenStake_ = 2 * amount;
         }
         s.timeouts = 0;
+        log("seat " + num(t) + " raises " + num(amount) + (s.seen ? " seen" : " blind"));
         broadcast(kAddZhuI, num(t) + "," + num(seenStake_) + "," + num(blind_));
         advance(t);
     }
@@ -678,6 +689,7 @@ private:
         Seat& s = seats_[i];
         if (!handRunning() || !s.live || s.seen) return;
         s.seen = true;
+        log("seat " + num(i) + " sees");
         if (s.kind == Kind::Human)
             send(s.conn, kKanPaiI, num(i) + "#" + cardText(s.hand) + "#" + handName(evaluate(s.hand).kind));
         broadcast(kKanPaiI, num(i) + "##", i);
@@ -687,6 +699,7 @@ private:
         Seat& s = seats_[i];
         if (!handRunning() || !s.live) return;
         if (onTurn(i)) s.timeouts = 0;
+        log("seat " + num(i) + " packs");
         goOut(i);
         broadcast(kQiPaiI, num(i));
         outOfTurnExit(i);
@@ -719,6 +732,7 @@ private:
         if (f.size() != 3 || !wire::parseInt(f[0], from) || !wire::parseInt(f[1], to)) return;
         if (from != s || to < 0 || to >= kSeats || to == s || seats_[to].kind == Kind::Empty) return;
         if (!validGiftKind(f[2])) return;
+        log("seat " + num(from) + " gives " + std::string(f[2]) + " to seat " + num(to));
         broadcast(kSkillI, num(from) + "," + num(to) + "," + std::string(f[2]));
     }
 
@@ -759,6 +773,56 @@ private:
         freeSeat(i);
         broadcast(kExitDesk, num(i));
         outOfTurnExit(i);
+    }
+
+    // ---- faults ----
+
+    // The room's fault for one more join, counted; none once its count is used up.
+    std::optional<TableFault::Kind> takeFault() {
+        if (!config_.fault || config_.fault->times == 0) return std::nullopt;
+        if (config_.fault->times > 0) --config_.fault->times;
+        return config_.fault->kind;
+    }
+
+    void sendRaw(const std::shared_ptr<Conn>& conn, std::string bytes) {
+        if (!conn || !conn->open || conn->closeWhenFlushed) return;
+        conn->out.push_back(std::move(bytes));
+        if (!conn->writing) write(conn);
+    }
+
+    // At the start of seat t's turn, before it is announced: what each faulty connection of a live
+    // seat meets.
+    void turnFaults(int t) {
+        for (int i = 0; i < kSeats; ++i) {
+            Seat& s = seats_[i];
+            if (s.kind != Kind::Human || !s.live || !s.conn || !s.conn->fault || s.conn->faultDone) continue;
+            auto conn = s.conn;
+            switch (*conn->fault) {
+            case TableFault::Kind::Junk:
+                log("seat " + num(i) + " is sent malformed frames");
+                for (const std::string& f : junkFrames())
+                    sendRaw(conn, f);
+                break;
+            case TableFault::Kind::Oversized:
+                conn->faultDone = true;
+                log("seat " + num(i) + " is sent an oversized frame");
+                sendRaw(conn, "-1@" + std::string(100 * 1024, 'x') + "@&\n");
+                break;
+            case TableFault::Kind::CloseMidHand:
+                if (i == t || !s.hadTurn) break; // once the player has had a turn of the hand
+                conn->faultDone = true;
+                log("seat " + num(i) + ": the connection is closed mid-hand");
+                // After this turn's own handling, once what was sent has gone out (the player
+                // has seen its bets), as a server that shuts the connection would.
+                asio::post(io_, [w = weak_from_this(), conn] {
+                    auto self = w.lock();
+                    if (self && !self->stopped_) self->closeAfterFlush(conn);
+                });
+                break;
+            case TableFault::Kind::RefuseJoin:
+                break;
+            }
+        }
     }
 
     // ---- bots ----
@@ -823,6 +887,57 @@ private:
     int handsStarted_ = 0, handsFinished_ = 0;
     bool stopped_ = false;
 };
+
+std::optional<TableFault> parseTableFault(std::string_view spec) {
+    TableFault f;
+    if (size_t star = spec.rfind('*'); star != std::string_view::npos) {
+        std::string_view count = spec.substr(star + 1);
+        int n = 0;
+        if (count.empty() || !wire::parseInt(count, n) || n <= 0 || count[0] == '-') return std::nullopt;
+        f.times = n;
+        spec = spec.substr(0, star);
+    }
+    const size_t colon = spec.find(':');
+    const std::string_view kind = spec.substr(0, colon);
+    const std::string_view arg =
+        colon == std::string_view::npos ? std::string_view{} : spec.substr(colon + 1);
+    if (kind == "refuse") {
+        f.kind = TableFault::Kind::RefuseJoin;
+        if (colon != std::string_view::npos) {
+            f.text = wire::safeField(arg);
+            if (f.text.empty()) return std::nullopt;
+        }
+    } else if (colon != std::string_view::npos) {
+        return std::nullopt;
+    } else if (kind == "close") {
+        f.kind = TableFault::Kind::CloseMidHand;
+    } else if (kind == "junk") {
+        f.kind = TableFault::Kind::Junk;
+    } else if (kind == "oversized") {
+        f.kind = TableFault::Kind::Oversized;
+    } else {
+        return std::nullopt;
+    }
+    return f;
+}
+
+const std::vector<std::string>& junkFrames() {
+    static const std::vector<std::string> frames = {
+        "9@seven,true@&\n",      // a turn whose seat is no number
+        "2@-3@&\n",              // a deal by a seat that cannot be
+        "10@4,1e309,nan@&\n",    // a bet of no amount
+        "15@9#0#S1,S2,S3@&\n",   // a duel of a seat that cannot be
+        "3@@&\n",                // a game over without its fields
+        "16@@&\n",               // a pack by nobody
+        "7@0,id,name@&\n",       // a seat record cut short
+        "1@x#y@&\n",             // a snapshot whose pot is no amount
+        "abc@def@&\n",           // a code that is no number
+        "\xff\xfe@\xc0\xaf@&\n", // invalid UTF-8
+        "no code here&\n",       // a piece without a code
+        "16@7@&",                // a pack by nobody, without the line feed after it
+    };
+    return frames;
+}
 
 std::vector<RoomConfig> standardRooms(int botCount) {
     std::vector<RoomConfig> rooms;

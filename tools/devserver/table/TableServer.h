@@ -5,6 +5,7 @@
 
 #include "devserver/table/Bank.h"
 #include "devserver/table/HandRank.h"
+#include "devserver/table/TableFault.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,7 @@ struct RoomConfig {
     // sent with each "&" as "%$" like every head. The other bots wear built-in avatars.
     std::string botPictureHead;
     std::optional<uint32_t> seed; // deck and bot choices; none = random
+    std::optional<TableFault> fault;
 
     // Tests may stack the deck: called at every deal, it returns the cards to deal in order (pass by
     // pass, within a pass the dealt seats by ascending seat number); fewer than needed, or an

@@ -7,6 +7,7 @@
 #include "com/core/datas/RoomConditionData.h"
 #include "com/core/util/JsonValue.h"
 #include "com/hall/control/HallMainControl.h"
+#include "com/hall/main/RoomFirstLevel.h"
 #include "com/hall/util/HallUtil.h"
 
 #include <cmath>
@@ -76,6 +77,9 @@ void LeverModeControl::enterRoom(const std::string& roomId, const char* event) {
     util::logEvent(event);
     if (!RoomConditionData::instance().checkEnoughCoins(roomId)) {
         control::HallHooks::lobby()->showFlutterPanel(refusalText(roomId));
+        // Rooms that never loaded (the lobby's own request failed) are asked for again, so that
+        // a later press can enter without leaving the lobby first.
+        RoomFirstLevelControl::askForRooms();
         return;
     }
     auto& player = PlayerDataBase::instance();

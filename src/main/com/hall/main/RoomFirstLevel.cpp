@@ -63,8 +63,13 @@ void RoomFirstLevelControl::start() {
             });
         }
     }
-    if (!PlayerDataBase::instance().isroomConfig)
-        service::HttpConfigData::getInstance()->getRoomConditionData(&RoomFirstLevelControl::getroomBack);
+    askForRooms();
+}
+
+void RoomFirstLevelControl::askForRooms() {
+    auto service = service::HttpConfigData::getInstance();
+    if (PlayerDataBase::instance().isroomConfig || service->requestsUnderWay() > 0) return;
+    service->getRoomConditionData(&RoomFirstLevelControl::getroomBack);
 }
 
 void RoomFirstLevelControl::getroomBack(const Json& reply) {

@@ -39,6 +39,8 @@ public:
 
     // Listens to the modes; asks for the room conditions until one load has given rooms.
     void start();
+    // Asks for the room conditions unless they are loaded or a request is under way.
+    static void askForRooms();
     // The room conditions' reply: it only fills the records (the lobby may be gone by then).
     static void getroomBack(const Json& reply);
 
