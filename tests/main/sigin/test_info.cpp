@@ -5,11 +5,15 @@
 
 #include "com/hall/info/PlayerDetails.h"
 #include "com/hall/info/PlayerDetailsControl.h"
+#include "platform/display/Bitmap.h"
+#include "platform/io/Files.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
 
 #include <cstring>
+#include <map>
 
 using com::hall::info::PlayerDetails;
 using com::hall::info::PlayerDetailsControl;
@@ -305,6 +309,38 @@ TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
     }
     EXPECT_FALSE(intro->headerI);
     EXPECT_EQ(missingTextures(), 0);
+}
+
+// A picture past the avatars' cap of 1024 px is refused before it is cropped on the frame thread;
+// one at the cap is taken.
+TEST_F(InfoPopup, AHeadPictureWiderThanAnAvatarIsRefused) {
+    openLobby();
+    login();
+    auto popup = open();
+    auto& intro = *popup->playerIntroduction;
+    auto png = [this](int w, int h) {
+        auto b = platform::Bitmap::create(w, h);
+        const auto file = storage / "wide.png";
+        EXPECT_TRUE(b && b->savePng(file.string()));
+        return platform::Files::readAll(file).value_or("");
+    };
+    const std::map<std::string, std::string> pictures = {{"http://pictures.test/cap.png", png(1024, 6)},
+                                                         {"http://pictures.test/over.png", png(1025, 6)}};
+    platform::HttpClient::setStandIn([&](const std::string&, const std::string& url,
+                                         const std::string&) -> std::optional<platform::HttpResponse> {
+        auto it = pictures.find(url);
+        if (it == pictures.end()) return std::nullopt;
+        return platform::HttpResponse{200, it->second};
+    });
+    intro.showHeadValue("http://pictures.test/over.png");
+    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
+    intro.showHeadValue("http://pictures.test/cap.png");
+    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    platform::HttpClient::setStandIn({});
+    ASSERT_TRUE(intro.headerI->texture());
+    EXPECT_EQ(intro.headerI->texture()->width(), 6);
+    popup->closePanel();
 }
 
 // The balance as plain whole digits: no separators, no fraction, no exponent.

@@ -5,7 +5,10 @@
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/rank/RankItem.h"
 #include "com/hall/service/HallServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
+
+#include <algorithm>
 
 namespace com::hall::rank {
 
@@ -79,7 +82,9 @@ void RankPanel::showPanelByID() {
 
 void RankPanel::updateItems(const std::vector<std::string>& entries) {
     if (!scroll) return;
-    for (const auto& e : entries) {
+    const std::size_t rows = std::min(entries.size(), util::kMaxListRows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string& e = entries[i];
         if (e == "0" || e.empty())
             scroll->container->addChild(platform::make<platform::Sprite>()); // an empty row
         else if (currentSelectedMenuId == 2)
