@@ -4,12 +4,9 @@
 #include "main/LobbyFixture.h"
 
 #include "com/hall/util/HallUtil.h"
-#include "platform/display/Bitmap.h"
-#include "platform/io/Files.h"
 #include "platform/render/Texture.h"
 
 #include <chrono>
-#include <map>
 
 namespace lobby_test {
 
@@ -121,24 +118,11 @@ TEST_F(Card, TheHeadRuleForBuiltInAvatarsAndOddValues) {
 TEST_F(Card, APictureWiderThanAnAvatarIsRefusedBeforeItIsCropped) {
     // Pictures served inside the process: one at the avatars' cap of 1024 px, one past it. A
     // larger one would be cropped pixel by pixel on the frame thread for seconds.
-    auto png = [this](int w, int h) {
-        auto b = platform::Bitmap::create(w, h);
-        const auto file = storage / "picture.png";
-        EXPECT_TRUE(b && b->savePng(file.string()));
-        return platform::Files::readAll(file).value_or("");
-    };
-    const std::map<std::string, std::string> pictures = {{"http://pictures.test/cap.png", png(1024, 6)},
-                                                         {"http://pictures.test/over.png", png(1025, 6)}};
-    platform::HttpClient::setStandIn([&](const std::string&, const std::string& url,
-                                         const std::string&) -> std::optional<platform::HttpResponse> {
-        auto it = pictures.find(url);
-        if (it == pictures.end()) return std::nullopt;
-        return platform::HttpResponse{200, it->second};
-    });
-    auto over = card("http://pictures.test/over.png");
+    serveWidePictures();
+    auto over = card(wideAt(1025));
     ASSERT_TRUE(pump([&] { return !over->loadingHeadPicture(); }));
     EXPECT_EQ(over->headIconI->texture(), tex("teenpatti_hall_btn_defaultHead"));
-    auto cap = card("http://pictures.test/cap.png");
+    auto cap = card(wideAt(1024));
     ASSERT_TRUE(pump([&] { return !cap->loadingHeadPicture(); }));
     platform::HttpClient::setStandIn({});
     auto t = cap->headIconI->texture();

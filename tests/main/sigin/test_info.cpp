@@ -5,15 +5,12 @@
 
 #include "com/hall/info/PlayerDetails.h"
 #include "com/hall/info/PlayerDetailsControl.h"
-#include "platform/display/Bitmap.h"
-#include "platform/io/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
 
 #include <cstring>
-#include <map>
 
 using com::hall::info::PlayerDetails;
 using com::hall::info::PlayerDetailsControl;
@@ -318,24 +315,11 @@ TEST_F(InfoPopup, AHeadPictureWiderThanAnAvatarIsRefused) {
     login();
     auto popup = open();
     auto& intro = *popup->playerIntroduction;
-    auto png = [this](int w, int h) {
-        auto b = platform::Bitmap::create(w, h);
-        const auto file = storage / "wide.png";
-        EXPECT_TRUE(b && b->savePng(file.string()));
-        return platform::Files::readAll(file).value_or("");
-    };
-    const std::map<std::string, std::string> pictures = {{"http://pictures.test/cap.png", png(1024, 6)},
-                                                         {"http://pictures.test/over.png", png(1025, 6)}};
-    platform::HttpClient::setStandIn([&](const std::string&, const std::string& url,
-                                         const std::string&) -> std::optional<platform::HttpResponse> {
-        auto it = pictures.find(url);
-        if (it == pictures.end()) return std::nullopt;
-        return platform::HttpResponse{200, it->second};
-    });
-    intro.showHeadValue("http://pictures.test/over.png");
+    serveWidePictures();
+    intro.showHeadValue(wideAt(1025));
     EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
     EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
-    intro.showHeadValue("http://pictures.test/cap.png");
+    intro.showHeadValue(wideAt(1024));
     EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
     platform::HttpClient::setStandIn({});
     ASSERT_TRUE(intro.headerI->texture());
