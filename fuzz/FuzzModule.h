@@ -82,7 +82,12 @@ public:
         frames(2);
     }
 
-    // The start of an input: nothing asked, shown or traced yet.
+    // The module at the start of an input: nothing asked, shown or traced yet.
+    static Module& start(const std::uint8_t* data, std::size_t size) {
+        auto& m = get();
+        m.begin(data, size);
+        return m;
+    }
     void begin(const std::uint8_t* data, std::size_t size) {
         Net::get().clear();
         missingTexture_ = false;
@@ -148,3 +153,9 @@ private:
 };
 
 } // namespace fuzz
+
+// Every view harness builds the module before its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Module::get();
+    return 0;
+}

@@ -52,17 +52,13 @@ void checkCrop(const std::shared_ptr<platform::Bitmap>& source) {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto& m = fuzz::Module::get();
-    card() = PlayerInfo::create();
-    m.content()->addChild(card());
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& m = fuzz::Module::get();
+    auto& m = fuzz::Module::start(data, size);
     auto& net = fuzz::Net::get();
-    m.begin(data, size);
+    if (!card()) {
+        card() = PlayerInfo::create();
+        m.content()->addChild(card());
+    }
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     net.other = [&](const std::string&) -> std::optional<platform::HttpResponse> {
         return platform::HttpResponse{200, bytes};

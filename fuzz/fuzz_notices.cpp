@@ -44,15 +44,9 @@ void checkRow(const GameAnnouncementItem& row) {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Module::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& m = fuzz::Module::get();
+    auto& m = fuzz::Module::start(data, size);
     auto& net = fuzz::Net::get();
-    m.begin(data, size);
     PlayerDataBase::instance().playerId = "1001";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     net.replies.push_back(bytes);

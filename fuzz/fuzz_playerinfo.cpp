@@ -17,15 +17,9 @@ using com::hall::info::PlayerDetails;
 using com::hall::info::PlayerStatistical;
 using namespace com::core::util;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Module::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& m = fuzz::Module::get();
+    auto& m = fuzz::Module::start(data, size);
     auto& net = fuzz::Net::get();
-    m.begin(data, size);
     auto& p = PlayerDataBase::instance();
     p.playerId = "1001";
     p.playerName = "Tester";

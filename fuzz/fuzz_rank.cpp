@@ -54,15 +54,9 @@ void checkEntry(const std::string& entry) {
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Module::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& m = fuzz::Module::get();
+    auto& m = fuzz::Module::start(data, size);
     auto& net = fuzz::Net::get();
-    m.begin(data, size);
     PlayerDataBase::instance().playerId = "1001";
     const auto pieces = fuzz::parts(data, size, 3);
     net.replies.push_back(pieces[0]);

@@ -18,15 +18,9 @@ using com::core::PlayerDataBase;
 using com::core::datas::ShopData;
 using com::hall::shop::ShopPanel;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::Module::get();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& m = fuzz::Module::get();
+    auto& m = fuzz::Module::start(data, size);
     auto& net = fuzz::Net::get();
-    m.begin(data, size);
     auto& p = PlayerDataBase::instance();
     p.playerId = "1001";
     p.os = PlayerDataBase::SYSTEM_ANDROID;
