@@ -22,16 +22,6 @@ using com::hall::rank::RankPanel;
 using com::hall::rank::splitAt;
 
 namespace {
-const char* listKey(int tab) {
-    return tab == 2 ? "profitRank" : tab == 3 ? "rechargeRank" : "assetRank";
-}
-
-std::vector<std::string> entriesOf(std::string text) {
-    if (!text.empty() && text.back() == ';') text.pop_back();
-    if (text.empty()) return {};
-    return splitAt(text, ';');
-}
-
 // An entry's fields as a player reads them on its row.
 void checkEntry(const std::string& entry) {
     const RankItemGoods goods(entry);
@@ -83,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(!rank->scroll, "no list without lists");
             continue;
         }
-        const auto entries = entriesOf(com::core::util::memberText(d, listKey(tab)));
+        const auto entries = RankPanel::entriesOf(com::core::util::memberText(d, RankPanel::listKey(tab)));
         const auto rows = std::min(entries.size(), com::hall::util::kMaxListRows);
         fuzz::require(rank->scroll && rank->scroll->getItems().size() == rows, "a row per entry, capped");
         for (std::size_t i = 0; i < rows; ++i)

@@ -18,16 +18,6 @@ using namespace com::hall::shop;
 
 namespace {
 
-const char* listKey(int tab) {
-    return tab == 2 ? "profitRank" : tab == 3 ? "rechargeRank" : "assetRank";
-}
-
-std::vector<std::string> entriesOf(std::string text) {
-    if (!text.empty() && text.back() == ';') text.pop_back();
-    if (text.empty()) return {};
-    return splitAt(text, ';');
-}
-
 template <class Row> std::shared_ptr<platform::DisplayObject> row(const std::string& entry) {
     auto r = platform::make<Row>();
     r->setData(entry);
@@ -37,6 +27,16 @@ template <class Row> std::shared_ptr<platform::DisplayObject> row(const std::str
 
 std::shared_ptr<RankPanel> RankPanel::create() {
     return createOnFourthAtlas<RankPanel>("rank_Assetbtn_down");
+}
+
+const char* RankPanel::listKey(int tab) {
+    return tab == 2 ? "profitRank" : tab == 3 ? "rechargeRank" : "assetRank";
+}
+
+std::vector<std::string> RankPanel::entriesOf(std::string text) {
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    if (text.empty()) return {};
+    return splitAt(text, ';');
 }
 
 RankPanel::RankPanel() {
