@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -222,6 +223,34 @@ bool looksLikeSound(const std::vector<std::uint8_t>& b) {
     return b.size() >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0; // an MPEG audio frame
 }
 
+// SDL's WAVE reader allocates each chunk at the length its header declares before it reads it, so a
+// download of a few bytes that declares 4 GiB takes 4 GiB. Lengths past the end of the bytes are
+// cut to what is there (the reader stops at the end of the data all the same, so what decodes is
+// unchanged); null when nothing had to be cut.
+std::optional<std::vector<std::uint8_t>> waveWithinBytes(const std::vector<std::uint8_t>& b) {
+    auto read32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+               std::uint32_t(b[at + 3]) << 24;
+    };
+    std::optional<std::vector<std::uint8_t>> out;
+    auto cut = [&](std::size_t at, std::size_t length) {
+        if (!out) out = b;
+        for (int i = 0; i < 4; ++i)
+            (*out)[at + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+    };
+    if (b.size() < 12) return out;
+    if (read32(4) > b.size() - 8) cut(4, b.size() - 8);
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::size_t room = b.size() - at - 8, length = read32(at + 4);
+        if (length > room) {
+            cut(at + 4, room);
+            break;
+        }
+        at += 8 + length + (length & 1); // chunks are padded to even lengths
+    }
+    return out;
+}
+
 std::string baseName(const std::string& path) {
     auto slash = path.find_last_of("/\\");
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -302,7 +331,9 @@ std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, 
         double seconds = mix().MusicDuration(data->music);
         data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
     } else if (m.backend == SoundMixer::Backend::Device) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        const auto bounded = wav ? waveWithinBytes(bytes) : std::nullopt;
+        const auto& in = bounded ? *bounded : bytes;
+        SDL_RWops* rw = SDL_RWFromConstMem(in.data(), int(in.size()));
         data->chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
         if (!data->chunk) {
             trace("sound: cannot decode " + name + ": " + Mix_GetError());

@@ -296,6 +296,9 @@ protected:
             [this](const testnet::TestRequest& r, testnet::TestConn& c) {
                 if (r.target.find("missing") != std::string::npos)
                     c.send(testnet::httpReply(404, "no"));
+                else if (r.target.find("wide") != std::string::npos)
+                    c.send(testnet::httpReply(200, r.target.find("1025") != std::string::npos ? over : cap,
+                                              "image/png"));
                 else if (r.target.find("slow") != std::string::npos) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     c.send(testnet::httpReply(200, picture, "image/png"));
@@ -316,8 +319,23 @@ protected:
         return cond();
     }
     std::string picture;
+    // One picture at the avatars' cap of 1024 px and one past it.
+    const std::string cap = pngBytes(1024, 6, 0xff2080c0), over = pngBytes(1025, 6, 0xff2080c0);
     std::unique_ptr<testnet::TestHttpServer> server;
 };
+
+TEST_F(HeadPictures, APictureWiderThanAnAvatarIsRefusedBeforeItIsCropped) {
+    desk->seatHead(1, "3");
+    const auto builtIn = seat(1).headPicTexture;
+    desk->seatHead(1, server->url("/wide1025.png"));
+    ASSERT_TRUE(waitFor([&] { return !seat(1).headLoading(); }));
+    EXPECT_EQ(seat(1).headPicTexture, builtIn);
+    EXPECT_TRUE(traced("head picture failed"));
+    desk->seatHead(1, server->url("/wide1024.png"));
+    ASSERT_TRUE(waitFor([&] { return !seat(1).headLoading(); }));
+    ASSERT_TRUE(seat(1).headPic->texture());
+    EXPECT_EQ(seat(1).headPic->texture()->width(), 6);
+}
 
 TEST_F(HeadPictures, HeadValuesPickBuiltInAvatarsOrDownloadOneRoundPicture) {
     const std::pair<const char*, const char*> builtIn[] = {{"0", "headIcon_1_150x150"},

@@ -6,8 +6,10 @@
 #include "com/core/util/Util.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/sigin/PopupParts.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace com::hall::activity {
@@ -145,6 +147,7 @@ void GameAnnouncement::createItems(const Json& records) {
     if (!items.empty()) return; // one list per opening
     if (records.is_array()) {
         for (const auto& record : records) {
+            if (items.size() == com::hall::util::kMaxListRows) break;
             auto item = platform::make<GameAnnouncementItem>(record);
             item->setName("GameAnnouncementItem" + std::to_string(items.size()));
             // The row is the button, so the list's guard cannot hold back a tap that ends a drag.

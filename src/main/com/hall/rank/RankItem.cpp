@@ -80,13 +80,6 @@ std::int64_t RankItemGoods::coins() const {
     return memberAmount(data, "coins").value_or(0);
 }
 
-platform::PictureOptions RankItem::avatarLimits() {
-    platform::PictureOptions o;
-    o.maxBytes = 1u << 20;
-    o.maxWidth = o.maxHeight = 1024;
-    return o;
-}
-
 void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     if (auto bg = makePicture("item_bg_style1")) addChild(bg);
     const float h = height();
@@ -179,7 +172,7 @@ void RankItem::getIconTexture(const std::string& value) {
             row.iconI->setVisible(true);
         });
     callbacks.onError = [](const platform::LoadError&) {}; // the placeholder stays
-    loader_->load(value, std::move(callbacks), avatarLimits());
+    loader_->load(value, std::move(callbacks), com::core::util::MaskCircle::avatarLimits());
 }
 
 void RankItem::dispose() {

@@ -5,8 +5,10 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -146,9 +148,10 @@ void RecordPanel::showPanelByID() {
 
 void RecordPanel::updateItems(const Json& entries) {
     if (!scroll || !entries.is_array() || entries.empty()) return;
-    for (const auto& e : entries) {
+    const std::size_t rows = std::min(entries.size(), util::kMaxListRows);
+    for (std::size_t i = 0; i < rows; ++i) {
         auto row = platform::make<RecordItem>();
-        row->setData(e);
+        row->setData(entries[i]);
         scroll->container->addChild(row);
     }
     scroll->init();
