@@ -2,8 +2,9 @@
 // with the input through the request base into getroomBack, then every room button's entry check
 // at a few balances, and the table's reading of the chosen room (base stake, server address).
 // Checked: the table is replaced only by a passing reply with status "0" and a non-empty list,
-// and marked loaded only then; a room is entered only when it exists and the balance lies within
-// its bounds, and a refusal says which bound (or that the server is busy).
+// and marked loaded only then; a refused entry while none is loaded asks again; a room is entered only when
+// it exists and the balance lies within its bounds, and a refusal says which bound (or that the server is
+// busy).
 
 #include "FuzzNet.h"
 #include "com/core/datas/RoomConditionData.h"
@@ -77,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(p.isroomConfig == (passes && rooms.hasList()), "loaded once a reply finds rooms");
     control.reset();
 
-    // Every room button at a few balances; the player's record moves only on an entry.
+    // Every room button at a few balances; the player's record moves only on an entry. A refusal
+    // while no rooms are loaded asks for them again (one request at a time).
     auto lever = std::make_shared<LeverModeControl>(nullptr);
+    bool refused = false;
     const double balances[] = {0, 99, 100, 5000, 9001, 1e15, -5, 123456.9};
     for (const char* id : {"11", "12", "13", "14"}) {
         for (int i = 0; i < 3; ++i) {
@@ -102,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // What the table reads of the room it enters.
                 (void)room->basicBit(), (void)room->serverUrl(), (void)room->serverPort(), (void)room->name();
             } else {
+                refused = true;
                 fuzz::require(p.playerRoomId.empty() && p.loadBgType == 0, "a refusal changes nothing");
                 fuzz::require(net.lobby->toasts.size() == 1, "a refusal toasts once");
                 const std::string& why = net.lobby->toasts.front();
@@ -112,5 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+    // The input's requests end with it (no reply is left, so a re-ask fails as a dropped one).
+    fuzz::Net::deliver();
+    fuzz::require(platform::HttpClient::inFlight() == 0, "nothing left in flight");
+    const bool reasked = net.methods.size() == 2 && net.methods[1] == "getRoomCondition";
+    fuzz::require(net.methods.size() <= 2, "one request at a time");
+    fuzz::require(reasked == (refused && !p.isroomConfig), "rooms asked for again only while none loaded");
     return 0;
 }
