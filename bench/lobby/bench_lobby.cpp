@@ -24,6 +24,7 @@
 #include "platform/app/Trace.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/media/Sound.h"
 #include "platform/render/Renderer.h"
 
 #include "bench/common/Figures.h"
@@ -91,7 +92,7 @@ double statusMiB(const char* field) {
 // first in each phase), then its end. Before Input: the SDL events (the tap); Network: replies
 // and what they start (a scene switch and its build); Clock to Timers: timers and tweens;
 // Assets: loads and their callbacks; Render: the draw and the present.
-constexpr std::array<const char*, 7> kSpans = {"events", "input", "network", "timers+tweens",
+constexpr std::array<const char*, 7> kSpans = {"events",      "input",  "network", "timers+tweens",
                                                "timer hooks", "assets", "render"};
 constexpr size_t kPhases = size_t(platform::FramePhase::Count);
 
@@ -147,8 +148,8 @@ public:
 
     // Frames until `done` holds after one of them (or the limit passes); every frame goes to `out`.
     bool runUntil(const std::function<bool(const Frame&)>& done, double seconds, std::vector<Frame>* out) {
-        const auto until =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
         while (Clock::now() < until) {
             Frame f = frame();
             if (out) out->push_back(f);
@@ -215,7 +216,8 @@ std::optional<platform::Point> touchPoint(platform::Application& app, const std:
     if (target->stage() != &app.overlay()) p = {p.x * app.scaleX(), p.y * app.scaleY()};
     auto hit = app.overlay().hitTest(p);
     // The overlay stage answers itself where none of its children is hit.
-    if (!hit || hit.get() == &app.overlay()) hit = app.stage().hitTest({p.x / app.scaleX(), p.y / app.scaleY()});
+    if (!hit || hit.get() == &app.overlay())
+        hit = app.stage().hitTest({p.x / app.scaleX(), p.y / app.scaleY()});
     if (!within(hit.get(), *target)) return std::nullopt;
     return p;
 }
@@ -263,8 +265,8 @@ void describe(const Game& game, const char* what, const Stretch& s) {
     std::printf("\n");
     const auto lines = game.lines(s.longest->traceFrom, s.longest->traceTo);
     for (size_t i = 0; i < lines.size() && i < 12; ++i)
-        std::printf("    | %6.1f ms  %s\n", msBetween(s.longest->start, game.lineTime(s.longest->traceFrom + i)),
-                    lines[i].c_str());
+        std::printf("    | %6.1f ms  %s\n",
+                    msBetween(s.longest->start, game.lineTime(s.longest->traceFrom + i)), lines[i].c_str());
     if (lines.size() > 12) std::printf("    | ... %zu lines in all\n", lines.size());
 }
 
@@ -310,8 +312,7 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
             return calm >= 30 && (at = touchPoint(app, "guestB"));
         },
         20, nullptr);
-    if (!quiet)
-        return fail("the login scene never settled with guestB within reach");
+    if (!quiet) return fail("the login scene never settled with guestB within reach");
     const double rssLogin = statusMiB("VmRSS"), hwmLogin = statusMiB("VmHWM");
 
     const auto tap = Clock::now();
@@ -326,15 +327,35 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
     const double hwmEnd = statusMiB("VmHWM");
 
     const Stretch a = measure(toLobby, tap), b = measure(opening, toLobby.back().end);
-    // Where the lobby's first frame came: the frame whose network phase took the login's reply.
+    // The requests the lobby waited for: those whose replies came after the tap and before its
+    // view was built (the requests the lobby sends as it is built are not waited for).
+    std::string awaited;
+    for (const auto& l : game.lines(toLobby.front().traceFrom, toLobby.back().traceTo)) {
+        if (l.find(kLobbyBuilt) != std::string::npos) break;
+        const auto colon = l.find(": reply");
+        if (l.rfind("http ", 0) == 0 && colon != std::string::npos && colon > 5)
+            awaited += (awaited.empty() ? "" : ",") + l.substr(5, colon - 5);
+    }
     std::printf("%stap_to_lobby_ms=%.3f frames=%d longest_ms=%.3f over16=%d over33=%d lobby_frame_ms=%.3f "
                 "opening_longest_ms=%.3f opening_frames=%d opening_over16=%d opening_over33=%d "
                 "rss_login_mib=%.2f hwm_login_mib=%.2f hwm_lobby_mib=%.2f hwm_end_mib=%.2f "
-                "draw_calls=%d quads=%d tap_ns=%lld lobby_ns=%lld\n",
+                "draw_calls=%d quads=%d tap_ns=%lld lobby_ns=%lld awaited=%s\n",
                 kRunPrefix, a.wallMs, a.frames, a.longestMs, a.over16, a.over33, toLobby.back().ms(),
                 b.longestMs, b.frames, b.over16, b.over33, rssLogin, hwmLogin, hwmLobby, hwmEnd,
                 app.renderer().lastFrame().drawCalls, app.renderer().lastFrame().quads, monoNs(tap),
-                monoNs(toLobby.back().end));
+                monoNs(toLobby.back().end), awaited.c_str());
+    int loads = 0, plays = 0;
+    for (const auto& c : platform::SoundMixer::calls()) {
+        loads += c.op == platform::SoundCall::Op::Load;
+        plays += c.op == platform::SoundCall::Op::Play;
+    }
+    std::printf("  sounds: %d loaded, %d plays started (backend %s)\n", loads, plays,
+                platform::SoundMixer::backend() == platform::SoundMixer::Backend::Device ? "device"
+                                                                                         : "silent");
+    for (const auto& l : game.lines(0, game.lineCount()))
+        if (l.find("asset failed") != std::string::npos || l.rfind("sound: ", 0) == 0 ||
+            l.find("missing texture") != std::string::npos)
+            std::printf("  trace: %s\n", l.c_str());
     describe(game, "tap to the lobby", a);
     describe(game, "lobby's opening", b);
     std::fflush(stdout);
@@ -347,9 +368,9 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
 struct RunResult {
     bool ok = false;
     std::string why, output;
-    std::map<std::string, double> v; // the child's key=value figures
-    double floorMs = 0;              // the stretch's requests replayed
-    std::vector<std::string> requests;
+    std::map<std::string, double> v;  // the child's key=value figures
+    double floorMs = 0;               // the stretch's requests replayed
+    std::vector<std::string> awaited; // the methods of the requests the lobby waited for
 };
 
 std::string selfExe() {
@@ -383,8 +404,8 @@ int spawnAndRead(const std::vector<std::string>& args, bool windowed, double lim
         out = std::string("cannot start ") + a[0] + ": " + std::strerror(spawned);
         return -1;
     }
-    const auto until =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(limitSeconds));
     bool timedOut = false;
     for (;;) {
         const double left = msBetween(Clock::now(), until);
@@ -442,41 +463,20 @@ double replayMs(const std::string& base, const devserver::RecordedRequest& r) {
     return ms;
 }
 
-// What the devserver logged, with when.
-struct ServerLog {
-    std::mutex mutex;
-    std::vector<std::pair<long long, std::string>> lines;
-    void add(std::string_view line) {
-        std::lock_guard lock(mutex);
-        lines.emplace_back(monoNs(Clock::now()), std::string(line));
-    }
-    std::vector<std::pair<long long, std::string>> take() {
-        std::lock_guard lock(mutex);
-        return std::exchange(lines, {});
-    }
-};
-
-// The game's requests answered between the tap and the lobby's frame, matched to the recorded
-// ones by method in order, replayed one after another.
-void pairWithRequests(RunResult& r, ServerLog& log, devserver::DevServer& server) {
-    const auto lines = log.take();
+// The requests the lobby waited for, found among those recorded since the tap, replayed one
+// after another.
+void pairWithRequests(RunResult& r, devserver::DevServer& server) {
     const auto recorded = server.requests();
     server.clearRequests();
-    const long long tap = (long long)r.v["tap_ns"], lobby = (long long)r.v["lobby_ns"];
     std::vector<bool> used(recorded.size());
     const std::string base = "http://127.0.0.1:" + std::to_string(server.httpPort());
-    for (const auto& [ns, line] : lines) {
-        if (ns < tap || ns > lobby) continue;
-        r.requests.push_back(line);
-        if (line.rfind("game: ", 0) != 0) continue;
-        const std::string method = line.substr(6, line.find(' ', 6) - 6);
+    for (const auto& method : r.awaited)
         for (size_t i = 0; i < recorded.size(); ++i)
             if (!used[i] && recorded[i].server == "game" && recorded[i].methodName == method) {
                 used[i] = true;
                 r.floorMs += replayMs(base, recorded[i]);
                 break;
             }
-    }
 }
 
 RunResult runOnce(const fs::path& tree, const fs::path& storage, bool windowed, double opening) {
@@ -487,7 +487,13 @@ RunResult runOnce(const fs::path& tree, const fs::path& storage, bool windowed, 
     const int status = spawnAndRead(args, windowed, 180, r.output);
     std::istringstream in(r.output);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(kRunPrefix, 0) == 0) r.v = parseFigures(line);
+        if (line.rfind(kRunPrefix, 0) == 0) {
+            r.v = parseFigures(line);
+            const auto at = line.find(" awaited=");
+            std::istringstream list(at == std::string::npos ? "" : line.substr(at + 9));
+            for (std::string m; std::getline(list, m, ',');)
+                if (!m.empty()) r.awaited.push_back(m);
+        }
     r.ok = status == 0 && !r.v.empty();
     if (!r.ok) r.why = r.v.empty() ? "no figures" : "exit status " + std::to_string(status);
     return r;
@@ -538,11 +544,9 @@ int parentMain(int runs, double opening, bool windowed) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int code = 0;
     try {
-        ServerLog log;
         devserver::DevServerOptions o;
         o.installDir = tree;
         o.tables = false;
-        o.log = [&log](std::string_view line) { log.add(line); };
         devserver::DevServer server(std::move(o));
         server.start();
         bench::pointTreeAt(tree, server);
@@ -555,11 +559,10 @@ int parentMain(int runs, double opening, bool windowed) {
         for (int i = 0; i <= runs; ++i) {
             const fs::path storage = root / ("storage-" + std::to_string(i));
             fs::create_directories(storage);
-            log.take();
             server.clearRequests();
             RunResult r = runOnce(tree, storage, windowed, opening);
             // Its floor right after it, so that both meet the same load on the machine.
-            if (r.ok) pairWithRequests(r, log, server);
+            if (r.ok) pairWithRequests(r, server);
             fs::remove_all(storage, ec);
             std::printf("%s\n", i == 0 ? "warm-up" : ("run " + std::to_string(i)).c_str());
             if (!r.ok) {
@@ -568,14 +571,15 @@ int parentMain(int runs, double opening, bool windowed) {
                 std::printf("  tap to lobby %.1f ms over %.0f frames (requests replayed: %.2f ms); longest "
                             "frame %.1f ms, %.0f over 16.7 ms, %.0f over 33 ms; opening: longest %.1f ms, "
                             "%.0f over 16.7, %.0f over 33 of %.0f\n",
-                            r.v["tap_to_lobby_ms"], r.v["frames"], r.floorMs, r.v["longest_ms"], r.v["over16"],
-                            r.v["over33"], r.v["opening_longest_ms"], r.v["opening_over16"],
+                            r.v["tap_to_lobby_ms"], r.v["frames"], r.floorMs, r.v["longest_ms"],
+                            r.v["over16"], r.v["over33"], r.v["opening_longest_ms"], r.v["opening_over16"],
                             r.v["opening_over33"], r.v["opening_frames"]);
-                for (const auto& q : r.requests)
-                    std::printf("  request in the stretch: %s\n", q.c_str());
+                for (const auto& m : r.awaited)
+                    std::printf("  awaited request: %s\n", m.c_str());
                 std::istringstream in(r.output);
                 for (std::string line; std::getline(in, line);)
-                    if (line.rfind("  ", 0) == 0 || line.rfind(kRunPrefix, 0) == 0) std::printf("%s\n", line.c_str());
+                    if (line.rfind("  ", 0) == 0 || line.rfind(kRunPrefix, 0) == 0)
+                        std::printf("%s\n", line.c_str());
             }
             std::fflush(stdout);
             if (i > 0) done.push_back(std::move(r));
@@ -624,10 +628,12 @@ int parentMain(int runs, double opening, bool windowed) {
             bench::report("lobby_opening_longest_frame", "ms", bench::median(openingLongest), kBudgetMs, 2, n,
                           note);
             const auto openOver33 = all("opening_over33");
-            std::snprintf(note, sizeof note, "frames over 33 ms in the opening (worst run %.0f; over 16.7: %.0f)",
+            std::snprintf(note, sizeof note,
+                          "frames over 33 ms in the opening (worst run %.0f; over 16.7: %.0f)",
                           *std::max_element(openOver33.begin(), openOver33.end()),
                           bench::median(all("opening_over16")));
-            bench::report("lobby_opening_frames_over_33ms", "frames", bench::median(openOver33), 0, 1, n, note);
+            bench::report("lobby_opening_frames_over_33ms", "frames", bench::median(openOver33), 0, 1, n,
+                          note);
             bench::report("lobby_rss_first_frame", "MiB", bench::median(all("hwm_lobby_mib")),
                           bench::median(all("rss_login_mib")), 1.3, n,
                           "peak resident memory at the lobby's first frame; floor: resident at the "
@@ -636,7 +642,8 @@ int parentMain(int runs, double opening, bool windowed) {
                           bench::median(all("rss_login_mib")), 0, n,
                           "peak resident memory of the run to the end of the opening");
             std::printf("\n%-26s %9s %9s %9s %9s\n", "(over the runs)", "median", "min", "max", "sd");
-            for (const char* key : {"tap_to_lobby_ms", "longest_ms", "lobby_frame_ms", "opening_longest_ms"}) {
+            for (const char* key :
+                 {"tap_to_lobby_ms", "longest_ms", "lobby_frame_ms", "opening_longest_ms"}) {
                 const Summary s = summarise(all(key));
                 std::printf("%-26s %9.1f %9.1f %9.1f %9.1f\n", key, s.median, s.min, s.max, s.sd);
             }

@@ -37,7 +37,6 @@
 #include <string>
 #include <vector>
 
-
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
