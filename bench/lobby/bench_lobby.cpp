@@ -11,8 +11,9 @@
 //            the new-player guide and its atlases, the music)
 // For each stretch: the wall time, the longest frame, the frames over 16.7 and 33 ms, and where
 // the longest one spent its time (by frame phase). The floor of the wall time is the loopback
-// time of the same requests the game made in the stretch, replayed by a blocking libcurl client
-// right after each run. One warm-up run first (disk caches), not counted.
+// time of the requests the lobby waited for (their replies came before its view was built),
+// replayed by a blocking libcurl client right after each run. One warm-up run first (disk
+// caches), not counted.
 //   build/rel/bin/bench_lobby [--runs N] [--opening SECONDS] [--windowed]
 // --windowed keeps SDL_VIDEODRIVER (run it under xvfb-run with SDL_VIDEODRIVER=x11) and turns
 // vsync off, so that a frame measures its own work and not the wait for the display.
