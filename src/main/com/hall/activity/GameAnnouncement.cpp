@@ -91,6 +91,7 @@ GameAnnouncementItem::GameAnnouncementItem(Json record)
     const float titleX = badgeX + badgeW + 12;
     titleT = label(kRowW - titleX - 12, kRowH, cutTitle(com::core::util::memberText(data, "tileName")),
                    TextFormatStyle::format_36_ffffff("center", "center"), titleX, 0);
+    titleT->setName("noticeTitleT");
     addChild(monthT);
     addChild(dateT);
     addChild(titleT);
