@@ -139,6 +139,9 @@ GameAnnouncement::GameAnnouncement() {
     contentT->setAutoHeight(true);
     contentList->container->addChild(contentT);
     contentList->init();
+    // The pane's picture is the text's background: the list's faint one would show as a box
+    // narrower than the pane, like a highlight. Invisible, it still takes the drags.
+    if (auto& bg = contentList->background()) bg->setAlpha(0);
     addChild(contentList);
 }
 
