@@ -89,7 +89,7 @@ void RankPanel::updateItems(const std::vector<std::string>& entries) {
         else
             scroll->container->addChild(row<RankItemRich>(e));
     }
-    scroll->init();
+    initList();
 }
 
 void RankPanel::updateContent() {

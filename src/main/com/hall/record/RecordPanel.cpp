@@ -153,7 +153,7 @@ void RecordPanel::updateItems(const Json& entries) {
         row->setData(e);
         scroll->container->addChild(row);
     }
-    scroll->init();
+    initList();
 }
 
 void RecordPanel::dispose() {

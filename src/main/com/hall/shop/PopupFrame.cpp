@@ -118,6 +118,12 @@ void ListPopup::newList(int showMaxCount, const std::string& slide) {
     scroll = frame_.addList(showMaxCount, slide);
 }
 
+void ListPopup::initList() {
+    if (!scroll) return;
+    scroll->init();
+    if (scroll->getItemsLength() == 0 && scroll->background()) scroll->background()->setAlpha(0);
+}
+
 void ListPopup::removeScroll() {
     if (!scroll) return;
     scroll->removeFromParent(true);

@@ -87,6 +87,9 @@ protected:
     void open();
     // A new, empty list in the frame's window in place of the old one.
     void newList(int showMaxCount, const std::string& slide);
+    // Lays out the rows added to the list. An empty list's background (10 high, for touches) is
+    // kept invisible: drawn, it is a stray band under the tabs.
+    void initList();
     void dispose() override;
 
     PopupFrame frame_;
