@@ -99,6 +99,9 @@ TEST_F(Notices, ListsTheNoticesAndShowsTheChosenOneFromItsTop) {
     EXPECT_EQ(g->contentT->text(), longText);
     EXPECT_TRUE(g->contentT->isHtmlText());
     EXPECT_TRUE(g->contentList->scrollBar()->visible()); // taller than the pane
+    // No box of the list's own behind the text: the pane's picture is its background.
+    ASSERT_TRUE(g->contentList->background());
+    EXPECT_EQ(g->contentList->background()->alpha(), 0);
     EXPECT_TRUE(g->titleList->scrollBar()->visible());
 
     // The long text scrolls.

@@ -93,6 +93,7 @@ GameAnnouncementItem::GameAnnouncementItem(Json record)
     const float titleX = badgeX + badgeW + 12;
     titleT = label(kRowW - titleX - 12, kRowH, cutTitle(com::core::util::memberText(data, "tileName")),
                    TextFormatStyle::format_36_ffffff("center", "center"), titleX, 0);
+    titleT->setName("noticeTitleT");
     addChild(monthT);
     addChild(dateT);
     addChild(titleT);
@@ -140,6 +141,9 @@ GameAnnouncement::GameAnnouncement() {
     contentT->setAutoHeight(true);
     contentList->container->addChild(contentT);
     contentList->init();
+    // The pane's picture is the text's background: the list's faint one would show as a box
+    // narrower than the pane, like a highlight. Invisible, it still takes the drags.
+    if (auto& bg = contentList->background()) bg->setAlpha(0);
     addChild(contentList);
 }
 

@@ -103,6 +103,7 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     }
 
     nameT = makeText(320, h / 2 - 2, goods.nickName(), TextFormatStyle::format_28_ffffff("left", "center"));
+    nameT->setName("rankNameT");
     nameT->setPosition(212, 4);
     addChild(nameT);
     idT = makeText(320, h / 2 - 6, goods.id(), TextFormatStyle::format_24_ffffff("left", "center"));
@@ -129,6 +130,7 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     }
     coinsT = makeText(boxW - 36, boxH, Util::transStrAddBreakStr(std::to_string(goods.coins())),
                       TextFormatStyle::format_24_ffffff("left", "center"));
+    coinsT->setName("rankCoinsT");
     coinsT->setPosition(boxX + 18, boxY);
     addChild(coinsT);
 

@@ -94,7 +94,7 @@ void RankPanel::updateItems(const std::vector<std::string>& entries) {
         else
             scroll->container->addChild(row<RankItemRich>(e));
     }
-    scroll->init();
+    initList();
 }
 
 void RankPanel::updateContent() {

@@ -89,6 +89,7 @@ void RecordItem::setData(const Json& entry) {
     changeT = makeText(300, h, change,
                        gain ? TextFormatStyle::format_30_ffffff("left", "center")
                             : TextFormatStyle::format_30_FFC55F("left", "center"));
+    changeT->setName("recordChangeT");
     changeT->setPosition(92, 0);
     addChild(changeT);
     dateT = makeText(180, 40, goods->createDate(), TextFormatStyle::format_24_ffffff("center", "center"));
@@ -102,6 +103,7 @@ void RecordItem::setData(const Json& entry) {
         makeText(360, h - 8, goods->itemName(), TextFormatStyle::format_28_ffffff("center", "center"));
     itemNameT->setIsHtmlText(true);
     itemNameT->setWordWrap(true);
+    itemNameT->setName("recordItemT");
     itemNameT->setPosition(590, 4);
     addChild(itemNameT);
 }
@@ -154,7 +156,7 @@ void RecordPanel::updateItems(const Json& entries) {
         row->setData(entries[i]);
         scroll->container->addChild(row);
     }
-    scroll->init();
+    initList();
 }
 
 void RecordPanel::dispose() {

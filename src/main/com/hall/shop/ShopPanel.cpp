@@ -90,7 +90,7 @@ void ShopPanel::showPanelByID(int tab) {
         }
         scroll->container->addChild(row);
     }
-    scroll->init();
+    initList();
     // The gems tab is not in the row, so choosing it leaves every tab unselected.
     if (tabs) tabs->buttonSelected(tab == 2 ? gemsB : coinsB);
 }
