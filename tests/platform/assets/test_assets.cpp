@@ -625,7 +625,9 @@ TEST_F(Assets, OnARealClockSoundsDecodeAwayFromTheFrame) {
     for (const auto& c : SoundMixer::calls())
         loads += c.op == SoundCall::Op::Load;
     EXPECT_EQ(loads, 2);
-    if (SoundMixer::backend() == SoundMixer::Backend::Device) EXPECT_GT(am.sound("bgplay")->lengthMs(), 0);
+    if (SoundMixer::backend() == SoundMixer::Backend::Device) {
+        EXPECT_GT(am.sound("bgplay")->lengthMs(), 0);
+    }
     auto play = am.sound("beep")->play();
     EXPECT_TRUE(play->isPlaying());
     play->stop();
