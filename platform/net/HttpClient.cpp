@@ -3,17 +3,65 @@
 #include "platform/app/FrameHooks.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// libcurl is opened with the first request, not linked: it brings two dozen libraries (TLS,
+// Kerberos, LDAP, SSH, HTTP/2, IDN) whose loading and relocation would otherwise delay every
+// process start by several milliseconds before the window can open.
+struct CurlApi {
+// clang-format off
+#define DRAVIK_CURL_FUNCTIONS(X)                                                                  \
+    X(global_init) X(global_cleanup) X(multi_init) X(multi_cleanup) X(multi_add_handle)            \
+    X(multi_remove_handle) X(multi_perform) X(multi_wait) X(multi_poll) X(multi_info_read)         \
+    X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(slist_append)   \
+    X(slist_free_all)
+// clang-format on
+#define DRAVIK_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+    DRAVIK_CURL_FUNCTIONS(DRAVIK_CURL_MEMBER)
+#undef DRAVIK_CURL_MEMBER
+    bool loaded = false;
+    std::string error; // why it could not be opened
+
+    CurlApi() {
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            error = why ? why : "libcurl not found";
+            return;
+        }
+        bool all = true;
+#define DRAVIK_CURL_LOAD(name)                                                                               \
+    name = reinterpret_cast<decltype(name)>(dlsym(lib, "curl_" #name));                                      \
+    all = all && name;
+        DRAVIK_CURL_FUNCTIONS(DRAVIK_CURL_LOAD)
+#undef DRAVIK_CURL_LOAD
+#undef DRAVIK_CURL_FUNCTIONS
+        if (!all) {
+            error = "libcurl lacks a function";
+            return; // the library stays loaded; nothing of it is called
+        }
+        loaded = true;
+    }
+};
+
+CurlApi& curl() {
+    static CurlApi api;
+    return api;
+}
 
 // Set once the shared multi handle is destroyed at exit: handles that are destroyed later
 // (inside other static objects) then have nothing left to cancel.
@@ -39,8 +87,8 @@ struct Request {
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Request() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl().easy_cleanup(easy);
+        if (headers) curl().slist_free_all(headers);
     }
 };
 
@@ -52,18 +100,19 @@ public:
     }
 
     ~Multi() {
-        for (auto& [id, r] : reqs_)
-            if (r->easy) curl_multi_remove_handle(multi_, r->easy);
-        reqs_.clear();
-        curl_multi_cleanup(multi_);
-        curl_global_cleanup();
         multiGone = true;
+        if (!multi_) return;
+        for (auto& [id, r] : reqs_)
+            if (r->easy) curl().multi_remove_handle(multi_, r->easy);
+        reqs_.clear();
+        curl().multi_cleanup(multi_);
+        curl().global_cleanup();
     }
 
     unsigned long start(std::shared_ptr<Request> r) {
         r->id = nextId_++;
         r->lastActivity = Clock::now();
-        if (!r->finished && curl_multi_add_handle(multi_, r->easy) != CURLM_OK) {
+        if (!r->finished && curl().multi_add_handle(multi_, r->easy) != CURLM_OK) {
             r->finished = true;
             r->error = HttpError{HttpErrorKind::Transport, "could not start the request"};
         }
@@ -82,7 +131,7 @@ public:
         if (it == reqs_.end()) return;
         auto r = it->second;
         r->cancelled = true;
-        if (r->easy) curl_multi_remove_handle(multi_, r->easy);
+        if (r->easy) curl().multi_remove_handle(multi_, r->easy);
         reqs_.erase(it);
         dropHookIfIdle();
     }
@@ -91,18 +140,21 @@ public:
     std::size_t size() const { return reqs_.size(); }
 
     void wait(int ms) {
-        if (reqs_.empty()) return;
-        curl_multi_poll(multi_, nullptr, 0, ms, nullptr);
+        if (reqs_.empty() || !multi_) return;
+        curl().multi_poll(multi_, nullptr, 0, ms, nullptr);
     }
 
     void poll();
+    bool ready() const { return multi_ != nullptr; }
+    std::string whyNotReady() const { return curl().error.empty() ? "libcurl did not start" : curl().error; }
 
 private:
     Multi() {
         // Make sure the hook registry is built before this object, so that it outlives it at exit.
         FrameHooks::remove(FrameHooks::add(FramePhase::Network, [] {}));
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        if (!curl().loaded) return; // every request then fails with the reason
+        curl().global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl().multi_init();
     }
 
     void dropHookIfIdle() {
@@ -114,11 +166,12 @@ private:
     // Lets libcurl move every transfer on while its sockets have something for it, a bounded
     // number of rounds, without waiting.
     void transfer() {
+        if (!multi_) return;
         int running = 0;
         for (int round = 0; round < 8; ++round) {
-            curl_multi_perform(multi_, &running);
+            curl().multi_perform(multi_, &running);
             int ready = 0;
-            if (running == 0 || curl_multi_wait(multi_, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0)
+            if (running == 0 || curl().multi_wait(multi_, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0)
                 break;
         }
     }
@@ -159,7 +212,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
 }
 
 HttpError errorFor(const Request& r, CURLcode code) {
-    std::string detail = r.errbuf[0] ? std::string(r.errbuf) : std::string(curl_easy_strerror(code));
+    std::string detail = r.errbuf[0] ? std::string(r.errbuf) : std::string(curl().easy_strerror(code));
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
@@ -191,7 +244,7 @@ HttpError errorFor(const Request& r, CURLcode code) {
 void Multi::checkSilence(Request& r, Clock::time_point now) {
     if (!r.connected) {
         curl_off_t pre = 0;
-        if (curl_easy_getinfo(r.easy, CURLINFO_PRETRANSFER_TIME_T, &pre) == CURLE_OK && pre > 0) {
+        if (curl().easy_getinfo(r.easy, CURLINFO_PRETRANSFER_TIME_T, &pre) == CURLE_OK && pre > 0) {
             r.connected = true;
             r.lastActivity = now;
         }
@@ -199,14 +252,14 @@ void Multi::checkSilence(Request& r, Clock::time_point now) {
     }
     if (r.opt.timeoutMs <= 0) return;
     if (now - r.lastActivity > std::chrono::milliseconds(r.opt.timeoutMs)) {
-        curl_multi_remove_handle(multi_, r.easy);
+        curl().multi_remove_handle(multi_, r.easy);
         r.finished = true;
         r.error = HttpError{HttpErrorKind::Timeout, "no data for " + std::to_string(r.opt.timeoutMs) + " ms"};
     }
 }
 
 void Multi::finish(Request& r, CURLcode code) {
-    curl_multi_remove_handle(multi_, r.easy);
+    curl().multi_remove_handle(multi_, r.easy);
     r.finished = true;
     if (code != CURLE_OK) r.error = errorFor(r, code);
 }
@@ -217,10 +270,10 @@ void Multi::poll() {
     transfer();
 
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = multi_ ? curl().multi_info_read(multi_, &left) : nullptr) {
         if (msg->msg != CURLMSG_DONE) continue;
         Request* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+        curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
         if (r && !r->finished) finish(*r, msg->data.result);
     }
 
@@ -252,7 +305,7 @@ void Multi::poll() {
             if (r->status)
                 resp.status = *r->status;
             else
-                curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &resp.status);
+                curl().easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &resp.status);
             resp.body = std::move(r->body);
             if (r->cb.onComplete) r->cb.onComplete(resp);
         }
@@ -344,49 +397,54 @@ HttpHandle HttpClient::send(std::string method, std::string url, std::string bod
         }
         return HttpHandle(m.start(std::move(r)));
     }
-    r->easy = curl_easy_init();
+    if (!m.ready()) {
+        r->finished = true;
+        r->error = HttpError{HttpErrorKind::Transport, "no HTTP library: " + m.whyNotReady()};
+        return HttpHandle(m.start(std::move(r)));
+    }
+    r->easy = curl().easy_init();
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf);
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->opt.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!r->opt.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->opt.caFile.c_str());
+    curl().easy_setopt(e, CURLOPT_PRIVATE, r.get());
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf);
+    curl().easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->opt.followRedirects ? 1L : 0L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r->opt.caFile.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, r->opt.caFile.c_str());
     long connectMs = r->opt.connectTimeoutMs > 0 ? r->opt.connectTimeoutMs : r->opt.timeoutMs;
-    if (connectMs > 0) curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    if (connectMs > 0) curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (r->opt.maxBodyBytes)
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->opt.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, r.get());
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->opt.maxBodyBytes));
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().easy_setopt(e, CURLOPT_HEADERDATA, r.get());
+    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl().easy_setopt(e, CURLOPT_XFERINFODATA, r.get());
 
     if (method == "GET") {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
         r->sendBody = std::move(body);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->sendBody.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody.size()));
-        if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl().easy_setopt(e, CURLOPT_POST, 1L);
+        curl().easy_setopt(e, CURLOPT_POSTFIELDS, r->sendBody.data());
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody.size()));
+        if (method != "POST") curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!contentType.empty())
-            r->headers = curl_slist_append(r->headers, ("Content-Type: " + contentType).c_str());
+            r->headers = curl().slist_append(r->headers, ("Content-Type: " + contentType).c_str());
         // No "Expect: 100-continue" pause before the body.
-        r->headers = curl_slist_append(r->headers, "Expect:");
+        r->headers = curl().slist_append(r->headers, "Expect:");
     }
     for (auto& h : r->opt.headers)
-        r->headers = curl_slist_append(r->headers, h.c_str());
-    if (r->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+        r->headers = curl().slist_append(r->headers, h.c_str());
+    if (r->headers) curl().easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
 
     if (!isSchemeAllowed(url)) {
         // Reported on a later frame like every other outcome.
