@@ -149,6 +149,10 @@ TEST_F(FaultRun, TheTableClosingMidHandSendsThePlayerBackWithTheServersBalance) 
     ASSERT_EQ(play("faults-table-close.play"), 0) << failure();
     const std::string log = world->serverLog();
     EXPECT_NE(log.find("the connection is closed mid-hand"), std::string::npos) << log;
+    // Back from the closed table, the card shows 13,000 less the blind and the chaal that stayed in
+    // the hand; after the next visit, the server's balance.
+    ASSERT_EQ(cards().size(), 2u) << out;
+    EXPECT_EQ(cards().front(), 12800);
     expectCardMatchesServer();
 }
 
