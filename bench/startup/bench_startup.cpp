@@ -14,6 +14,7 @@
 #include "devserver/DevServer.h"
 
 #include "bench/common/Figures.h"
+#include "bench/common/World.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,10 +36,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -66,43 +63,6 @@ double childHwmMiB(pid_t pid) {
     return 0;
 }
 
-std::string envOr(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
-
-// A copy of the install tree that points at this devserver.
-void pointTreeAt(const fs::path& tree, const devserver::DevServer& server) {
-    writeText(tree / "server.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data>\n"
-                                   "  <platform>google</platform>\n  <version>0.1</version>\n"
-                                   "  <facebook>100000000000001</facebook>\n  <httpUrl>" +
-                                       server.servletUrl() + "</httpUrl>\n  <httpUrlDebug>" +
-                                       server.servletUrl() + "</httpUrlDebug>\n</data>\n");
-    std::ifstream in(tree / "settings.json");
-    auto settings = nlohmann::json::parse(in, nullptr, false);
-    if (settings.is_object()) {
-        settings["assetHost"] = "http://127.0.0.1:" + std::to_string(server.assetPort());
-        writeText(tree / "settings.json", settings.dump(2));
-    }
-}
-
-// The child's environment: ours, headless and silent.
-std::vector<std::string> childEnvironment() {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        if (kv.rfind("SDL_VIDEODRIVER=", 0) == 0 || kv.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
-        env.push_back(kv);
-    }
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    return env;
-}
-
 // The launcher, or the bare start when `bare` names its executable.
 Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storage, int frames,
             double limitSeconds, const std::string& bare = {}) {
@@ -120,7 +80,7 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    auto env = childEnvironment();
+    auto env = bench::childEnvironment();
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -262,9 +222,9 @@ int main(int argc, char** argv) {
         }
         (a == "--runs" ? runs : frames) = *v;
     }
-    const std::string bareExe = envOr("DRAVIK_BARE_START", BARE_START_EXE);
-    const std::string exe = envOr("DRAVIK_TEENPATTI", TEENPATTI_EXE);
-    const fs::path source = envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
+    const std::string bareExe = bench::envOr("DRAVIK_BARE_START", BARE_START_EXE);
+    const std::string exe = bench::envOr("DRAVIK_TEENPATTI", TEENPATTI_EXE);
+    const fs::path source = bench::envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
     if (!fs::is_regular_file(source / "settings.json") ||
         !fs::is_regular_file(source / "assets/Dravik_main/Dravik_main.so")) {
         std::fprintf(stderr, "bench_startup: %s is not a built install tree\n", source.c_str());
@@ -286,7 +246,7 @@ int main(int argc, char** argv) {
         o.tables = false;
         devserver::DevServer server(std::move(o));
         server.start();
-        pointTreeAt(tree, server);
+        bench::pointTreeAt(tree, server);
         std::printf("Start-up of %s\n  devserver %s; %d runs after one warm-up, each with a fresh storage "
                     "folder, quitting %d frames after the first scene\n\n",
                     exe.c_str(), server.listeningLine().c_str(), runs, frames);

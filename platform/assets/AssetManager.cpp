@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -86,6 +87,28 @@ struct Load {
     }
 };
 
+// A sound of a batch on its way, away from the frame thread: read (and the mixer's library
+// loaded) on the pool, then decoded there once the frame thread has opened the mixer.
+struct SoundLoad {
+    enum Stage { Reading, Read, Decoding, Decoded };
+    std::atomic<int> stage{Reading};
+    std::vector<std::uint8_t> bytes;
+    bool readOk = false;
+    std::unique_ptr<SoundDecode> decode;
+
+    static std::shared_ptr<SoundLoad> start(const std::string& path) {
+        auto l = std::make_shared<SoundLoad>();
+        decode::Pool::get().chore([l, path] {
+            SoundMixer::preload();
+            std::string data;
+            l->readOk = readFile(path, data) && !data.empty();
+            l->bytes.assign(data.begin(), data.end());
+            l->stage = Read;
+        });
+        return l;
+    }
+};
+
 } // namespace
 
 struct AssetManager::State {
@@ -105,7 +128,8 @@ struct AssetManager::State {
         std::vector<Picture> pictures;
         std::vector<Description> descriptions;
         std::vector<std::pair<std::string, std::shared_ptr<Sound>>> sounds;
-        std::vector<std::unique_ptr<Load>> loads; // per file: each picture on its way
+        std::vector<std::unique_ptr<Load>> loads;           // per file: each picture on its way
+        std::vector<std::shared_ptr<SoundLoad>> soundLoads; // per file: each sound on its way
     };
 
     std::string base;
@@ -163,6 +187,13 @@ struct AssetManager::State {
         static const bool imageInit = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
         (void)imageInit;
         b.loads.resize(b.files.size());
+        b.soundLoads.resize(b.files.size());
+        for (size_t i = 0; i < b.files.size() && !patient(); ++i) {
+            const std::string& path = b.files[i];
+            if (kindOf(path) == Kind::Sound && path.find("://") == std::string::npos &&
+                !sounds.count(assetName(path)))
+                b.soundLoads[i] = SoundLoad::start(path);
+        }
         if (!Texture::renderer()) return;
         for (size_t i = 0; i < b.files.size(); ++i) {
             const std::string& path = b.files[i];
@@ -260,6 +291,8 @@ struct AssetManager::State {
     // for its decode (only when not `patient`) or has rows left to copy after the deadline.
     bool advance(Batch& b, bool patient, SteadyClock::time_point deadline, bool patientRun) {
         const std::string& path = b.files[b.next];
+        if (!patientRun && b.soundLoads[b.next] && !sounds.count(assetName(path)))
+            return advanceSound(b, path, *b.soundLoads[b.next]);
         if (kindOf(path) != Kind::Picture || path.find("://") != std::string::npos) {
             loadOne(b, path);
             return true;
@@ -296,6 +329,35 @@ struct AssetManager::State {
         tex->name = name;
         b.pictures.push_back({tex->name, std::move(tex)});
         return true;
+    }
+
+    // A sound away from the frame thread, which only opens the mixer (its library loaded by then)
+    // and takes the decoded sound. True once it is done or has failed; a patient run loads it on
+    // the frame thread instead (loadOne), within its frame.
+    bool advanceSound(Batch& b, const std::string& path, SoundLoad& l) {
+        switch (l.stage.load()) {
+        case SoundLoad::Read:
+            if (!l.readOk) {
+                loadOne(b, path); // traces why, as a load here would
+                return true;
+            }
+            l.decode = std::make_unique<SoundDecode>(std::move(l.bytes), assetName(path));
+            l.stage = SoundLoad::Decoding;
+            decode::Pool::get().chore([keep = b.soundLoads[b.next]] {
+                keep->decode->run();
+                keep->stage = SoundLoad::Decoded;
+            });
+            return false;
+        case SoundLoad::Decoded:
+            if (auto snd = l.decode->take())
+                b.sounds.emplace_back(assetName(path), std::move(snd));
+            else
+                fail(path, "cannot decode");
+            l.decode.reset();
+            return true;
+        default:
+            return false; // on the pool
+        }
     }
 
     // The pictures after the current file: their textures and decoded bands, while time is left.

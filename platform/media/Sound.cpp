@@ -8,10 +8,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,10 +38,18 @@ struct MixerApi {
 #undef DRAVIK_MIX_MEMBER
     bool loaded = false;
     std::string error; // why it could not be opened
+    std::mutex loading;
+    std::atomic<bool> tried{false};
 
-    // Opens the library once; false (with `error`) when it or one of its functions is missing.
+    // Opens the library once, from any thread; false (with `error`) when it or one of its
+    // functions is missing.
     bool load() {
+        std::lock_guard lock(loading);
         if (loaded || !error.empty()) return loaded;
+        struct Tried {
+            std::atomic<bool>& flag;
+            ~Tried() { flag = true; }
+        } tried_{tried};
         void* lib = nullptr;
         for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
             if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
@@ -66,6 +77,14 @@ MixerApi& mix() {
     static MixerApi api;
     return api;
 }
+
+// Held by decodes away from the frame thread and by the device's closing: a decode reads the
+// open device's format.
+std::mutex& decodeLock() {
+    static std::mutex m;
+    return m;
+}
+bool gDeviceOpen = false; // under decodeLock
 
 } // namespace
 
@@ -154,6 +173,8 @@ void ensureHook() {
 
 void closeDevice() {
     auto& m = mixer();
+    std::lock_guard lock(decodeLock());
+    gDeviceOpen = false;
     if (m.backend == SoundMixer::Backend::Device) {
         mix().HaltChannel(-1);
         mix().HaltMusic();
@@ -200,6 +221,8 @@ SoundMixer::Backend open() {
         return m.backend = SoundMixer::Backend::Silent;
     }
     m.slots.assign(static_cast<std::size_t>(mix().AllocateChannels(16)), nullptr);
+    std::lock_guard lock(decodeLock());
+    gDeviceOpen = true;
     return m.backend = SoundMixer::Backend::Device;
 }
 
@@ -220,6 +243,34 @@ bool looksLikeSound(const std::vector<std::uint8_t>& b) {
     if (starts("RIFF") && starts("WAVE", 8)) return true;
     if (starts("OggS") || starts("ID3")) return true;
     return b.size() >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0; // an MPEG audio frame
+}
+
+// SDL's WAVE reader allocates each chunk at the length its header declares before it reads it, so a
+// download of a few bytes that declares 4 GiB takes 4 GiB. Lengths past the end of the bytes are
+// cut to what is there (the reader stops at the end of the data all the same, so what decodes is
+// unchanged); null when nothing had to be cut.
+std::optional<std::vector<std::uint8_t>> waveWithinBytes(const std::vector<std::uint8_t>& b) {
+    auto read32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+               std::uint32_t(b[at + 3]) << 24;
+    };
+    std::optional<std::vector<std::uint8_t>> out;
+    auto cut = [&](std::size_t at, std::size_t length) {
+        if (!out) out = b;
+        for (int i = 0; i < 4; ++i)
+            (*out)[at + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+    };
+    if (b.size() < 12) return out;
+    if (read32(4) > b.size() - 8) cut(4, b.size() - 8);
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::size_t room = b.size() - at - 8, length = read32(at + 4);
+        if (length > room) {
+            cut(at + 4, room);
+            break;
+        }
+        at += 8 + length + (length & 1); // chunks are padded to even lengths
+    }
+    return out;
 }
 
 std::string baseName(const std::string& path) {
@@ -283,38 +334,75 @@ void halt(ChannelState& s) {
 Sound::Sound(std::shared_ptr<detail::SoundData> data) : data_(std::move(data)) {}
 
 std::shared_ptr<Sound> Sound::fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    if (bytes.size() > std::size_t(INT32_MAX)) {
-        trace("sound: too large: " + name);
+    SoundDecode d(bytes, name);
+    d.run();
+    return d.take();
+}
+
+// ---- SoundDecode
+
+SoundDecode::SoundDecode(std::vector<std::uint8_t> bytes, std::string name)
+    : data_(std::make_shared<SoundData>()), bytes_(std::move(bytes)) {
+    data_->name = std::move(name);
+    if (bytes_.size() > std::size_t(INT32_MAX)) {
+        error_ = "sound: too large: " + data_->name;
+        return;
+    }
+    const bool wav = bytes_.size() >= 12 && std::memcmp(bytes_.data(), "RIFF", 4) == 0;
+    device_ = open() == SoundMixer::Backend::Device;
+    stream_ = device_ && !wav && bytes_.size() >= mixer().streamThreshold;
+}
+
+SoundDecode::~SoundDecode() = default;
+
+void SoundDecode::run() {
+    if (std::exchange(ran_, true) || !error_.empty()) return;
+    const std::string& name = data_->name;
+    if (!device_) {
+        if (!looksLikeSound(bytes_)) error_ = "sound: not a sound file: " + name;
+        bytes_.clear();
+        return;
+    }
+    std::lock_guard lock(decodeLock());
+    if (!gDeviceOpen) {
+        error_ = "sound: the mixer closed before " + name + " was decoded";
+        return;
+    }
+    if (stream_) {
+        data_->bytes = std::move(bytes_); // the music reads from them while it plays
+        SDL_RWops* rw = SDL_RWFromConstMem(data_->bytes.data(), int(data_->bytes.size()));
+        data_->music = rw ? mix().LoadMUS_RW(rw, 1) : nullptr;
+        if (!data_->music) {
+            error_ = "sound: cannot decode " + name + ": " + Mix_GetError();
+            return;
+        }
+        const double seconds = mix().MusicDuration(data_->music);
+        data_->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
+        return;
+    }
+    const bool wav = bytes_.size() >= 12 && std::memcmp(bytes_.data(), "RIFF", 4) == 0;
+    const auto bounded = wav ? waveWithinBytes(bytes_) : std::nullopt;
+    const auto& in = bounded ? *bounded : bytes_;
+    SDL_RWops* rw = SDL_RWFromConstMem(in.data(), int(in.size()));
+    data_->chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
+    bytes_.clear();
+    if (!data_->chunk) {
+        error_ = "sound: cannot decode " + name + ": " + Mix_GetError();
+        return;
+    }
+    data_->lengthMs = chunkLengthMs(data_->chunk);
+}
+
+std::shared_ptr<Sound> SoundDecode::take() {
+    if (!data_) return nullptr;
+    if (!ran_ && error_.empty()) error_ = "sound: " + data_->name + " was never decoded";
+    if (!error_.empty()) {
+        trace(error_);
+        data_.reset();
         return nullptr;
     }
-    auto data = std::make_shared<SoundData>();
-    data->name = name;
-    auto& m = mixer();
-    bool wav = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
-    if (open() == SoundMixer::Backend::Device && !wav && bytes.size() >= m.streamThreshold) {
-        data->bytes = bytes;
-        SDL_RWops* rw = SDL_RWFromConstMem(data->bytes.data(), int(data->bytes.size()));
-        data->music = rw ? mix().LoadMUS_RW(rw, 1) : nullptr;
-        if (!data->music) {
-            trace("sound: cannot decode " + name + ": " + Mix_GetError());
-            return nullptr;
-        }
-        double seconds = mix().MusicDuration(data->music);
-        data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
-    } else if (m.backend == SoundMixer::Backend::Device) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        data->chunk = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
-        if (!data->chunk) {
-            trace("sound: cannot decode " + name + ": " + Mix_GetError());
-            return nullptr;
-        }
-        data->lengthMs = chunkLengthMs(data->chunk);
-    } else if (!looksLikeSound(bytes)) {
-        trace("sound: not a sound file: " + name);
-        return nullptr;
-    }
-    record({SoundCall::Op::Load, name});
-    return std::make_shared<Sound>(std::move(data));
+    record({SoundCall::Op::Load, data_->name});
+    return std::make_shared<Sound>(std::exchange(data_, nullptr));
 }
 
 std::shared_ptr<Sound> Sound::load(const std::string& path) {
@@ -500,6 +588,14 @@ void SoundMixer::shutdown() {
     stopAll();
     closeDevice();
     mixer().ended.clear();
+}
+
+void SoundMixer::preload() {
+    mix().load();
+}
+
+bool SoundMixer::preloaded() {
+    return mix().tried;
 }
 
 int SoundMixer::playingCount() {

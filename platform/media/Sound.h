@@ -50,6 +50,28 @@ private:
     std::shared_ptr<detail::SoundData> data_;
 };
 
+// A sound decoded away from the frame thread (the asset manager's loads): made on the frame
+// thread, which opens the mixer (load its library first with SoundMixer::preload, on any thread,
+// or the open waits for it); run() once on any thread, which decodes; take() on the frame thread
+// after it. Sound::fromBytes is the three at once.
+class SoundDecode {
+public:
+    SoundDecode(std::vector<std::uint8_t> bytes, std::string name);
+    ~SoundDecode();
+    SoundDecode(const SoundDecode&) = delete;
+    SoundDecode& operator=(const SoundDecode&) = delete;
+
+    void run();
+    // The sound, or null (the reason traced) when it cannot be decoded.
+    std::shared_ptr<Sound> take();
+
+private:
+    std::shared_ptr<detail::SoundData> data_;
+    std::vector<std::uint8_t> bytes_;
+    std::string error_; // why it failed; traced by take()
+    bool device_ = false, stream_ = false, ran_ = false;
+};
+
 // One play of a sound. Dropping the handle does not stop the sound.
 class SoundChannel {
 public:
@@ -94,6 +116,11 @@ public:
     static void forceSilent(bool silent);
     // Closes the device (and stops everything); the next use opens it again.
     static void shutdown();
+    // Loads the mixer's library (a dozen codecs and synthesisers to map and bind, tens of
+    // milliseconds) on the calling thread, which may be any thread, so that the first sound's open
+    // does not do it on the frame thread; preloaded() tells when that is done (or has failed).
+    static void preload();
+    static bool preloaded();
 
     // Plays that have not ended yet.
     static int playingCount();

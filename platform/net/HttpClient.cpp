@@ -35,6 +35,7 @@ struct Request {
     bool finished = false; // outcome known, waiting for delivery
     bool cancelled = false;
     std::optional<HttpError> error;
+    std::optional<long> status; // known without libcurl (an answer of the stand-in)
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Request() {
@@ -52,7 +53,7 @@ public:
 
     ~Multi() {
         for (auto& [id, r] : reqs_)
-            curl_multi_remove_handle(multi_, r->easy);
+            if (r->easy) curl_multi_remove_handle(multi_, r->easy);
         reqs_.clear();
         curl_multi_cleanup(multi_);
         curl_global_cleanup();
@@ -81,7 +82,7 @@ public:
         if (it == reqs_.end()) return;
         auto r = it->second;
         r->cancelled = true;
-        curl_multi_remove_handle(multi_, r->easy);
+        if (r->easy) curl_multi_remove_handle(multi_, r->easy);
         reqs_.erase(it);
         dropHookIfIdle();
     }
@@ -248,12 +249,20 @@ void Multi::poll() {
             if (r->cb.onError) r->cb.onError(*r->error);
         } else {
             HttpResponse resp;
-            curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &resp.status);
+            if (r->status)
+                resp.status = *r->status;
+            else
+                curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &resp.status);
             resp.body = std::move(r->body);
             if (r->cb.onComplete) r->cb.onComplete(resp);
         }
     }
     dropHookIfIdle();
+}
+
+HttpClient::StandIn& standInSlot() {
+    static HttpClient::StandIn standIn;
+    return standIn;
 }
 
 bool isSchemeAllowed(std::string_view url) {
@@ -318,6 +327,23 @@ HttpHandle HttpClient::send(std::string method, std::string url, std::string bod
     auto r = std::make_shared<Request>();
     r->cb = std::move(callbacks);
     r->opt = std::move(options);
+    if (const auto& standIn = standInSlot()) {
+        // Known at once, delivered on a later poll like every other outcome; libcurl never sees it.
+        r->finished = true;
+        if (!isSchemeAllowed(url)) {
+            r->error = HttpError{HttpErrorKind::BadUrl, "only http and https URLs are allowed"};
+        } else if (auto answer = standIn(method, url, body)) {
+            if (r->opt.maxBodyBytes && answer->body.size() > r->opt.maxBodyBytes) {
+                r->error = HttpError{HttpErrorKind::TooLarge, "reply larger than the limit"};
+            } else {
+                r->status = answer->status;
+                r->body = std::move(answer->body);
+            }
+        } else {
+            r->error = HttpError{HttpErrorKind::Connect, "no answer"};
+        }
+        return HttpHandle(m.start(std::move(r)));
+    }
     r->easy = curl_easy_init();
     CURL* e = r->easy;
     curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
@@ -380,6 +406,10 @@ void HttpClient::wait(int maxMs) {
 
 std::size_t HttpClient::inFlight() {
     return Multi::get().size();
+}
+
+void HttpClient::setStandIn(StandIn standIn) {
+    standInSlot() = std::move(standIn);
 }
 
 } // namespace platform

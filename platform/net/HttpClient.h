@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,6 +112,15 @@ public:
     // no frame loop; the game never calls it).
     static void wait(int maxMs);
     static std::size_t inFlight();
+
+    // Answers requests inside this process instead of the network (fuzz harnesses, and tests of
+    // what a reply does). While one is set, every new request is handed to it when it is made;
+    // its answer is delivered by a later poll() as that request's outcome, the same way as one
+    // from the network (its chunk, then its completion; a body over maxBodyBytes is TooLarge).
+    // No answer fails the request as a connection error. An empty function ends it.
+    using StandIn = std::function<std::optional<HttpResponse>(
+        const std::string& method, const std::string& url, const std::string& body)>;
+    static void setStandIn(StandIn standIn);
 };
 
 } // namespace platform

@@ -27,6 +27,7 @@
 #include "util/ModuleInstaller.h"
 #include "util/ModuleManifest.h"
 #include "util/StorageCheck.h"
+#include "util/UpdateDescription.h"
 #include "view/UpdateScene.h"
 
 namespace launcher {
@@ -271,15 +272,8 @@ void Dravik::checkUpdate() {
 }
 
 void Dravik::getUpdateCallBack(const platform::Json& reply) {
-    std::optional<platform::Json> description;
-    auto data = reply.find("data");
-    if (data != reply.end() && data->is_object()) {
-        auto content = data->find("content");
-        if (content != data->end() && content->is_string())
-            description = platform::jsonParse(content->get<std::string>());
-    }
-    if (!description || !description->is_object() || !description->contains("main") ||
-        !(*description)["main"].is_object()) {
+    auto description = util::UpdateDescription::read(reply);
+    if (!description) {
         trace("launcher: update description unreadable");
         service::http::HttpGetUpdateData::getInstance()->alertSceneVisible(
             service::http::HttpDataBaseDravik::ERROR_REPLY_TEXT);
@@ -292,10 +286,8 @@ void Dravik::getUpdateCallBack(const platform::Json& reply) {
 void Dravik::show_Dravik_main() {
     resetLoader();
     loadModule = MODULE_NAME;
-    const platform::Json& main = update_["main"];
-    std::optional<double> ver;
-    if (auto it = main.find("ver"); it != main.end()) ver = platform::jsonToNumber(*it);
-    chekUpdateShow(ver, platform::jsonText(main, "url"));
+    const auto main = util::UpdateDescription::module(update_);
+    chekUpdateShow(main.version, main.url);
 }
 
 void Dravik::chekUpdateShow(std::optional<double> version, const std::string& url) {
@@ -350,8 +342,7 @@ void Dravik::downLoadSuccess(std::string bytes) {
         showAlertSceneClassic("", text, 1,
                               platform::weakCall(self<Dravik>(), [](Dravik& d) { d.checkUpdate(); }));
     };
-    const std::string sig =
-        update_.is_object() && update_.contains("main") ? platform::jsonText(update_["main"], "sig") : "";
+    const std::string sig = util::UpdateDescription::module(update_).sig;
     auto check =
         platform::checkSignature(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                                  sig, platform::Settings::current().updatePublicKey);

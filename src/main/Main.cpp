@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Dravik_main.h"
+#include "LoadingModuleProgress/LoadingModuleProgress.h"
 #include "com/component/AlertScene.h"
 #include "com/component/BusyScene.h"
 #include "com/component/FlutterPanel.h"
@@ -123,6 +124,11 @@ void Main::showAlertScene(const std::string& text, std::uint32_t buttons, std::f
                           std::function<void()> cancelFun, std::int32_t offset) {
     if (!popupWarningLayer) return;
     disposeAlert();
+    // The loading screen covers everything drawn here and takes every touch: an alert must not
+    // wait under it (a table refusing the join answers while the bar is still finishing).
+    if (auto entry = Dravik_main::instance();
+        entry && entry->loadingScreen() && entry->loadingScreen()->visible())
+        entry->hideLoadingModuleProgress();
     auto alert = platform::make<AlertScene>(std::move(okFun), std::move(cancelFun));
     alert->setName("alertScene");
     alert->initView();

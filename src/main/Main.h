@@ -58,7 +58,8 @@ public:
     bool layersReady() const { return contentScene != nullptr; }
 
     // Replaces any open alert (without its callbacks) by a new one with 0, 1 or 2 buttons; the
-    // message is HTML, `offset` units below the box's middle.
+    // message is HTML, `offset` units below the box's middle. A loading screen still up goes at
+    // once, so the alert is seen and answered.
     void showAlertScene(const std::string& text = "", std::uint32_t buttons = 2,
                         std::function<void()> okFun = {}, std::function<void()> cancelFun = {},
                         std::int32_t offset = -50);

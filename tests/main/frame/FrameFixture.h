@@ -23,6 +23,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/io/Files.h"
+#include "platform/net/HttpClient.h"
 #include "platform/testing/TestApp.h"
 #include "platform/text/Fonts.h"
 
@@ -140,6 +141,7 @@ protected:
     }
 
     void TearDown() override {
+        platform::HttpClient::setStandIn({});
         if (entry) {
             entry->removeFromParent();
             entry->dispose();
@@ -192,6 +194,29 @@ protected:
     // Waits for the loading screen to hide.
     void settle() {
         ASSERT_TRUE(app->runUntil([this] { return !entry->loadingScreen()->visible(); }, 5));
+    }
+
+    // Two pictures answered inside the process (HttpClient's stand-in, until the test ends or
+    // setStandIn({})): wideAt(1024) at the avatars' cap of 1024 px, wideAt(1025) one past it, both
+    // 6 px high; other addresses fail as a broken connection would.
+    static std::string wideAt(int width) {
+        return "http://pictures.test/wide" + std::to_string(width) + ".png";
+    }
+    void serveWidePictures() {
+        auto png = [this](int w) {
+            auto b = platform::Bitmap::create(w, 6);
+            const auto file = storage / "wide.png";
+            EXPECT_TRUE(b && b->savePng(file.string()));
+            return platform::Files::readAll(file).value_or("");
+        };
+        std::map<std::string, std::string> pictures = {{wideAt(1024), png(1024)}, {wideAt(1025), png(1025)}};
+        platform::HttpClient::setStandIn(
+            [pictures](const std::string&, const std::string& url,
+                       const std::string&) -> std::optional<platform::HttpResponse> {
+                auto it = pictures.find(url);
+                if (it == pictures.end()) return std::nullopt;
+                return platform::HttpResponse{200, it->second};
+            });
     }
 
     std::shared_ptr<Main> root() { return Main::instance(); }

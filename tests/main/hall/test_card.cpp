@@ -115,6 +115,22 @@ TEST_F(Card, TheHeadRuleForBuiltInAvatarsAndOddValues) {
     EXPECT_FALSE(traced("missing texture"));
 }
 
+TEST_F(Card, APictureWiderThanAnAvatarIsRefusedBeforeItIsCropped) {
+    // Pictures served inside the process: one at the avatars' cap of 1024 px, one past it. A
+    // larger one would be cropped pixel by pixel on the frame thread for seconds.
+    serveWidePictures();
+    auto over = card(wideAt(1025));
+    ASSERT_TRUE(pump([&] { return !over->loadingHeadPicture(); }));
+    EXPECT_EQ(over->headIconI->texture(), tex("teenpatti_hall_btn_defaultHead"));
+    auto cap = card(wideAt(1024));
+    ASSERT_TRUE(pump([&] { return !cap->loadingHeadPicture(); }));
+    platform::HttpClient::setStandIn({});
+    auto t = cap->headIconI->texture();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 6);
+    EXPECT_EQ(cap->headIconI->width(), 130);
+}
+
 TEST_F(Card, APictureHeadIsCroppedIntoTheHeadsPlaceAndFailuresKeepTheDefault) {
     // A square PNG and a tall JPEG: both end as 130 x 130 circles.
     for (size_t i : {size_t(0), size_t(4)}) {

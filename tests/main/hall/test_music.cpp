@@ -178,6 +178,30 @@ TEST_F(HostedMusic, AFailedDownloadStoresNothingAndIsTriedAgainAtTheNextEntry) {
     EXPECT_EQ(downloads().size(), 4u);
 }
 
+TEST_F(HostedMusic, ADownloadThatIsNoSoundIsNeverStored) {
+    // Answers of HTTP 200 that hold no sound: an empty body and a JSON text.
+    for (auto fault : {Fault::empty(), Fault::reply("not a sound")}) {
+        server->setAssetFault("bgplay.mp3", fault);
+        if (hallScene())
+            viaTable();
+        else
+            toLobby();
+        ASSERT_TRUE(drain());
+        app->step(0.5);
+        EXPECT_FALSE(playing());
+        EXPECT_FALSE(fs::exists(stored()));
+        EXPECT_TRUE(traced("lobby music: bgplay.mp3 is not a sound"));
+    }
+    EXPECT_FALSE(traced("asset failed"));
+
+    // The next entry asks again; the real file is kept and plays.
+    server->clearFaults();
+    viaTable();
+    ASSERT_TRUE(pump([this] { return playing(); }));
+    EXPECT_TRUE(fs::exists(stored()));
+    EXPECT_EQ(downloads().size(), 3u);
+}
+
 TEST_F(HostedMusic, ADownloadStillUnderWayWhenTheLobbyIsLeftPlaysNowhere) {
     auto slow = Fault::delayed(std::chrono::milliseconds(800));
     server->setAssetFault("bgplay.mp3", slow);

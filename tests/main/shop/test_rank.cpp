@@ -98,6 +98,9 @@ TEST_F(Rank, ListTextsTable) {
                 0);
         if (c.rows == 0) {
             EXPECT_FALSE(panel->scroll->scrollBar()->visible());
+            // No stray band of the empty list's background under the tabs.
+            ASSERT_TRUE(panel->scroll->background());
+            EXPECT_EQ(panel->scroll->background()->alpha(), 0);
         }
     }
     // The last amount keeps all its digits; medals go to the first three ranks only.

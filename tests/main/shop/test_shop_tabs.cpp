@@ -52,6 +52,13 @@ TEST_F(ShopTabs, GoodsAreAskedForUntilTheyCome) {
     shop = openShop();
     EXPECT_EQ(requestsOf("getShops").size(), 3u);
     ASSERT_EQ(shop->scroll->getItemsLength(), 5);
+    // The five rows fit the window without scrolling, inside the frame picture's inner well
+    // (rows 114 to 694 of "popup_bg"): none reaches over its rim.
+    EXPECT_FALSE(shop->scroll->dragEnabled());
+    auto* panel = shop->scroll->parent();
+    ASSERT_TRUE(panel);
+    EXPECT_GE(shop->scroll->getItemByIndex(0)->getBounds(panel).y, 114);
+    EXPECT_LE(shop->scroll->getItemByIndex(4)->getBounds(panel).bottom(), 694);
     auto row = std::dynamic_pointer_cast<ShopItemCoins>(shop->scroll->getItemByIndex(0));
     auto at = app->centreOf(*row->priceB);
     app->tap(at.x, at.y);

@@ -5,6 +5,7 @@
 
 #include "com/hall/info/PlayerDetails.h"
 #include "com/hall/info/PlayerDetailsControl.h"
+#include "platform/net/HttpClient.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
@@ -305,6 +306,25 @@ TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
     }
     EXPECT_FALSE(intro->headerI);
     EXPECT_EQ(missingTextures(), 0);
+}
+
+// A picture past the avatars' cap of 1024 px is refused before it is cropped on the frame thread;
+// one at the cap is taken.
+TEST_F(InfoPopup, AHeadPictureWiderThanAnAvatarIsRefused) {
+    openLobby();
+    login();
+    auto popup = open();
+    auto& intro = *popup->playerIntroduction;
+    serveWidePictures();
+    intro.showHeadValue(wideAt(1025));
+    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
+    intro.showHeadValue(wideAt(1024));
+    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    platform::HttpClient::setStandIn({});
+    ASSERT_TRUE(intro.headerI->texture());
+    EXPECT_EQ(intro.headerI->texture()->width(), 6);
+    popup->closePanel();
 }
 
 // The balance as plain whole digits: no separators, no fraction, no exponent.

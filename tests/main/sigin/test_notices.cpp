@@ -7,6 +7,7 @@
 #include "com/hall/activity/ActivityCenter.h"
 #include "com/hall/activity/ActivityPanle.h"
 #include "com/hall/activity/GameAnnouncement.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/io/Files.h"
 
 using com::hall::activity::ActivityPanle;
@@ -98,6 +99,9 @@ TEST_F(Notices, ListsTheNoticesAndShowsTheChosenOneFromItsTop) {
     EXPECT_EQ(g->contentT->text(), longText);
     EXPECT_TRUE(g->contentT->isHtmlText());
     EXPECT_TRUE(g->contentList->scrollBar()->visible()); // taller than the pane
+    // No box of the list's own behind the text: the pane's picture is its background.
+    ASSERT_TRUE(g->contentList->background());
+    EXPECT_EQ(g->contentList->background()->alpha(), 0);
     EXPECT_TRUE(g->titleList->scrollBar()->visible());
 
     // The long text scrolls.
@@ -178,6 +182,20 @@ TEST_F(Notices, RefusedAndMalformedRepliesShowNoRows) {
     EXPECT_EQ(g->items[0]->titleT->text(), "");
     EXPECT_EQ(g->items[2]->titleT->text(), "7");
     EXPECT_EQ(g->contentT->text(), " ");
+    EXPECT_EQ(missingTextures(), 0);
+}
+
+TEST_F(Notices, AListFarLongerThanAServerSendsBuildsAtMostItsRowCap) {
+    openLobby();
+    login();
+    Json many = Json::array();
+    for (std::size_t i = 0; i < com::hall::util::kMaxListRows + 50; ++i)
+        many.push_back(notice("Notice " + std::to_string(i), "Text", 0, 1));
+    server->setFault("getNotices", devserver::Fault::reply(many));
+    auto g = open();
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->items.size(), com::hall::util::kMaxListRows);
+    EXPECT_EQ(g->items.back()->titleT->text(), "Notice " + std::to_string(com::hall::util::kMaxListRows - 1));
     EXPECT_EQ(missingTextures(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/teenpatti/view/GamePkEffects.h"
 #include "com/teenpatti/view/PlayerInfoPanel.h"
+#include "com/teenpatti/view/Poker.h"
 #include "platform/display/Bitmap.h"
 #include "platform/display/MovieClip.h"
 #include "platform/io/Xml.h"
@@ -13,6 +14,7 @@
 
 #include "platform/net/TestHttpServer.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace tableview_test;
@@ -34,6 +36,28 @@ std::string pngBytes(int w, int h, uint32_t argb) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
     return bytes;
+}
+
+// The mean brightness of the window over an object's bounds on the stage, and the brightest
+// red there (a text's glyphs); from the last readPixels().
+struct Light {
+    double mean = 0;
+    unsigned maxRed = 0;
+};
+Light lightOver(platform::testing::TestApp& app, const platform::DisplayObject& o) {
+    auto b = o.getBounds(nullptr);
+    Light l;
+    int n = 0;
+    for (int y = int(b.y) + 2; y < int(b.y + b.height) - 2; ++y)
+        for (int x = int(b.x) + 2; x < int(b.x + b.width) - 2; ++x) {
+            const uint32_t p = app.pixel(x, y);
+            const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, bl = p & 0xff;
+            l.mean += (r + g + bl) / 3.0;
+            l.maxRed = std::max(l.maxRed, r);
+            ++n;
+        }
+    if (n) l.mean /= n;
+    return l;
 }
 } // namespace
 
@@ -171,6 +195,40 @@ TEST_F(TableView, TheDuelsArtFitsItsPlaces) {
     EXPECT_GE(frameTop + float(firstRow), labelBottom) << "the name label covers the ring";
 }
 
+TEST_F(TableView, TheDuelAndTheProfileDimTheSeenCardsAndLeaveTheHandNameLit) {
+    table->seatFive(0);
+    table->beginHand(1);
+    step(2);
+    table->see(0, "2,13;2,12;2,11", "Pure Sequence");
+    const auto& card = *seat(0).pokers.front(); // clear of the duel's portraits
+    app().readPixels();
+    const Light open = lightOver(app(), card), name = lightOver(app(), *desk->cardtypeT);
+    ASSERT_GT(open.mean, 150) << "a face up card is light";
+    ASSERT_GT(name.maxRed, 200);
+
+    // Both overlays are black at 0.7 over the whole stage: what lies under them keeps 0.3 of
+    // its light, the seat's own cards included; the hand name lies above both on purpose.
+    auto dimmed = [&](const char* what) {
+        app().readPixels();
+        const Light now = lightOver(app(), card);
+        EXPECT_NEAR(now.mean / open.mean, 0.3, 0.03) << what;
+        EXPECT_EQ(lightOver(app(), *desk->cardtypeT).maxRed, name.maxRed) << what;
+    };
+    table->pk(1, 0);
+    step(1.5);
+    dimmed("under the duel");
+    step(3);
+    ASSERT_FALSE(desk->pkLayer->visible());
+    app().readPixels();
+    EXPECT_NEAR(lightOver(app(), card).mean, open.mean, 1) << "lit again after the duel";
+
+    app().tap(app().centreOf(*seat(3).game_gift).x, app().centreOf(*seat(3).game_gift).y);
+    ASSERT_TRUE(desk->openProfile());
+    step(0.5);
+    dimmed("under the profile");
+    app().screenshot("table_profile_dims_the_cards.png");
+}
+
 TEST_F(TableView, TheProfilePopupShowsTheSeatAndSendsOneGift) {
     table->seatFive(0);
     table->seats[1] = ScriptedController::record("1001", "Bilal Khan Jr", 1500000, 3, 1);
@@ -296,6 +354,9 @@ protected:
             [this](const testnet::TestRequest& r, testnet::TestConn& c) {
                 if (r.target.find("missing") != std::string::npos)
                     c.send(testnet::httpReply(404, "no"));
+                else if (r.target.find("wide") != std::string::npos)
+                    c.send(testnet::httpReply(200, r.target.find("1025") != std::string::npos ? over : cap,
+                                              "image/png"));
                 else if (r.target.find("slow") != std::string::npos) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     c.send(testnet::httpReply(200, picture, "image/png"));
@@ -316,8 +377,23 @@ protected:
         return cond();
     }
     std::string picture;
+    // One picture at the avatars' cap of 1024 px and one past it.
+    const std::string cap = pngBytes(1024, 6, 0xff2080c0), over = pngBytes(1025, 6, 0xff2080c0);
     std::unique_ptr<testnet::TestHttpServer> server;
 };
+
+TEST_F(HeadPictures, APictureWiderThanAnAvatarIsRefusedBeforeItIsCropped) {
+    desk->seatHead(1, "3");
+    const auto builtIn = seat(1).headPicTexture;
+    desk->seatHead(1, server->url("/wide1025.png"));
+    ASSERT_TRUE(waitFor([&] { return !seat(1).headLoading(); }));
+    EXPECT_EQ(seat(1).headPicTexture, builtIn);
+    EXPECT_TRUE(traced("head picture failed"));
+    desk->seatHead(1, server->url("/wide1024.png"));
+    ASSERT_TRUE(waitFor([&] { return !seat(1).headLoading(); }));
+    ASSERT_TRUE(seat(1).headPic->texture());
+    EXPECT_EQ(seat(1).headPic->texture()->width(), 6);
+}
 
 TEST_F(HeadPictures, HeadValuesPickBuiltInAvatarsOrDownloadOneRoundPicture) {
     const std::pair<const char*, const char*> builtIn[] = {{"0", "headIcon_1_150x150"},

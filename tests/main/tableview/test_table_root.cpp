@@ -124,6 +124,35 @@ TEST_F(TableRoot, AtlasesFoundNowhereTakeThePlayerBackToTheLobby) {
     EXPECT_EQ(recording->count("end:退出桌子"), 1);
 }
 
+TEST_F(TableRoot, ARefusalWhileTheLoadingBarFinishesIsSeenAndAnsweredAtOnce) {
+    startAndLoad();
+    settle();
+    // The table answers a moment after the screen connects, as a refused join does, while the
+    // loading screen is still finishing its bar over the built table.
+    TableHooks::setConnector([]() -> std::shared_ptr<void> {
+        platform::Juggler::main().delayCall(
+            [] {
+                MainControl::instance()->showAlertScene("The table is full today", 1,
+                                                        [] { TableHooks::leave(); });
+            },
+            0.1);
+        return nullptr;
+    });
+    MainControl::instance()->cutoverGame("Dravik_teenpatti");
+    ASSERT_TRUE(waitFor([this] { return gameScene() != nullptr; }));
+    ASSERT_TRUE(entry->loadingScreen()->visible()) << "the bar still finishing";
+    ASSERT_TRUE(waitFor([this] { return root()->alertScene != nullptr; }, 1));
+    EXPECT_FALSE(entry->loadingScreen()->visible()) << "nothing covers the alert";
+    EXPECT_FALSE(entry->progressLayer()->visible());
+    app->step(0.5); // the alert's opening, well before the bar would have hidden itself
+    app->screenshot("table_refused_while_loading.png");
+    ASSERT_TRUE(app->tap("alertOk"));
+    ASSERT_TRUE(
+        waitFor([this] { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }, 3))
+        << "the tap reached the alert";
+    EXPECT_FALSE(PlayerDataBase::instance().isInGame);
+}
+
 TEST_F(TableRoot, SoundsComeFromTheFolderThatHoldsTheProbe) {
     startServer();
     // Storage holds the probe but not "hhts": every sound is taken from storage all the same.

@@ -591,3 +591,42 @@ TEST_F(Assets, OnARealClockPagesArriveWhole) {
         EXPECT_EQ(readBack(app.renderer().sdl(), *t), decodedBySdlImage(dir_ / (name + ".png"))) << name;
     }
 }
+
+// On a real clock sounds are read and decoded on the decoding threads (a decode on the frame
+// thread stalled the lobby's first frame): the batch still reports 1 once, with each good sound
+// loaded once and playable, and a file that is no sound failing as on the frame thread.
+TEST_F(Assets, OnARealClockSoundsDecodeAwayFromTheFrame) {
+    AppConfig cfg;
+    cfg.headless = true;
+    Application app(cfg);
+    ASSERT_TRUE(app.ok());
+    writeWav(dir_ / "audio" / "bgplay.wav");
+    writeWav(dir_ / "audio" / "beep.wav");
+    writeFile(dir_ / "audio" / "noise.mp3", "not a sound at all");
+    SoundMixer::clearCalls();
+    AssetManager am;
+    for (auto f : {"audio/bgplay.wav", "audio/noise.mp3", "audio/beep.wav", "audio/missing.wav"})
+        am.enqueue(path(f));
+    Recorder r;
+    am.loadQueue(r.fn());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (r.ones() == 0 && std::chrono::steady_clock::now() < until) {
+        FrameHooks::run(FramePhase::Assets);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(r.ones(), 1);
+    ASSERT_TRUE(am.hasSound("bgplay"));
+    ASSERT_TRUE(am.hasSound("beep"));
+    EXPECT_FALSE(am.hasSound("noise"));
+    EXPECT_FALSE(am.hasSound("missing"));
+    EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("audio/noise.mp3")));
+    EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("audio/missing.wav")));
+    int loads = 0;
+    for (const auto& c : SoundMixer::calls())
+        loads += c.op == SoundCall::Op::Load;
+    EXPECT_EQ(loads, 2);
+    if (SoundMixer::backend() == SoundMixer::Backend::Device) EXPECT_GT(am.sound("bgplay")->lengthMs(), 0);
+    auto play = am.sound("beep")->play();
+    EXPECT_TRUE(play->isPlaying());
+    play->stop();
+}

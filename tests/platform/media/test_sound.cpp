@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -190,6 +192,50 @@ TEST_F(DeviceSound, DecodesWavMp3AndOggOnTheDummyDevice) {
     }
     EXPECT_FALSE(Sound::load(dir.write("bad.mp3", std::vector<std::uint8_t>(64, 7)).string()));
     if (!haveLame || !haveOggenc) GTEST_SKIP() << "lame or oggenc missing: only WAV checked";
+}
+
+// The largest single allocation SDL is asked for while `fn` runs.
+std::size_t largestSdlAllocation(const std::function<void()>& fn) {
+    static SDL_malloc_func malloc0;
+    static SDL_calloc_func calloc0;
+    static SDL_realloc_func realloc0;
+    static SDL_free_func free0;
+    static std::size_t largest;
+    SDL_GetMemoryFunctions(&malloc0, &calloc0, &realloc0, &free0);
+    largest = 0;
+    SDL_SetMemoryFunctions(
+        [](size_t n) { return largest = std::max(largest, n), malloc0(n); },
+        [](size_t k, size_t n) { return largest = std::max(largest, k * n), calloc0(k, n); },
+        [](void* p, size_t n) { return largest = std::max(largest, n), realloc0(p, n); }, free0);
+    fn();
+    SDL_SetMemoryFunctions(malloc0, calloc0, realloc0, free0);
+    return largest;
+}
+
+// A WAV download whose chunks declare more than it holds (a few bytes declaring gigabytes) takes no
+// more memory than its bytes, and decodes what is there, as a file whose lengths are right does.
+TEST_F(DeviceSound, AWavWhoseChunksDeclareMoreThanItHoldsDecodesWhatIsThere) {
+    const auto right = wav(0.1);
+    auto declared = [&](std::uint32_t riff, std::uint32_t data) {
+        auto b = right;
+        for (int i = 0; i < 4; ++i) {
+            b[4 + std::size_t(i)] = std::uint8_t(riff >> (8 * i));
+            b[40 + std::size_t(i)] = std::uint8_t(data >> (8 * i));
+        }
+        return b;
+    };
+    ASSERT_TRUE(Sound::fromBytes(right, "right"));
+    ASSERT_EQ(SoundMixer::backend(), SoundMixer::Backend::Device);
+    const double length = Sound::fromBytes(right, "right")->lengthMs();
+    for (auto [riff, data] : {std::pair{0xffffffffu, 0xffffffffu}, {0x34u, 0x90901000u}, {0u, 0xfffffff0u}}) {
+        std::shared_ptr<Sound> sound;
+        const auto bytes = declared(riff, data);
+        EXPECT_LT(largestSdlAllocation([&] { sound = Sound::fromBytes(bytes, "over"); }), std::size_t(1)
+                                                                                              << 20)
+            << std::hex << riff << " " << data;
+        ASSERT_TRUE(sound) << std::hex << riff << " " << data;
+        EXPECT_NEAR(sound->lengthMs(), length, 1);
+    }
 }
 
 TEST_F(DeviceSound, PlaysCompleteOnceStopsRaiseNothing) {

@@ -260,3 +260,44 @@ TEST(HttpClient, HttpsVerifiesThePeer) {
     ASSERT_TRUE(trusted.response) << trusted.error->message;
     EXPECT_EQ(trusted.response->body, "secure a=1");
 }
+
+TEST(HttpClient, AStandInAnswersLikeTheNetworkOnALaterPoll) {
+    std::vector<std::string> asked;
+    HttpClient::setStandIn([&](const std::string& method, const std::string& url,
+                               const std::string& body) -> std::optional<HttpResponse> {
+        asked.push_back(method + " " + url + " " + body);
+        if (url.ends_with("/none")) return std::nullopt;
+        return HttpResponse{url.ends_with("/missing") ? 404 : 200,
+                            std::string(url.ends_with("/big") ? 50 : 5, 'x')};
+    });
+    Outcome ok, missing, none, large, cancelled;
+    HttpOptions small;
+    small.maxBodyBytes = 10;
+    auto h1 = HttpClient::post("http://fuzz.invalid/servlet", {{"a", "1 2"}}, ok.callbacks());
+    auto h2 = HttpClient::get("http://fuzz.invalid/missing", missing.callbacks());
+    auto h3 = HttpClient::get("http://fuzz.invalid/none", none.callbacks());
+    auto h4 = HttpClient::get("http://fuzz.invalid/big", large.callbacks(), small);
+    auto h5 = HttpClient::get("http://fuzz.invalid/gone", cancelled.callbacks());
+    h5.cancel();
+    Outcome scheme;
+    auto h6 = HttpClient::get("file:///etc/passwd", scheme.callbacks()); // never handed over
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"POST http://fuzz.invalid/servlet a=1%202",
+                                        "GET http://fuzz.invalid/missing ", "GET http://fuzz.invalid/none ",
+                                        "GET http://fuzz.invalid/big ", "GET http://fuzz.invalid/gone "}));
+    // Nothing inside the call; everything on the next poll, the body as a chunk first.
+    EXPECT_EQ(ok.calls + missing.calls + none.calls + large.calls, 0);
+    HttpClient::poll();
+    HttpClient::setStandIn({});
+    ASSERT_TRUE(ok.response && missing.response && none.error && large.error);
+    EXPECT_EQ(ok.response->status, 200);
+    EXPECT_EQ(ok.response->body, "xxxxx");
+    EXPECT_EQ(ok.chunks, (std::vector<std::string>{"xxxxx"}));
+    EXPECT_EQ(missing.response->status, 404);
+    EXPECT_EQ(none.error->kind, HttpErrorKind::Connect);
+    EXPECT_EQ(large.error->kind, HttpErrorKind::TooLarge);
+    EXPECT_EQ(cancelled.calls, 0);
+    ASSERT_TRUE(scheme.error);
+    EXPECT_EQ(scheme.error->kind, HttpErrorKind::BadUrl);
+    EXPECT_EQ(HttpClient::inFlight(), 0u);
+}

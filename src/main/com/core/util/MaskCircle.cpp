@@ -7,6 +7,13 @@
 
 namespace com::core::util {
 
+platform::PictureOptions MaskCircle::avatarLimits() {
+    platform::PictureOptions o;
+    o.maxBytes = 1u << 20;
+    o.maxWidth = o.maxHeight = 1024;
+    return o;
+}
+
 std::shared_ptr<platform::Bitmap> MaskCircle::circle(const std::shared_ptr<platform::Bitmap>& picture) {
     if (!picture) return nullptr;
     const int w = picture->width(), h = picture->height();

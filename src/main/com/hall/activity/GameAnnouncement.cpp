@@ -6,8 +6,10 @@
 #include "com/core/util/Util.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/sigin/PopupParts.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace com::hall::activity {
@@ -91,6 +93,7 @@ GameAnnouncementItem::GameAnnouncementItem(Json record)
     const float titleX = badgeX + badgeW + 12;
     titleT = label(kRowW - titleX - 12, kRowH, cutTitle(com::core::util::memberText(data, "tileName")),
                    TextFormatStyle::format_36_ffffff("center", "center"), titleX, 0);
+    titleT->setName("noticeTitleT");
     addChild(monthT);
     addChild(dateT);
     addChild(titleT);
@@ -138,6 +141,9 @@ GameAnnouncement::GameAnnouncement() {
     contentT->setAutoHeight(true);
     contentList->container->addChild(contentT);
     contentList->init();
+    // The pane's picture is the text's background: the list's faint one would show as a box
+    // narrower than the pane, like a highlight. Invisible, it still takes the drags.
+    if (auto& bg = contentList->background()) bg->setAlpha(0);
     addChild(contentList);
 }
 
@@ -145,6 +151,7 @@ void GameAnnouncement::createItems(const Json& records) {
     if (!items.empty()) return; // one list per opening
     if (records.is_array()) {
         for (const auto& record : records) {
+            if (items.size() == com::hall::util::kMaxListRows) break;
             auto item = platform::make<GameAnnouncementItem>(record);
             item->setName("GameAnnouncementItem" + std::to_string(items.size()));
             // The row is the button, so the list's guard cannot hold back a tap that ends a drag.

@@ -164,7 +164,7 @@ void PlayerIntroduction::showHeadValue(const std::string& value) {
         });
     // A picture that cannot be had leaves the default head, without a message.
     callbacks.onError = [](const platform::LoadError&) {};
-    loader_.load(value, std::move(callbacks));
+    loader_.load(value, std::move(callbacks), com::core::util::MaskCircle::avatarLimits());
 }
 
 void PlayerIntroduction::updateHead(const std::string& n) {

@@ -18,8 +18,11 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/event/TouchEvent.h"
 #include "platform/io/Files.h"
+#include "platform/media/Sound.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace com::hall::main {
 
@@ -131,28 +134,33 @@ void HallScene::startLoadSoundByName(const std::string& name) {
     platform::UrlLoaderOptions options;
     options.maxBytes = kMusicMaxBytes;
     auto me = self<HallScene>();
-    musicLoader_.load(host + "/Dravik/" + name,
-                      {platform::weakCall(me,
-                                          [name](HallScene& s, std::string bytes) {
-                                              // Written beside and renamed over: never half a file.
-                                              auto path = platform::Files::storagePath(
-                                                  std::string(MUSIC_FOLDER) + name);
-                                              if (path && platform::Files::write(*path, bytes)) {
-                                                  if (auto root = Main::instance())
-                                                      root->asset->enqueue(path->string());
-                                              } else {
-                                                  platform::trace("lobby music: " + name + " not stored");
-                                              }
-                                              ++s.musicIndex_;
-                                              s.walkMusic();
-                                          }),
-                       platform::weakCall(me,
-                                          [name](HallScene& s, const platform::LoadError&) {
-                                              platform::trace("lobby music: " + name + " not downloaded");
-                                              ++s.musicIndex_;
-                                              s.walkMusic();
-                                          })},
-                      options);
+    musicLoader_.load(
+        host + "/Dravik/" + name,
+        {platform::weakCall(me,
+                            [name](HallScene& s, std::string bytes) {
+                                // Decoded before it is kept, so that a file that is no
+                                // sound never sits in storage for the later runs.
+                                const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+                                auto path = platform::Files::storagePath(std::string(MUSIC_FOLDER) + name);
+                                if (!platform::Sound::fromBytes(data,
+                                                                platform::AssetManager::assetName(name))) {
+                                    platform::trace("lobby music: " + name + " is not a sound");
+                                } else if (path && platform::Files::write(*path, bytes)) {
+                                    // Written beside and renamed over: never half a file.
+                                    if (auto root = Main::instance()) root->asset->enqueue(path->string());
+                                } else {
+                                    platform::trace("lobby music: " + name + " not stored");
+                                }
+                                ++s.musicIndex_;
+                                s.walkMusic();
+                            }),
+         platform::weakCall(me,
+                            [name](HallScene& s, const platform::LoadError&) {
+                                platform::trace("lobby music: " + name + " not downloaded");
+                                ++s.musicIndex_;
+                                s.walkMusic();
+                            })},
+        options);
 }
 
 void HallScene::playWhenLoaded() {

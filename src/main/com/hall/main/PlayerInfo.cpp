@@ -91,11 +91,13 @@ void PlayerInfoUI::applyHead(const std::string& headUrl) {
         return;
     }
     // Only through the picture loader: http or https, capped, PNG or JPEG.
-    headLoader_.load(headUrl, {platform::weakCall(self<PlayerInfoUI>(),
-                                                  [](PlayerInfoUI& card, platform::SurfacePtr picture) {
-                                                      card.onHeadPicture(std::move(picture));
-                                                  }),
-                               [](const platform::LoadError&) {}});
+    headLoader_.load(headUrl,
+                     {platform::weakCall(self<PlayerInfoUI>(),
+                                         [](PlayerInfoUI& card, platform::SurfacePtr picture) {
+                                             card.onHeadPicture(std::move(picture));
+                                         }),
+                      [](const platform::LoadError&) {}},
+                     com::core::util::MaskCircle::avatarLimits());
 }
 
 void PlayerInfoUI::onHeadPicture(platform::SurfacePtr picture) {

@@ -80,13 +80,6 @@ std::int64_t RankItemGoods::coins() const {
     return memberAmount(data, "coins").value_or(0);
 }
 
-platform::PictureOptions RankItem::avatarLimits() {
-    platform::PictureOptions o;
-    o.maxBytes = 1u << 20;
-    o.maxWidth = o.maxHeight = 1024;
-    return o;
-}
-
 void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     if (auto bg = makePicture("item_bg_style1")) addChild(bg);
     const float h = height();
@@ -110,6 +103,7 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     }
 
     nameT = makeText(320, h / 2 - 2, goods.nickName(), TextFormatStyle::format_28_ffffff("left", "center"));
+    nameT->setName("rankNameT");
     nameT->setPosition(212, 4);
     addChild(nameT);
     idT = makeText(320, h / 2 - 6, goods.id(), TextFormatStyle::format_24_ffffff("left", "center"));
@@ -136,6 +130,7 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
     }
     coinsT = makeText(boxW - 36, boxH, Util::transStrAddBreakStr(std::to_string(goods.coins())),
                       TextFormatStyle::format_24_ffffff("left", "center"));
+    coinsT->setName("rankCoinsT");
     coinsT->setPosition(boxX + 18, boxY);
     addChild(coinsT);
 
@@ -179,7 +174,7 @@ void RankItem::getIconTexture(const std::string& value) {
             row.iconI->setVisible(true);
         });
     callbacks.onError = [](const platform::LoadError&) {}; // the placeholder stays
-    loader_->load(value, std::move(callbacks), avatarLimits());
+    loader_->load(value, std::move(callbacks), com::core::util::MaskCircle::avatarLimits());
 }
 
 void RankItem::dispose() {

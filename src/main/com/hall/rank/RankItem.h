@@ -53,8 +53,6 @@ class RankItem : public platform::Sprite {
 public:
     static constexpr const char* PLACEHOLDER = "info_headicon3_130X130";
     static constexpr float AVATAR_SIZE = 84;
-    // Downloaded avatars are small pictures: anything larger is refused before decoding.
-    static platform::PictureOptions avatarLimits();
 
     std::shared_ptr<platform::Image> iconI;
     // The rank's digits, the medal (ranks 1 to 3) and the texts, for whoever looks.

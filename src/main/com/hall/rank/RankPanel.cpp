@@ -5,7 +5,10 @@
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/rank/RankItem.h"
 #include "com/hall/service/HallServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
+
+#include <algorithm>
 
 namespace com::hall::rank {
 
@@ -14,16 +17,6 @@ using com::hall::service::HttpRankData;
 using namespace com::hall::shop;
 
 namespace {
-
-const char* listKey(int tab) {
-    return tab == 2 ? "profitRank" : tab == 3 ? "rechargeRank" : "assetRank";
-}
-
-std::vector<std::string> entriesOf(std::string text) {
-    if (!text.empty() && text.back() == ';') text.pop_back();
-    if (text.empty()) return {};
-    return splitAt(text, ';');
-}
 
 template <class Row> std::shared_ptr<platform::DisplayObject> row(const std::string& entry) {
     auto r = platform::make<Row>();
@@ -34,6 +27,16 @@ template <class Row> std::shared_ptr<platform::DisplayObject> row(const std::str
 
 std::shared_ptr<RankPanel> RankPanel::create() {
     return createOnFourthAtlas<RankPanel>("rank_Assetbtn_down");
+}
+
+const char* RankPanel::listKey(int tab) {
+    return tab == 2 ? "profitRank" : tab == 3 ? "rechargeRank" : "assetRank";
+}
+
+std::vector<std::string> RankPanel::entriesOf(std::string text) {
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    if (text.empty()) return {};
+    return splitAt(text, ';');
 }
 
 RankPanel::RankPanel() {
@@ -79,7 +82,9 @@ void RankPanel::showPanelByID() {
 
 void RankPanel::updateItems(const std::vector<std::string>& entries) {
     if (!scroll) return;
-    for (const auto& e : entries) {
+    const std::size_t rows = std::min(entries.size(), util::kMaxListRows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::string& e = entries[i];
         if (e == "0" || e.empty())
             scroll->container->addChild(platform::make<platform::Sprite>()); // an empty row
         else if (currentSelectedMenuId == 2)
@@ -89,7 +94,7 @@ void RankPanel::updateItems(const std::vector<std::string>& entries) {
         else
             scroll->container->addChild(row<RankItemRich>(e));
     }
-    scroll->init();
+    initList();
 }
 
 void RankPanel::updateContent() {

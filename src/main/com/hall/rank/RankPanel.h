@@ -25,6 +25,9 @@ public:
     RankPanel();
 
     int currentSelectedMenuId = 1; // 1 assets, 2 profit, 3 recharge
+    // The reply's list text of a tab, and its entries (split at ";", one trailing ";" dropped).
+    static const char* listKey(int tab);
+    static std::vector<std::string> entriesOf(std::string text);
     std::shared_ptr<com::component::GroupButton> tabs;
     std::shared_ptr<com::component::RichButton> tuhaoB, yingliB, chongzhiB;
 

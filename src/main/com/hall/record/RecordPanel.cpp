@@ -5,8 +5,10 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -87,6 +89,7 @@ void RecordItem::setData(const Json& entry) {
     changeT = makeText(300, h, change,
                        gain ? TextFormatStyle::format_30_ffffff("left", "center")
                             : TextFormatStyle::format_30_FFC55F("left", "center"));
+    changeT->setName("recordChangeT");
     changeT->setPosition(92, 0);
     addChild(changeT);
     dateT = makeText(180, 40, goods->createDate(), TextFormatStyle::format_24_ffffff("center", "center"));
@@ -100,6 +103,7 @@ void RecordItem::setData(const Json& entry) {
         makeText(360, h - 8, goods->itemName(), TextFormatStyle::format_28_ffffff("center", "center"));
     itemNameT->setIsHtmlText(true);
     itemNameT->setWordWrap(true);
+    itemNameT->setName("recordItemT");
     itemNameT->setPosition(590, 4);
     addChild(itemNameT);
 }
@@ -146,12 +150,13 @@ void RecordPanel::showPanelByID() {
 
 void RecordPanel::updateItems(const Json& entries) {
     if (!scroll || !entries.is_array() || entries.empty()) return;
-    for (const auto& e : entries) {
+    const std::size_t rows = std::min(entries.size(), util::kMaxListRows);
+    for (std::size_t i = 0; i < rows; ++i) {
         auto row = platform::make<RecordItem>();
-        row->setData(e);
+        row->setData(entries[i]);
         scroll->container->addChild(row);
     }
-    scroll->init();
+    initList();
 }
 
 void RecordPanel::dispose() {

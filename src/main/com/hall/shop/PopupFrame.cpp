@@ -36,9 +36,10 @@ float PopupFrame::middleX(float width) const {
 
 std::shared_ptr<com::component::PanelScrollV> PopupFrame::addList(int showMaxCount,
                                                                   const std::string& slide) const {
-    // Rows are 960 wide; the window holds them, a gap and the bar, centred under the tabs.
-    auto list = makeRowList(1000, 596, showMaxCount, slide);
-    list->setPosition(middleX(1000), 104);
+    // Rows are 960 wide; the window holds them, a gap and the bar, centred under the tabs and
+    // inside the picture's inner well, so no row reaches over the well's rim.
+    auto list = makeRowList(1000, LIST_BOTTOM - LIST_TOP, showMaxCount, slide);
+    list->setPosition(middleX(1000), LIST_TOP);
     panel->addChild(list);
     return list;
 }
@@ -115,6 +116,12 @@ void ListPopup::open() {
 void ListPopup::newList(int showMaxCount, const std::string& slide) {
     removeScroll();
     scroll = frame_.addList(showMaxCount, slide);
+}
+
+void ListPopup::initList() {
+    if (!scroll) return;
+    scroll->init();
+    if (scroll->getItemsLength() == 0 && scroll->background()) scroll->background()->setAlpha(0);
 }
 
 void ListPopup::removeScroll() {

@@ -29,6 +29,9 @@ struct PopupFrame {
     void centre() const;
     // The x that centres something this wide on the picture.
     float middleX(float width) const;
+    // The picture's inner well (its rim included) spans rows 114 to 694; the list window lies 2
+    // inside it, tall enough for five shop rows (104 high, 10 apart) without scrolling.
+    static constexpr float LIST_TOP = 116, LIST_BOTTOM = 692;
     // A row list (makeRowList) in the picture's window under the tab row, added to the panel.
     std::shared_ptr<com::component::PanelScrollV> addList(int showMaxCount, const std::string& slide) const;
 };
@@ -84,6 +87,9 @@ protected:
     void open();
     // A new, empty list in the frame's window in place of the old one.
     void newList(int showMaxCount, const std::string& slide);
+    // Lays out the rows added to the list. An empty list's background (10 high, for touches) is
+    // kept invisible: drawn, it is a stray band under the tabs.
+    void initList();
     void dispose() override;
 
     PopupFrame frame_;

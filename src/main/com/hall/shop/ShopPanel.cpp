@@ -10,8 +10,10 @@
 #include "com/hall/service/HallServices.h"
 #include "com/hall/shop/ShopItems.h"
 #include "com/hall/shop/ShopPurchase.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace com::hall::shop {
@@ -70,7 +72,8 @@ void ShopPanel::showPanelByID(int tab) {
     currentSelectedMenuId = tab;
     ShopData::instance().currentSelectedMenuId = tab;
     newList(12, "shop_scroll");
-    for (const auto& g : *goods_) {
+    for (std::size_t i = 0; i < std::min(goods_->size(), util::kMaxListRows); ++i) {
+        const auto& g = (*goods_)[i];
         std::shared_ptr<platform::DisplayObject> row;
         if (tab == 2) {
             auto r = platform::make<ShopItemGems>();
@@ -87,7 +90,7 @@ void ShopPanel::showPanelByID(int tab) {
         }
         scroll->container->addChild(row);
     }
-    scroll->init();
+    initList();
     // The gems tab is not in the row, so choosing it leaves every tab unselected.
     if (tabs) tabs->buttonSelected(tab == 2 ? gemsB : coinsB);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,11 @@ class Texture;
 
 // Small helpers the lobby's screens share.
 namespace com::hall::util {
+
+// The most rows a lobby list builds from one reply. Servers send a few dozen at most; every row is
+// built at once (pictures, texts), so a reply of thousands of entries would take the frame thread
+// for seconds and a gigabyte of memory. Entries past it are not shown.
+constexpr std::size_t kMaxListRows = 100;
 
 // Thousands separators for a balance: a comma after every digit that is followed, up to the end of
 // the text, by digits only and by a non-zero multiple of three of them. Only the trailing digits are

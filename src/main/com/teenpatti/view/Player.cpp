@@ -248,14 +248,17 @@ void Player::initHead(const std::string& head) {
     if (!loader_) loader_ = std::make_unique<platform::PictureLoader>();
     unsigned generation = headGeneration_;
     auto me = self<Player>();
-    loader_->load(url, {platform::weakCall(me,
-                                           [generation](Player& p, platform::SurfacePtr picture) {
-                                               p.onHeadPicture(generation, std::move(picture));
-                                           }),
-                        platform::weakCall(me, [generation](Player& p, const platform::LoadError& error) {
-                            if (generation != p.headGeneration_) return;
-                            platform::trace("Player: head picture failed: " + error.message);
-                        })});
+    loader_->load(url,
+                  {platform::weakCall(me,
+                                      [generation](Player& p, platform::SurfacePtr picture) {
+                                          p.onHeadPicture(generation, std::move(picture));
+                                      }),
+                   platform::weakCall(me,
+                                      [generation](Player& p, const platform::LoadError& error) {
+                                          if (generation != p.headGeneration_) return;
+                                          platform::trace("Player: head picture failed: " + error.message);
+                                      })},
+                  com::core::util::MaskCircle::avatarLimits());
 }
 
 void Player::onHeadPicture(unsigned generation, platform::SurfacePtr surface) {

@@ -23,11 +23,13 @@ void label(platform::Sprite& tab, const char* texture, float centreY) {
     img->setY(std::floor(centreY - img->height() / 2));
 }
 
-std::shared_ptr<com::component::Slider> slider(const char* name, std::uint32_t volume, float centreY) {
+std::shared_ptr<com::component::Slider> slider(const char* name, const char* knob, std::uint32_t volume,
+                                               float centreY) {
     auto s = platform::make<com::component::Slider>();
     s->setName(name);
     s->init(Main::texture("set_volume_bg"), Main::texture("set_volume_progress"),
             Main::texture("set_volume_drag"), double(volume));
+    if (s->topI) s->topI->setName(knob);
     s->setPosition(kControlX, std::floor(centreY - 13));
     return s;
 }
@@ -43,10 +45,10 @@ std::shared_ptr<SetPanelIndex> SetPanelIndex::create(std::weak_ptr<SetPanel> own
 
 void SetPanelIndex::build() {
     label(*this, "set_volume", kRowY[0]);
-    gameSoundSlider = slider("gameSoundSlider", BaseConfig::gameSoundVolume, kRowY[0]);
+    gameSoundSlider = slider("gameSoundSlider", "gameSoundKnob", BaseConfig::gameSoundVolume, kRowY[0]);
     addChild(gameSoundSlider);
     label(*this, "set_music", kRowY[1]);
-    bgMusicSlider = slider("bgMusicSlider", BaseConfig::bgMusicVolume, kRowY[1]);
+    bgMusicSlider = slider("bgMusicSlider", "bgMusicKnob", BaseConfig::bgMusicVolume, kRowY[1]);
     addChild(bgMusicSlider);
     label(*this, "set_guide", kRowY[2]);
     newPlayerGuideB =
