@@ -96,8 +96,9 @@ std::optional<Fault> parseFault(std::string_view spec) {
         f.kind = Fault::Kind::NotJson;
     } else if (kind == "empty" && arg.empty()) {
         f.kind = Fault::Kind::Empty;
-    } else if (kind == "drop" && arg.empty()) {
+    } else if (kind == "drop" && (arg.empty() || arg == "repeats")) {
         f.kind = Fault::Kind::Drop;
+        f.repeats = !arg.empty();
     } else if (kind == "notfound" && arg.empty()) {
         f.kind = Fault::Kind::NotFound;
     } else if (kind == "short" && arg.empty()) {
@@ -281,8 +282,22 @@ public:
         bool signOk = rec.signOk;
         record(std::move(rec));
 
+        std::optional<Fault> fault;
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = droppedBodies.find(method); it != droppedBodies.end() && it->second == req.body)
+                fault = Fault::drop(); // the client's own resend of a dropped request
+        }
+        if (!fault) {
+            fault = takeFault(faults, method);
+            std::lock_guard lock(mutex);
+            if (fault && fault->kind == Fault::Kind::Drop && fault->repeats)
+                droppedBodies[method] = req.body;
+            else
+                droppedBodies.erase(method);
+        }
         answer(
-            takeFault(faults, method), "game: " + method,
+            fault, "game: " + method,
             [this, method, datas, signOk] {
                 json reply;
                 json parsed = json::parse(datas, nullptr, false);
@@ -354,8 +369,9 @@ public:
 
     mutable std::mutex mutex; // faults, records, version
     mutable std::condition_variable recordedChanged;
-    FaultQueues faults;      // by method name (and the archive)
-    FaultQueues assetFaults; // by file under /Dravik/
+    FaultQueues faults;                               // by method name (and the archive)
+    FaultQueues assetFaults;                          // by file under /Dravik/
+    std::map<std::string, std::string> droppedBodies; // by method: the last request dropped with repeats
     std::vector<RecordedRequest> recorded;
 };
 
@@ -511,6 +527,7 @@ void DevServer::addFault(std::string method, Fault fault) {
 void DevServer::clearFault(const std::string& method) {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.erase(method);
+    impl_->droppedBodies.erase(method);
 }
 
 void DevServer::setAssetFault(std::string file, Fault fault) {
@@ -532,6 +549,7 @@ void DevServer::clearFaults() {
     std::lock_guard lock(impl_->mutex);
     impl_->faults.clear();
     impl_->assetFaults.clear();
+    impl_->droppedBodies.clear();
 }
 
 void DevServer::setRooms(std::optional<nlohmann::json> rooms) {

@@ -44,6 +44,10 @@ struct Fault {
     nlohmann::json data = "Server busy, please try again later";
     std::chrono::milliseconds delay{0}; // waited before the answer or the fault
     int times = -1;                     // requests it applies to; -1 = until cleared
+    // Drop: the byte-identical requests that follow the dropped one are dropped too, so that a
+    // client that sends a request again by itself (libcurl does, once per pooled connection, when
+    // one dies before any reply) meets the drop however many connections it holds.
+    bool repeats = false;
 
     static Fault refuse(nlohmann::json data) { return {Kind::Refuse, std::move(data)}; }
     static Fault reply(nlohmann::json data) { return {Kind::Reply, std::move(data)}; }
@@ -60,8 +64,8 @@ struct Fault {
 };
 
 // The command-line form: "refuse[:TEXT]", "reply:JSON", "delay:MS", "notjson", "empty", "drop",
-// "notfound", "short", each optionally followed by "*N" for the first N requests only. Nothing for a
-// spec that does not read.
+// "drop:repeats", "notfound", "short", each optionally followed by "*N" for the first N requests only.
+// Nothing for a spec that does not read.
 std::optional<Fault> parseFault(std::string_view spec);
 
 // The key under which faults of the archive download are set.

@@ -129,6 +129,22 @@ TEST_F(Faults, QueuedFaultsApplyOneAfterTheOther) {
     EXPECT_EQ(callJson("getNotices", {{"playerId", "10001"}})["data"].size(), 3u);
 }
 
+// A drop with repeats also drops the same request sent again, as the client's HTTP library does by
+// itself on a pooled connection that died; a request of other bytes meets the next fault.
+TEST_F(Faults, ADropWithRepeatsAlsoDropsTheSameRequestSentAgain) {
+    Fault drop = *devserver::parseFault("drop:repeats*1");
+    server->addFault("guestLogin", drop);
+    const json login = {{"onlyID", "d"}, {"os", ""}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(call("guestLogin", login).transportOk) << i;
+    EXPECT_TRUE(passes(callJson("guestLogin", {{"onlyID", "e"}, {"os", ""}})));
+    EXPECT_TRUE(passes(callJson("guestLogin", login))) << "once another request came, no longer";
+    // A plain drop holds for its count only.
+    server->addFault("guestLogin", *devserver::parseFault("drop*1"));
+    EXPECT_FALSE(call("guestLogin", login).transportOk);
+    EXPECT_TRUE(passes(callJson("guestLogin", login)));
+}
+
 TEST(FaultSpec, CommandLineFormReads) {
     struct Case {
         const char* spec;
@@ -143,6 +159,7 @@ TEST(FaultSpec, CommandLineFormReads) {
         {"notjson", true, Fault::Kind::NotJson, 0, -1},
         {"empty*2", true, Fault::Kind::Empty, 0, 2},
         {"drop*1", true, Fault::Kind::Drop, 0, 1},
+        {"drop:repeats*2", true, Fault::Kind::Drop, 0, 2},
         {"reply:{\"playerId\":\"\"}", true, Fault::Kind::Reply, 0, -1},
         {"reply:[1,2]*3", true, Fault::Kind::Reply, 0, 3},
         {"reply:\"a*2\"", true, Fault::Kind::Reply, 0, -1},
@@ -155,6 +172,7 @@ TEST(FaultSpec, CommandLineFormReads) {
         {"explode", false, {}, 0, 0},
         {"drop*0", false, {}, 0, 0},
         {"empty:3", false, {}, 0, 0},
+        {"drop:other", false, {}, 0, 0},
     };
     for (const auto& c : cases) {
         auto f = devserver::parseFault(c.spec);
