@@ -117,8 +117,8 @@ void report(const char* scenario, const Result& r) {
                 "render_median_us=%.1f render_p99_us=%.1f draw_calls=%.1f quads=%.1f pages_in_view=%.1f "
                 "text_fields_in_view=%.1f vmhwm_kb=%ld\n",
                 scenario, r.update.size(), percentile(r.update, 0.5), percentile(r.update, 0.99),
-                percentile(r.render, 0.5), percentile(r.render, 0.99), r.drawCalls / n, r.quads / n, r.pages / n,
-                r.texts / n, vmHwmKb());
+                percentile(r.render, 0.5), percentile(r.render, 0.99), r.drawCalls / n, r.quads / n,
+                r.pages / n, r.texts / n, vmHwmKb());
     std::fflush(stdout);
 }
 
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     for (const char* atlas : {"desk1", "desk2", "desk3"})
         for (const char* ext : {".png", ".xml"})
             assets->enqueue(
-                (installTree() / "assets/Dravik_main/assets/textures/teenpatti" / (std::string(atlas) + ext)).string());
+                (installTree() / "assets/Dravik_main/assets/textures/teenpatti" / (std::string(atlas) + ext))
+                    .string());
     bool loaded = false;
     assets->loadQueue([&loaded](double r) { loaded = loaded || r == 1; });
     for (int i = 0; i < 2000 && !loaded; ++i)

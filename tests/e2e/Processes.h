@@ -35,6 +35,14 @@ inline fs::path sourceDir() {
     return s ? fs::path(s) : fs::current_path();
 }
 
+// A whole file as text; empty when it cannot be read.
+inline std::string readAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // A child process whose standard output and error are read through one pipe, or, for a process
 // that talks for longer than anybody reads (a server), through a file it writes.
 class Child {

@@ -18,15 +18,9 @@
 
 namespace fs = std::filesystem;
 using e2e::Child;
+using e2e::readAll;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class PlayerRun : public ::testing::Test {
 protected:

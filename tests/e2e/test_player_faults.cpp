@@ -17,16 +17,10 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using e2e::readAll;
 using nlohmann::json;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;

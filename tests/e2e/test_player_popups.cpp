@@ -17,15 +17,9 @@
 
 namespace fs = std::filesystem;
 using e2e::Child;
+using e2e::readAll;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every match's first group, in the order printed.
 std::vector<std::string> allOf(const std::string& text, const std::regex& pattern) {

@@ -1,10 +1,10 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameHooks.h"
-#include "platform/render/Renderer.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/media/Sound.h"
+#include "platform/render/Renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
