@@ -1,6 +1,7 @@
 #include "platform/media/Sound.h"
 
 #include "platform/app/FrameHooks.h"
+#include "platform/app/SystemLibrary.h"
 #include "platform/app/Trace.h"
 
 #include <SDL.h>
@@ -50,14 +51,8 @@ struct MixerApi {
             std::atomic<bool>& flag;
             ~Tried() { flag = true; }
         } tried_{tried};
-        void* lib = nullptr;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            error = why ? why : "SDL_mixer not found";
-            return false;
-        }
+        void* lib = detail::openSystemLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error);
+        if (!lib) return false;
         bool all = true;
 #define DRAVIK_MIX_LOAD(name)                                                                                \
     name = reinterpret_cast<decltype(name)>(dlsym(lib, "Mix_" #name));                                       \

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/app/FrameHooks.h"
+#include "platform/app/SystemLibrary.h"
 
 #include <curl/curl.h>
 #include <dlfcn.h>
@@ -35,14 +36,8 @@ struct CurlApi {
     std::string error; // why it could not be opened
 
     CurlApi() {
-        void* lib = nullptr;
-        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"})
-            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-        if (!lib) {
-            const char* why = dlerror();
-            error = why ? why : "libcurl not found";
-            return;
-        }
+        void* lib = detail::openSystemLibrary({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, error);
+        if (!lib) return;
         bool all = true;
 #define DRAVIK_CURL_LOAD(name)                                                                               \
     name = reinterpret_cast<decltype(name)>(dlsym(lib, "curl_" #name));                                      \
