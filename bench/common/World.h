@@ -4,9 +4,11 @@
 
 #include "devserver/DevServer.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,27 @@ inline void pointTreeAt(const std::filesystem::path& tree, const devserver::DevS
         settings["assetHost"] = "http://127.0.0.1:" + std::to_string(server.assetPort());
         writeText(tree / "settings.json", settings.dump(2));
     }
+}
+
+// A fresh work folder under /tmp holding a copy of the install tree (DRAVIK_INSTALL, else the
+// build's) as its "install"; nothing, with the reason printed, when there is no built tree.
+inline std::optional<std::filesystem::path> copyInstallTree(const char* program, const char* builtTree) {
+    namespace fs = std::filesystem;
+    const fs::path source = envOr("DRAVIK_INSTALL", builtTree);
+    if (!fs::is_regular_file(source / "settings.json") ||
+        !fs::is_regular_file(source / "assets/Dravik_main/Dravik_main.so")) {
+        std::fprintf(stderr, "%s: %s is not a built install tree\n", program, source.c_str());
+        return std::nullopt;
+    }
+    std::string pattern = "/tmp/" + std::string(program) + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        std::perror(program);
+        return std::nullopt;
+    }
+    const fs::path root = pattern;
+    std::error_code ec;
+    fs::copy(source, root / "install", fs::copy_options::recursive, ec);
+    return root;
 }
 
 // A child's environment: ours, silent, and headless unless `keepVideo` (a windowed run keeps the

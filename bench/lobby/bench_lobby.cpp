@@ -528,20 +528,10 @@ std::optional<double> numberArg(const char* text, double low, double high) {
 }
 
 int parentMain(int runs, double opening, bool windowed) {
-    const fs::path source = bench::envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
-    if (!fs::is_regular_file(source / "settings.json") ||
-        !fs::is_regular_file(source / "assets/Dravik_main/Dravik_main.so")) {
-        std::fprintf(stderr, "bench_lobby: %s is not a built install tree\n", source.c_str());
-        return 1;
-    }
-    char pattern[] = "/tmp/dravik-lobby-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bench_lobby: mkdtemp");
-        return 1;
-    }
+    const auto work = bench::copyInstallTree("bench_lobby", DRAVIK_INSTALL_TREE);
+    if (!work) return 1;
     std::error_code ec;
-    const fs::path root = pattern, tree = root / "install";
-    fs::copy(source, tree, fs::copy_options::recursive, ec);
+    const fs::path root = *work, tree = root / "install";
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int code = 0;
     try {

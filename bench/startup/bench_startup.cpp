@@ -224,21 +224,10 @@ int main(int argc, char** argv) {
     }
     const std::string bareExe = bench::envOr("DRAVIK_BARE_START", BARE_START_EXE);
     const std::string exe = bench::envOr("DRAVIK_TEENPATTI", TEENPATTI_EXE);
-    const fs::path source = bench::envOr("DRAVIK_INSTALL", DRAVIK_INSTALL_TREE);
-    if (!fs::is_regular_file(source / "settings.json") ||
-        !fs::is_regular_file(source / "assets/Dravik_main/Dravik_main.so")) {
-        std::fprintf(stderr, "bench_startup: %s is not a built install tree\n", source.c_str());
-        return 1;
-    }
-
+    const auto work = bench::copyInstallTree("bench_startup", DRAVIK_INSTALL_TREE);
+    if (!work) return 1;
     std::error_code ec;
-    char pattern[] = "/tmp/dravik-startup-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("bench_startup: mkdtemp");
-        return 1;
-    }
-    const fs::path root = pattern, tree = root / "install";
-    fs::copy(source, tree, fs::copy_options::recursive, ec);
+    const fs::path root = *work, tree = root / "install";
     int code = 0;
     try {
         devserver::DevServerOptions o;
