@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Export.h"
-
 #include "platform/app/Application.h"
 #include "platform/render/Renderer.h"
 
@@ -11,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace PLATFORM_API platform {
+namespace platform {
 
 class DisplayObject;
 class Stage;
