@@ -291,7 +291,7 @@ TEST_F(Hall, LogOutReturnsToTheLoginAndTheNextLoginShowsTheSignInAgain) {
     p.loadBgType = 2;
     HallHooks::lobby()->cutoverGame("Dravik_login");
     EXPECT_FALSE(HallHooks::hasLobby());
-    ASSERT_TRUE(pump([this] { return loginShown(); })); // its page loads again
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); })); // its page loads again
     app->step(0.5);
     app->screenshot("lobby_logged_out.png");
     guestIn();
@@ -393,7 +393,7 @@ TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
     app->screenshot("lobby_player_details.png");
     ASSERT_TRUE(app->tap("loginOutB"));
     EXPECT_FALSE(HallHooks::hasLobby());
-    EXPECT_TRUE(pump([this] { return loginShown(); }));
+    EXPECT_TRUE(pumpUntil([this] { return loginShown(); }));
     EXPECT_TRUE(PlayerDataBase::instance().isneedSiginShow);
 }
 

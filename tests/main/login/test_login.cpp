@@ -159,7 +159,7 @@ TEST_F(Login, ALoginReplyIsReadByTheFieldsRules) {
         EXPECT_EQ(BaseConfig::loginPriseConfig.value_or("-"), row.prizes);
         ASSERT_TRUE(drain());
         com::control::MainControl::instance()->cutoverGame("Dravik_login");
-        ASSERT_TRUE(pump([this] { return loginShown(); }));
+        ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     }
 
     // No player id, or an empty one: unreadable. Nothing is stored and the scene stays.
@@ -279,7 +279,7 @@ TEST_F(Login, ALaterVisitLoadsItsPageAgainAndLeavesTheLoadingKind) {
     p.loadBgType = 3;
     HallHooks::lobby()->cutoverGame("Dravik_login");
     EXPECT_TRUE(entry->loadingScreen()->visible());
-    ASSERT_TRUE(pump([this] { return loginShown(); }));
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     EXPECT_TRUE(held("login"));
     EXPECT_EQ(p.loadBgType, 3u);
     app->step(0.5);
