@@ -302,8 +302,9 @@ PlayerDetails::PlayerDetails() {
     lobbyDimmer();
     auto p = platform::make<platform::Sprite>();
     closeBtn = buildInfoFrame(*p);
-    // Inside the frame's title bar (40 high, 8 below the frame's top), clear of its edge.
-    loginOutB = button("info_logout", {}, 26, kFrameTop + 10);
+    // Inside the frame's title bar (40 high, 8 below the frame's top), clear of its edge and of the
+    // corner ornament.
+    loginOutB = button("info_logout", {}, 40, kFrameTop + 10);
     loginOutB->setName("loginOutB");
     loginOutB->addChild(label(loginOutB->width(), loginOutB->height(), "Log out",
                               platform::TextFormat("Verdana", 22, 0xFFFFFF)));
