@@ -10,8 +10,8 @@
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SignCore.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/service/HallServices.h"
-#include "com/hall/sigin/SiginPopups.h"
 #include "devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
 
@@ -38,7 +38,7 @@ protected:
         com::core::util::SignCore::setKey(server->settings().requestSigningKey);
         com::core::BaseConfig::httpUrlDebug = server->servletUrl();
         com::hall::control::HallHooks::resetForTests();
-        com::hall::sigin::registerPopups();
+        com::hall::registerPopups();
     }
 
     void TearDown() override {
