@@ -139,7 +139,7 @@ TEST_F(PopupFrames, EveryPopupHasItsCloseButtonAtItsBackgroundsTopRightCorner) {
         auto& layer = row.popupLayer ? *root()->popupLayer : *lobby->contentScene();
         const int before = layer.numChildren();
         row.open();
-        ASSERT_TRUE(pump([this] { return !entry->loadingScreen()->visible(); }));
+        ASSERT_TRUE(pumpUntil([this] { return !entry->loadingScreen()->visible(); }));
         ASSERT_TRUE(drain());
         app->step(0.6);
         ASSERT_TRUE(drain());
