@@ -27,6 +27,11 @@ protected:
         const auto first = row.front()->getBounds(&stage), last = row.back()->getBounds(&stage);
         return {first.x, 1440 - (last.x + last.width)};
     }
+    platform::Rect bounds(const platform::DisplayObject& o) { return o.getBounds(&app->stage()); }
+    static bool inside(const platform::Rect& a, const platform::Rect& in) {
+        return a.x >= in.x - 0.5f && a.y >= in.y - 0.5f && a.right() <= in.right() + 0.5f &&
+               a.bottom() <= in.bottom() + 0.5f;
+    }
     // Takes the newest popup off its layer.
     static void dropTop(platform::Sprite& layer) {
         auto top = layer.getChildAt(-1);
@@ -42,9 +47,42 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     PlayerDataBase::instance().isneedSiginShow = false;
     toLogin();
     shot("login");
+    // The login box holds the panel's two buttons; the girl stands clear of it.
+    auto login = loginRoot()->loginScene();
+    const auto box = bounds(*login->boxI);
+    for (const char* button : {"facebookB", "guestB"})
+        EXPECT_TRUE(inside(bounds(*app->find(button)), box)) << button;
+    EXPECT_FALSE(bounds(*login->girlI).intersects(box));
     guestIn();
     closeStandIns();
     shot("lobby");
+    // The top bar clears the logo and the free-coins widget lies between the bottom bars, all of it
+    // on the stage.
+    auto hall = hallScene();
+    const auto logo = bounds(*hall->logoPanel);
+    const platform::Rect stage{0, 0, 1440, 900};
+    const std::vector<const platform::DisplayObject*> parts = {
+        hall->settingFriend.get(), hall->shopActivity.get(), hall->rankTransaction.get(),
+        hall->getFree.get(),       hall->playerInfo.get(),   hall->logoPanel.get()};
+    for (const auto* part : parts)
+        EXPECT_TRUE(inside(bounds(*part), stage)) << part->name();
+    for (const char* button : {"siginB", "settingB", "helpB"})
+        EXPECT_FALSE(bounds(*app->find(button)).intersects(logo)) << button;
+    EXPECT_FALSE(bounds(*hall->getFree).intersects(bounds(*hall->shopActivity)));
+    EXPECT_FALSE(bounds(*hall->getFree).intersects(bounds(*hall->rankTransaction)));
+    EXPECT_TRUE(inside(bounds(*app->find("bottomGetFreeT")), bounds(*app->find("bottomGetFreeB"))))
+        << "the countdown lies on the widget's picture";
+    // A two-button alert: both buttons on its box, apart.
+    root()->mainControl->showAlertScene("Two buttons", 2);
+    app->step(0.5);
+    auto alert = root()->alertScene;
+    ASSERT_TRUE(alert);
+    const auto alertBox = bounds(*alert->bgI);
+    EXPECT_TRUE(inside(bounds(*alert->okB), alertBox));
+    EXPECT_TRUE(inside(bounds(*alert->cancelB), alertBox));
+    EXPECT_FALSE(bounds(*alert->okB).intersects(bounds(*alert->cancelB)));
+    ASSERT_TRUE(app->tap("alertCancel"));
+    app->step(0.5);
     // The mode row and the room row are centred on the stage.
     auto modes = RoomFirstLevelControl::instance()->roomFirstLevel.lock();
     ASSERT_TRUE(modes);
@@ -61,6 +99,20 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     EXPECT_NEAR(left, 50, 0.5);
     EXPECT_NEAR(right, left, 0.5);
     ASSERT_TRUE(app->tap("backB"));
+    // The variations rooms (closed to players for now) lie 5 from either edge.
+    auto control = std::dynamic_pointer_cast<HallMainControl>(HallHooks::lobby());
+    ASSERT_TRUE(control);
+    control->show_teenpattiRoomSecondLevel(HallMainControl::MODE_VARIATIANS);
+    app->step(0.5);
+    auto joker = app->find("variatians_joker_b"), royal = app->find("variatians_royal_b");
+    ASSERT_TRUE(joker && royal);
+    std::tie(left, right) =
+        margins({static_cast<platform::Button*>(joker.get()), static_cast<platform::Button*>(royal.get())},
+                app->stage());
+    EXPECT_NEAR(left, 5, 0.5);
+    EXPECT_NEAR(right, left, 0.5);
+    ASSERT_TRUE(app->tap("variatiansBackB"));
+    app->step(0.5);
     ASSERT_TRUE(app->tap("gameMode_guess_b"));
     app->step(0.5);
     shot("closed_mode_notice");
