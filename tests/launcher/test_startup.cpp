@@ -188,9 +188,13 @@ TEST(LaunchOptions, CommandLineTable) {
     EXPECT_FALSE(d->windowed);
     EXPECT_EQ(d->width, 1440);
     EXPECT_EQ(d->exitAfterScene, 0);
-    auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30"}, &error);
+    EXPECT_TRUE(d->storeFile.empty());
+    auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30",
+                                   "--store", "/elsewhere/store.json"},
+                                  &error);
     ASSERT_TRUE(e) << error;
     EXPECT_EQ(e->exitAfterScene, 30);
+    EXPECT_EQ(e->storeFile, "/elsewhere/store.json");
     EXPECT_FALSE(e->help);
     // --help wins wherever it stands, whatever else the line holds.
     for (const std::vector<std::string>& help :
@@ -208,6 +212,7 @@ TEST(LaunchOptions, CommandLineTable) {
              {"--install", "/i", "--storage", "/s", "--size", "0x10"},
              {"--install", "/i", "--storage", "/s", "--fast"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene"},
+             {"--install", "/i", "--storage", "/s", "--store"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "0"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "5x"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "-1"}}) {

@@ -20,7 +20,7 @@ void registerPopups() {
     HallHooks::registerPopup("getFree",
                              [](const PopupArgs&) { return com::hall::getFree::TopGetFreePanel::create(); });
     HallHooks::addLobbyEntryHook("shop.pendingPurchases",
-                                 [] { ShopPurchase::getInstance()->resendPending(); });
+                                 [] { ShopPurchase::getInstance()->lobbyEntered(); });
 }
 
 } // namespace com::hall::shop
