@@ -20,6 +20,7 @@
 #include "devserver/DevServer.h"
 #include "platform/display/Button.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Texture.h"
 
 #include <cstring>
 #include <fstream>
@@ -282,14 +283,21 @@ TEST_F(Guide, QuizzesFollowTheLastAnswer) {
     }
 }
 
-// Skip: logged, closed, nothing sent, the player still new; the next lobby entry meets the
-// guide again at step 1, without loading, and logs its opening again. A sign-in popup beneath
-// is there, and closes, once the guide is gone.
+// Skip: logged, closed, nothing sent, the player still new; the guide's two pages go with it
+// (the table's it brought along stays); the next lobby entry meets the guide again at step 1,
+// loaded again behind the loading screen as at first, and logs its opening again. A sign-in
+// popup beneath is there, and closes, once the guide is gone.
 TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
+    auto held = [](const char* page) {
+        for (const auto* t : platform::Texture::heldPages())
+            if (t->name == page) return true;
+        return false;
+    };
     lobby->showSignPanle();
     ASSERT_TRUE(openGuide());
+    EXPECT_TRUE(held("hall_newbie1") && held("hall_newbie2") && held("desk2"));
     ASSERT_EQ(root()->popupLayer->numChildren(), 2);
-    EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "standIn:sign");
+    EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "SignPanle");
     EXPECT_EQ(root()->popupLayer->getChildAt(1), guide());
     press(scene1()->newguideScene1Step1->newbie_skipB);
     EXPECT_EQ(events->count(FlurryType::FLURRY_NEWGUIDEACTIVITY_SKIP_EVENT), 1);
@@ -298,16 +306,23 @@ TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
     EXPECT_TRUE(PlayerDataBase::instance().isNewPlayer);
     EXPECT_FALSE(lobby->called("updateIsNewPlayer:false"));
     ASSERT_EQ(root()->popupLayer->numChildren(), 1);
-    ASSERT_TRUE(app->tap("standInClose"));
+    ASSERT_TRUE(app->tap("closeBtn"));
     app->step(0.5);
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
     EXPECT_TRUE(lobbyButtonWorks());
+    EXPECT_FALSE(held("hall_newbie1") || held("hall_newbie2"));
+    EXPECT_FALSE(root()->asset->hasTexture(view::NewGuidePanel::MARKER));
+    EXPECT_TRUE(held("desk2"));
 
     enterLobby();
     lobby->showNewGuidePanel();
-    EXPECT_FALSE(loadingShown());
+    EXPECT_TRUE(loadingShown());
+    settleAll();
     ASSERT_TRUE(scene1() && scene1()->newguideScene1Step1);
+    EXPECT_TRUE(held("hall_newbie1") && held("hall_newbie2"));
     EXPECT_EQ(events->count(FlurryType::FLURRY_NEWGUIDEACTIVITY), 2);
+    app->screenshot("guide_loaded_again.png");
+    EXPECT_FALSE(missingTextureTraced());
 }
 
 // "More" adds a settings popup on the help tab beneath the guide at every press; the guide
@@ -611,8 +626,8 @@ TEST_P(GuideExit, LeavesAUsableLobby) {
     // is closed the lobby answers.
     if (!switched) {
         ASSERT_EQ(root()->popupLayer->numChildren(), 1);
-        EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "standIn:sign");
-        ASSERT_TRUE(app->tap("standInClose"));
+        EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "SignPanle");
+        ASSERT_TRUE(app->tap("closeBtn"));
         app->step(0.5);
     }
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
