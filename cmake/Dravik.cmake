@@ -16,13 +16,21 @@ endfunction()
 set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
 
 # dravik_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [CASES case...])
-# One GoogleTest program, run by CTest headless with silent audio and the sanitizer options.
+# One GoogleTest program, run by CTest headless with silent audio and the sanitizer options. A test of
+# the game's code (LIBS naming platform or a library above it) also links the test harness
+# (platform_testing).
 # With CASES, each listed test case (the part after the suite's dot) is a CTest test of its own,
 # name.case, so that long cases run in parallel; name.others runs every case not listed.
 function(dravik_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  foreach(lib platform dravik_core dravik_main_lib dravik_launcher_lib dravik_player)
+    if(lib IN_LIST T_LIBS)
+      target_link_libraries(${T_NAME} PRIVATE platform_testing)
+      break()
+    endif()
+  endforeach()
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -55,7 +63,7 @@ function(dravik_fuzz_replay TARGET)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   set(name fuzz_replay_${TARGET})
   add_executable(${name} ${CMAKE_SOURCE_DIR}/fuzz/replay.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${TARGET}.cpp ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE dravik_main_lib dravik_launcher_lib dravik_core platform PkgConfig::SDL2_TTF
+  target_link_libraries(${name} PRIVATE dravik_main_lib dravik_launcher_lib dravik_core platform platform_testing PkgConfig::SDL2_TTF
     ${F_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/core
     ${CMAKE_SOURCE_DIR}/src/main ${CMAKE_SOURCE_DIR}/src/launcher)

@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -52,11 +50,16 @@ Keychain::Keychain(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::map<std::string, std::string> Keychain::load() const {
     std::map<std::string, std::string> entries;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return entries;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    // A regular file only, opened without waiting: a FIFO there must not stop the start.
+    Files::ReadFailure why = Files::ReadFailure::None;
+    auto text = Files::readAll(file_, kMaxFileBytes, &why);
+    if (!text) {
+        if (why != Files::ReadFailure::Missing)
+            trace(std::string("keychain: ") + file_.filename().string() + " " + Files::toString(why) +
+                  ", starting afresh");
+        return entries;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         trace("keychain: unreadable file, starting afresh");
         return entries;
@@ -69,6 +72,7 @@ std::map<std::string, std::string> Keychain::load() const {
 Keychain::Result Keychain::store(const std::map<std::string, std::string>& entries) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
+    Files::clearForFile(file_); // a folder or a link in its place
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [k, v] : entries)
         doc[k] = v;

@@ -2,6 +2,7 @@
 
 #include "platform/Export.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -18,6 +19,9 @@ enum class PlatformKind { iOS, Android, Other };
 class Keychain {
 public:
     enum class Result { Ok, Duplicate, NotFound, IoError };
+
+    // A keychain is a few ids; a larger file is not ours.
+    static constexpr std::size_t kMaxFileBytes = 64u << 10;
 
     explicit Keychain(std::filesystem::path file);
 

@@ -3,6 +3,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/DecodePool.h"
+#include "platform/io/Files.h"
 #include "platform/media/Sound.h"
 #include "platform/net/Url.h"
 #include "platform/net/UrlLoader.h"
@@ -16,9 +17,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -31,6 +30,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kFrameBudget = std::chrono::milliseconds(4);
 // Textures from this size on are made one per frame, in memory touched beforehand.
 constexpr size_t kWarmPage = size_t(1) << 20;
+// An atlas description or a sound; larger files are no asset of ours.
+constexpr size_t kMaxAssetFileBytes = Sound::kMaxFileBytes;
 
 enum class Kind { Picture, Description, Sound, Unknown };
 
@@ -53,13 +54,13 @@ std::string refusal(const std::string& path) {
     return why;
 }
 
+// Only a regular file, opened without waiting (a FIFO in a stored asset's place must not stop
+// the loader).
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+    auto bytes = Files::readAll(path, kMaxAssetFileBytes);
+    if (!bytes) return false;
+    out = std::move(*bytes);
+    return true;
 }
 
 // A picture of a batch on its way into its texture: decoded on the pool, copied in bands.

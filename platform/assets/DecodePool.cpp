@@ -1,5 +1,6 @@
 #include "platform/assets/DecodePool.h"
 
+#include "platform/io/Files.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
@@ -42,7 +43,17 @@ struct Whole {
 
 Whole decodeWhole(const std::string& path) {
     Whole d;
-    d.surface.reset(IMG_Load(path.c_str()));
+    // Only a regular file, opened without waiting: a FIFO in a stored picture's place would
+    // hold this thread, and a frame on a manual clock waits for it.
+    Files::ReadFailure why = Files::ReadFailure::None;
+    std::FILE* file = Files::openRegular(path, &why);
+    SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (!rw) {
+        if (file) std::fclose(file);
+        d.error = std::string("cannot read: ") + Files::toString(why);
+        return d;
+    }
+    d.surface.reset(IMG_Load_RW(rw, 1));
     if (!d.surface) {
         d.error = IMG_GetError();
         return d;
@@ -74,7 +85,7 @@ public:
 
     // False for a file this reader does not take (or cannot read): it is decoded whole.
     bool open(const std::string& path) {
-        file_ = std::fopen(path.c_str(), "rb");
+        file_ = Files::openRegular(path);
         if (!file_) return false;
         unsigned char sig[8];
         if (std::fread(sig, 1, sizeof sig, file_) != sizeof sig || png_sig_cmp(sig, 0, sizeof sig))

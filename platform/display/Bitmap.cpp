@@ -1,5 +1,6 @@
 #include "platform/display/Bitmap.h"
 
+#include "platform/io/Files.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -72,7 +74,14 @@ std::shared_ptr<Bitmap> Bitmap::decode(const void* bytes, size_t size) {
 }
 
 std::shared_ptr<Bitmap> Bitmap::load(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    // A regular file only, opened without waiting (a FIFO in a stored picture's place).
+    std::FILE* file = Files::openRegular(path);
+    SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+    if (!rw) {
+        if (file) std::fclose(file);
+        return nullptr;
+    }
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) return nullptr;
     auto b = fromSurface(s);
     SDL_FreeSurface(s);

@@ -39,12 +39,65 @@ fs::path resolved(const fs::path& p) {
 }
 
 // The install folder is read-only, except where the storage folder lies inside it.
-bool writable(const fs::path& p) {
+bool writableAt(const fs::path& rp) {
     auto& s = state();
     if (s.install.empty()) return true;
-    auto rp = resolved(p);
     if (!isWithin(rp, resolved(s.install))) return true;
     return !s.storage.empty() && isWithin(rp, resolved(s.storage));
+}
+bool writable(const fs::path& p) {
+    return writableAt(resolved(p));
+}
+// The entry p itself, not what a link there leads to.
+bool entryWritable(const fs::path& p) {
+    return p.has_filename() && writableAt(resolved(p.parent_path()) / p.filename());
+}
+
+void setFailure(Files::ReadFailure* why, Files::ReadFailure failure) {
+    if (why) *why = failure;
+}
+
+// A regular file opened for reading, or -1. The open itself never waits (O_NONBLOCK: a FIFO
+// without a writer would block for ever); a regular file is then read as usual.
+int openRegularFd(const fs::path& p, Files::ReadFailure* why, struct stat& st) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        setFailure(why, e == ENOENT || e == ENOTDIR ? Files::ReadFailure::Missing
+                        : e == ENXIO                ? Files::ReadFailure::NotRegular
+                                                    : Files::ReadFailure::Unreadable);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setFailure(why,
+                   S_ISREG(st.st_mode) ? Files::ReadFailure::Unreadable : Files::ReadFailure::NotRegular);
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// root + relative checked by name only (see joinInside), without looking at the disk.
+std::optional<fs::path> joinByName(const fs::path& root, std::string_view rel) {
+    if (root.empty()) return std::nullopt;
+    if (rel.find('\\') != std::string_view::npos || rel.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (!rel.empty() && rel.front() == '/') return std::nullopt;
+    if (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0])))
+        return std::nullopt;
+    fs::path out = root;
+    std::size_t pos = 0;
+    while (pos <= rel.size()) {
+        std::size_t end = rel.find('/', pos);
+        if (end == std::string_view::npos) end = rel.size();
+        std::string_view seg = rel.substr(pos, end - pos);
+        if (seg == "..") return std::nullopt;
+        if (!seg.empty() && seg != ".") out /= fs::path(std::string(seg));
+        pos = end + 1;
+    }
+    return out;
 }
 
 bool writeAll(int fd, std::string_view data) {
@@ -89,25 +142,50 @@ std::optional<Files::Path> Files::locate(std::string_view relative) {
 }
 
 std::optional<Files::Path> Files::joinInside(const Path& root, std::string_view rel) {
-    if (root.empty()) return std::nullopt;
-    if (rel.find('\\') != std::string_view::npos || rel.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    if (!rel.empty() && rel.front() == '/') return std::nullopt;
-    if (rel.size() >= 2 && rel[1] == ':' && std::isalpha(static_cast<unsigned char>(rel[0])))
-        return std::nullopt;
-    Path out = root;
-    std::size_t pos = 0;
-    while (pos <= rel.size()) {
-        std::size_t end = rel.find('/', pos);
-        if (end == std::string_view::npos) end = rel.size();
-        std::string_view seg = rel.substr(pos, end - pos);
-        if (seg == "..") return std::nullopt;
-        if (!seg.empty() && seg != ".") out /= Path(std::string(seg));
-        pos = end + 1;
-    }
+    auto out = joinByName(root, rel);
     // A symbolic link on the way may still lead elsewhere.
-    if (!isWithin(resolved(out), resolved(root))) return std::nullopt;
+    if (!out || !isWithin(resolved(*out), resolved(root))) return std::nullopt;
     return out;
+}
+
+std::optional<Files::Path> Files::ownedStoragePath(std::string_view relative) {
+    const Path& root = state().storage;
+    auto out = joinByName(root, relative);
+    if (!out || !out->has_filename() || *out == root) return std::nullopt;
+    // The folders on the way must stay inside; the last entry is the game's to replace.
+    if (!isWithin(resolved(out->parent_path()) / out->filename(), resolved(root))) return std::nullopt;
+    clearForFile(*out);
+    return out;
+}
+
+bool Files::clearForFile(const Path& p) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (st.type() == fs::file_type::not_found) return true;
+    if (ec) return false;
+    if (st.type() == fs::file_type::regular) return true;
+    if (!entryWritable(p)) return false;
+    if (st.type() == fs::file_type::directory)
+        fs::remove_all(p, ec);
+    else
+        fs::remove(p, ec); // a link itself, never what it leads to
+    return fs::symlink_status(p, ec).type() == fs::file_type::not_found;
+}
+
+const char* Files::toString(ReadFailure failure) {
+    switch (failure) {
+    case ReadFailure::None:
+        return "read";
+    case ReadFailure::Missing:
+        return "missing";
+    case ReadFailure::NotRegular:
+        return "not a regular file";
+    case ReadFailure::TooLarge:
+        return "too large";
+    case ReadFailure::Unreadable:
+        return "cannot be read";
+    }
+    return "?";
 }
 
 bool Files::exists(const Path& p) {
@@ -125,12 +203,14 @@ bool Files::isDir(const Path& p) {
     return fs::is_directory(p, ec);
 }
 
-std::optional<std::string> Files::readAll(const Path& p, std::size_t maxBytes) {
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+std::optional<std::string> Files::readAll(const Path& p, std::size_t maxBytes, ReadFailure* why) {
+    setFailure(why, ReadFailure::None);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    int fd = openRegularFd(p, why, st);
+    if (fd < 0) return std::nullopt;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
+        setFailure(why, ReadFailure::TooLarge);
         return std::nullopt;
     }
     std::string out;
@@ -141,17 +221,32 @@ std::optional<std::string> Files::readAll(const Path& p, std::size_t maxBytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
+            setFailure(why, ReadFailure::Unreadable);
             return std::nullopt;
         }
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > maxBytes) { // grew while we read
             ::close(fd);
+            setFailure(why, ReadFailure::TooLarge);
             return std::nullopt;
         }
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return out;
+}
+
+std::FILE* Files::openRegular(const Path& p, ReadFailure* why) {
+    setFailure(why, ReadFailure::None);
+    struct stat st {};
+    int fd = openRegularFd(p, why, st);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        setFailure(why, ReadFailure::Unreadable);
+    }
+    return f;
 }
 
 bool Files::write(const Path& p, std::string_view data, unsigned mode) {

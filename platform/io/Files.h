@@ -3,6 +3,7 @@
 #include "platform/Export.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -43,10 +44,29 @@ public:
     static bool isFile(const Path& p);
     static bool isDir(const Path& p);
 
+    // Why a file could not be read. NotRegular: a folder, a FIFO, a socket or a device stands
+    // there; Unreadable: it could not be opened (permissions, a link loop) or reading failed.
+    enum class ReadFailure { None, Missing, NotRegular, TooLarge, Unreadable };
+    static const char* toString(ReadFailure failure);
+
     // The whole file; nullopt when missing, unreadable, not a regular file or larger
-    // than maxBytes.
+    // than maxBytes (*why says which). Only a regular file is read, and opening never waits:
+    // a FIFO or a device in its place is refused at once.
     static std::optional<std::string> readAll(const Path& p,
-                                              std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+                                              std::size_t maxBytes = std::numeric_limits<std::size_t>::max(),
+                                              ReadFailure* why = nullptr);
+    // The same check as readAll, for readers that take a stream (picture decoders): an open
+    // regular file ("rb"), or null.
+    static std::FILE* openRegular(const Path& p, ReadFailure* why = nullptr);
+
+    // A file the game owns and is about to write: whatever stands at p that is no regular file
+    // (a folder with its contents, a link, also one leading out of its folder, a FIFO) is
+    // removed, so that the write can take its place. True when p is free or a regular file.
+    static bool clearForFile(const Path& p);
+    // storagePath(relative) for a file the game owns, cleared as above. Unlike storagePath, a
+    // link in the last place that leads out of storage is no reason to refuse: it is removed,
+    // never followed. nullopt only when the folders on the way leave storage.
+    static std::optional<Path> ownedStoragePath(std::string_view relative);
 
     // Replaces the file as a whole: writes a temporary file beside it, syncs it, then
     // renames it over the old one, so a crash leaves either the old or the new file.

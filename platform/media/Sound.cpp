@@ -3,6 +3,7 @@
 #include "platform/app/FrameHooks.h"
 #include "platform/app/SystemLibrary.h"
 #include "platform/app/Trace.h"
+#include "platform/io/Files.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,8 +12,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -412,16 +411,17 @@ std::shared_ptr<Sound> SoundDecode::take() {
 }
 
 std::shared_ptr<Sound> Sound::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        trace("sound: cannot open " + path);
+    Files::ReadFailure why = Files::ReadFailure::None;
+    auto text = Files::readAll(path, kMaxFileBytes, &why);
+    if (!text) {
+        trace("sound: cannot read " + path + " (" + Files::toString(why) + ")");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) {
+    if (text->empty()) {
         trace("sound: empty file " + path);
         return nullptr;
     }
+    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
     return fromBytes(bytes, baseName(path));
 }
 

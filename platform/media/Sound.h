@@ -23,7 +23,10 @@ struct ChannelState;
 // there is no audio device.
 class Sound : public std::enable_shared_from_this<Sound> {
 public:
-    // Null when the file is missing or cannot be decoded (traced).
+    // Larger sound files are not read.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Null when the file is missing, is no regular file (a folder, a FIFO: refused without
+    // waiting) or cannot be decoded (traced). Never throws.
     static std::shared_ptr<Sound> load(const std::string& path);
     // `name` is what the asset manager looks the sound up by; it is also traced.
     static std::shared_ptr<Sound> fromBytes(const std::vector<std::uint8_t>& bytes, const std::string& name);

@@ -2,10 +2,12 @@
 
 #include "platform/app/Trace.h"
 #include "platform/display/Stage.h"
+#include "platform/net/HttpClient.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,17 @@ bool TestApp::runUntil(const std::function<bool()>& cond, double seconds) {
         app_->step(kFrame);
     }
     return cond();
+}
+
+bool TestApp::pumpUntil(const std::function<bool()>& cond, double gameSeconds, double wallSeconds) {
+    const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    const int frames = int(std::ceil(gameSeconds / kFrame));
+    for (int i = 0;; ++i) {
+        if (cond()) return true;
+        if (i >= frames && std::chrono::steady_clock::now() >= wallEnd) return false;
+        HttpClient::wait(2);
+        app_->step(kFrame);
+    }
 }
 
 Point TestApp::toDevice(float x, float y) const {

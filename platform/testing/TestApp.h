@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Export.h"
-
 #include "platform/app/Application.h"
 #include "platform/render/Renderer.h"
 
@@ -11,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace PLATFORM_API platform {
+namespace platform {
 
 class DisplayObject;
 class Stage;
@@ -42,8 +40,15 @@ public:
     // Advances whole frames covering `seconds` (at least one frame when seconds > 0).
     void step(double seconds = kFrame);
     void frame() { step(kFrame); }
-    // Steps frames until `cond` holds (checked before each frame) or `seconds` pass.
+    // Steps frames until `cond` holds (checked before each frame) or `seconds` pass on the manual
+    // clock: for waits on what runs on that clock alone (tweens, timers, asset loads).
     bool runUntil(const std::function<bool()>& cond, double seconds);
+    // The same for waits on what runs on the wall clock (a server, a thread, the peer of a socket):
+    // it gives up only once `gameSeconds` of frames have run and `wallSeconds` have passed, so it
+    // holds in an optimised build, whose frames run out first, as under the sanitizers or on a
+    // loaded machine, where the wall clock does. Between frames it waits up to 2 ms for HTTP
+    // transfers in flight rather than spinning.
+    bool pumpUntil(const std::function<bool()>& cond, double gameSeconds = 50, double wallSeconds = 60);
 
     // Pointer input at design coordinates (game stage units).
     void touchDown(float x, float y, int id = 0);

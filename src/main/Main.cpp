@@ -131,6 +131,7 @@ void Main::showAlertScene(const std::string& text, std::uint32_t buttons, std::f
         entry->hideLoadingModuleProgress();
     auto alert = platform::make<AlertScene>(std::move(okFun), std::move(cancelFun));
     alert->setName("alertScene");
+    alert->disposedF = platform::weakCall(self<Main>(), [](Main& m, AlertScene& a) { m.forgetAlert(&a); });
     alert->initView();
     std::weak_ptr<AlertScene> weakAlert = alert;
     alert->easeOutCompleteF = platform::weakCall(self<Main>(), [weakAlert](Main& m) {

@@ -229,19 +229,12 @@ protected:
         app->overlay().addChild(launcher);
     }
 
-    // Frames until cond holds; real time passes for the devserver between them.
-    bool waitFor(const std::function<bool()>& cond, int frames = 3000) {
+    // Frames until cond holds, bounded in frames and on the wall clock (the devserver's).
+    bool waitFor(const std::function<bool()>& cond) {
         app->app().setRenderEachFrame(false);
-        for (int i = 0; i < frames; ++i) {
-            if (cond()) {
-                app->app().setRenderEachFrame(true);
-                return true;
-            }
-            platform::HttpClient::wait(5);
-            app->frame();
-        }
+        const bool met = app->pumpUntil(cond);
         app->app().setRenderEachFrame(true);
-        return cond();
+        return met;
     }
     bool waitRunning() {
         return waitFor([&] { return launcher->state() == launcher::Dravik::State::Running; });

@@ -4,7 +4,7 @@
 // in this process: the real scene factories (the table keeps its stand-in), a launcher whose
 // Facebook login is the launcher's own bridge over the desktop stand-in, and analytics recorded.
 
-#include "frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/control/StandInScene.h"
 #include "com/core/datas/RoomConditionData.h"
@@ -67,24 +67,16 @@ public:
     }
 };
 
-class Lobby : public Frame {
+class Lobby : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         platform::Services::reset();
         platform::Services::desktopSocialLogin()->init("1234567890");
-        devserver::DevServerOptions o;
+        auto o = serverOptions();
         o.installDir = serverTree();
-        o.tables = false;
         configure(o);
-        server = std::make_unique<devserver::DevServer>(std::move(o));
-        server->start();
-        com::core::BaseConfig::httpUrlDebug = server->servletUrl();
-        com::core::util::SignCore::setKey(server->settings().requestSigningKey);
-        platform::Settings settings;
-        settings.requestSigningKey = server->settings().requestSigningKey;
-        settings.assetHost = "http://127.0.0.1:" + std::to_string(server->assetPort());
-        platform::Settings::setCurrent(settings);
+        startServer(std::move(o));
         auto& player = PlayerDataBase::instance();
         player.onlyID = kDeviceId;
         player.os = PlayerDataBase::SYSTEM_ANDROID;
@@ -102,20 +94,11 @@ protected:
     }
 
     void TearDown() override {
-        // Let what is under way end while the server still answers, so nothing reaches the next test.
-        for (int i = 0; i < 500 && platform::HttpClient::inFlight() > 0; ++i) {
-            platform::HttpClient::wait(5);
-            app->frame();
-        }
+        drain();
         HallHooks::resetForTests();
         Dravik_main::setMusicHooks({});
-        Frame::TearDown();
-        server.reset();
-        com::core::util::SignCore::clearKey();
-        com::core::util::HttpDataBase::setTimeoutMs(com::core::util::HttpDataBase::DEFAULT_TIMEOUT_MS);
+        World::TearDown();
         com::login::HttpLoginData::clearInstance();
-        com::core::datas::RoomConditionData::instance().resetForTests();
-        platform::Settings::setCurrent({});
         platform::Services::reset();
         analytics.reset();
         if (!client.empty()) fs::remove_all(client);
@@ -137,19 +120,6 @@ protected:
     // The devserver's tree (its settings, and the asset host's sounds).
     virtual fs::path serverTree() { return installTree(); }
     virtual void configure(devserver::DevServerOptions&) {}
-
-    // Frames with a short wait on the sockets in between, until done() or the bound.
-    bool pump(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            platform::HttpClient::wait(2);
-            app->frame();
-        }
-        return done();
-    }
-    // Frames until nothing is in flight any more.
-    bool drain() {
-        return pump([] { return platform::HttpClient::inFlight() == 0; });
-    }
 
     std::shared_ptr<com::login::LoginMain> loginRoot() { return com::login::LoginMain::instance(); }
     bool loginShown() {
@@ -174,12 +144,12 @@ protected:
     // From the start to the built login view, behind the loading screen.
     void toLogin() {
         startAndLoad();
-        ASSERT_TRUE(pump([this] { return loginShown(); }));
+        ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     }
     // Guest from the login view into a settled lobby.
     void guestIn() {
         ASSERT_TRUE(app->tap("guestB"));
-        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+        ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
         app->step(0.5); // popups opened
     }
     void toLobby() {
@@ -202,25 +172,12 @@ protected:
     // A new lobby, as on the return from a table, settled and clear.
     void rebuildLobby() {
         com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+        ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
         closeStandIns();
     }
 
-    bool traced(const std::string& part) {
-        for (const auto& l : app->trace())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
     int popups() { return root()->popupLayer->numChildren(); }
     std::string popupName(int i) { return root()->popupLayer->getChildAt(i)->name(); }
-    std::vector<std::string> requestsOf(const std::string& method) {
-        std::vector<std::string> datas;
-        for (const auto& r : server->requests())
-            if (r.methodName == method) datas.push_back(r.datas);
-        return datas;
-    }
-
-    std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<LobbyLauncher> analytics;
     fs::path client; // the client's own install folder, when useClientTree made one
 };

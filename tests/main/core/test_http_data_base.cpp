@@ -4,6 +4,7 @@
 #include "com/core/util/SignCore.h"
 #include "platform/app/Trace.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/PumpNetwork.h"
 #include "platform/net/TestHttpServer.h"
 
 #include "RecordingFeedback.h"
@@ -64,14 +65,8 @@ protected:
         BaseConfig::httpUrlDebug = server.url("/vantaro/TeenpattiClientServlet");
     }
 
-    // Drives the HTTP client until `done` holds; generous bound, no sleeps.
-    template <class F> bool pump(F done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            platform::HttpClient::wait(10);
-            platform::HttpClient::poll();
-        }
-        return done();
-    }
+    // Drives the HTTP client until `done` holds, bounded on the wall clock.
+    template <class F> bool pump(F done) { return testnet::pumpUntil(done); }
     bool pumpIdle(const HttpDataBase& s) {
         return pump([&] { return s.requestsUnderWay() == 0; });
     }

@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 
 #include "RecordingFeedback.h"
+#include "platform/net/PumpNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,7 @@ protected:
         std::optional<Json> got;
         service->callback = [&](const Json& reply) { got = reply; };
         service->startLoad(obj, method, "GET", busy);
-        for (int i = 0; i < 3000 && service->requestsUnderWay() > 0; ++i) {
-            platform::HttpClient::wait(10);
-            platform::HttpClient::poll();
-        }
-        EXPECT_EQ(service->requestsUnderWay(), 0u);
+        EXPECT_TRUE(testnet::pumpUntil([&] { return service->requestsUnderWay() == 0; }));
         return got;
     }
 
@@ -273,10 +270,7 @@ TEST_F(DevServerHttp, LobbyServicesSendTheirRecordsInTheServersOrder) {
         feedback->events.clear();
         int calls = 0;
         auto svc = c.call([&](const Json&) { ++calls; });
-        for (int i = 0; i < 3000 && svc->requestsUnderWay() > 0; ++i) {
-            platform::HttpClient::wait(10);
-            platform::HttpClient::poll();
-        }
+        EXPECT_TRUE(testnet::pumpUntil([&] { return svc->requestsUnderWay() == 0; })) << c.method;
         auto recorded = server->requests();
         ASSERT_EQ(recorded.size(), 1u) << c.method;
         EXPECT_EQ(recorded[0].methodName, c.method);
@@ -306,10 +300,7 @@ TEST_F(DevServerHttp, RefusedNoticesStaySilent) {
             s->getRecordData([&](const Json&) { called = true; });
             svc = s;
         }
-        for (int i = 0; i < 3000 && svc->requestsUnderWay() > 0; ++i) {
-            platform::HttpClient::wait(10);
-            platform::HttpClient::poll();
-        }
+        EXPECT_TRUE(testnet::pumpUntil([&] { return svc->requestsUnderWay() == 0; })) << method;
         EXPECT_FALSE(called);
         bool toasted =
             std::find(feedback->events.begin(), feedback->events.end(), "toast:no") != feedback->events.end();

@@ -1,4 +1,4 @@
-#include "FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/SignCore.h"
@@ -11,24 +11,13 @@ using com::core::util::HttpDataBase;
 namespace {
 class FrameService : public HttpDataBase {};
 
-class FrameHttp : public Frame {
+class FrameHttp : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         com::core::util::SignCore::setKey("0123456789abcdef0123456789abcdef");
     }
-    void TearDown() override {
-        com::core::util::SignCore::clearKey();
-        Frame::TearDown();
-    }
-    // Frames with a short wait on the sockets between them; generous bound, no sleeps.
-    bool pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            platform::HttpClient::wait(10);
-            app->frame();
-        }
-        return done();
-    }
+    void TearDown() override { World::TearDown(); }
     std::shared_ptr<FrameService> service = std::make_shared<FrameService>();
 };
 } // namespace
@@ -51,7 +40,7 @@ TEST_F(FrameHttp, RequestFeedbackReachesTheScreen) {
     service->callback = [&](const com::core::Json&) { ++calls; };
     service->startLoad(com::core::Json{{"playerId", "1"}}, "getShops");
     EXPECT_TRUE(r->busyScene->visible());
-    ASSERT_TRUE(pump([&] { return service->requestsUnderWay() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return service->requestsUnderWay() == 0; }));
     EXPECT_FALSE(r->busyScene->visible());
     EXPECT_TRUE(r->flutterPanel->visible());
     EXPECT_EQ(r->flutterPanel->text(), "Not enough coins");
@@ -59,7 +48,7 @@ TEST_F(FrameHttp, RequestFeedbackReachesTheScreen) {
 
     service->callback = [&](const com::core::Json&) { ++calls; };
     service->startLoad(com::core::Json{{"playerId", "1"}}, "getShops");
-    ASSERT_TRUE(pump([&] { return service->requestsUnderWay() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return service->requestsUnderWay() == 0; }));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(r->alertScene);
 
@@ -71,7 +60,7 @@ TEST_F(FrameHttp, RequestFeedbackReachesTheScreen) {
     }
     com::core::BaseConfig::httpUrlDebug = gone;
     service->startLoad(com::core::Json{{"playerId", "1"}}, "getShops");
-    ASSERT_TRUE(pump([&] { return service->requestsUnderWay() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return service->requestsUnderWay() == 0; }));
     EXPECT_FALSE(r->busyScene->visible());
     ASSERT_TRUE(r->alertScene);
     EXPECT_EQ(r->alertScene->buttonCount(), 1u);

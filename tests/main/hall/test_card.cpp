@@ -120,10 +120,10 @@ TEST_F(Card, APictureWiderThanAnAvatarIsRefusedBeforeItIsCropped) {
     // larger one would be cropped pixel by pixel on the frame thread for seconds.
     serveWidePictures();
     auto over = card(wideAt(1025));
-    ASSERT_TRUE(pump([&] { return !over->loadingHeadPicture(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !over->loadingHeadPicture(); }));
     EXPECT_EQ(over->headIconI->texture(), tex("teenpatti_hall_btn_defaultHead"));
     auto cap = card(wideAt(1024));
-    ASSERT_TRUE(pump([&] { return !cap->loadingHeadPicture(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !cap->loadingHeadPicture(); }));
     platform::HttpClient::setStandIn({});
     auto t = cap->headIconI->texture();
     ASSERT_TRUE(t);
@@ -135,7 +135,8 @@ TEST_F(Card, APictureHeadIsCroppedIntoTheHeadsPlaceAndFailuresKeepTheDefault) {
     // A square PNG and a tall JPEG: both end as 130 x 130 circles.
     for (size_t i : {size_t(0), size_t(4)}) {
         auto c = card(server->avatarUrl(i), "Picture" + std::to_string(i));
-        ASSERT_TRUE(pump([&] { return c->headIconI->texture() != tex("teenpatti_hall_btn_defaultHead"); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return c->headIconI->texture() != tex("teenpatti_hall_btn_defaultHead"); }));
         auto t = c->headIconI->texture();
         EXPECT_EQ(t->width(), t->height());
         EXPECT_EQ(t->width(), std::min(server->avatars()[i].width, server->avatars()[i].height));
@@ -155,7 +156,7 @@ TEST_F(Card, APictureHeadIsCroppedIntoTheHeadsPlaceAndFailuresKeepTheDefault) {
     for (const std::string& url :
          {server->avatarUrl(1), server->avatarUrl(2), std::string("file:///etc/passwd")}) {
         auto c = card(url);
-        ASSERT_TRUE(pump([&] { return !c->loadingHeadPicture(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !c->loadingHeadPicture(); }));
         EXPECT_EQ(c->headIconI->texture(), tex("teenpatti_hall_btn_defaultHead")) << url;
     }
 

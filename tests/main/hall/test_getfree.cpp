@@ -83,9 +83,9 @@ TEST_F(FreeCoins, ACollectionFliesTheAnnouncedAmountUpAndShowsTheNewBalance) {
     EXPECT_FALSE(w->bottomGetFreeB->enabled());
     EXPECT_TRUE(w->freeI->visible());
     EXPECT_TRUE(analytics->logged("event:大厅界面_免费获取金币按钮"));
-    ASSERT_TRUE(pump([&] { return w->timer != nullptr; }));
-    EXPECT_EQ(requestsOf("getFreePrice").size(), 1u);
-    EXPECT_EQ(requestsOf("getFreePrice")[0], "{\"playerId\":\"10001\"}");
+    ASSERT_TRUE(pumpUntil([&] { return w->timer != nullptr; }));
+    EXPECT_EQ(datasOf("getFreePrice").size(), 1u);
+    EXPECT_EQ(datasOf("getFreePrice")[0], "{\"playerId\":\"10001\"}");
 
     // The fly-up shows the amount just collected, not the next one (1000).
     ASSERT_EQ(w->flyLayer->numChildren(), 1);
@@ -112,7 +112,7 @@ TEST_F(FreeCoins, AnAmountWithoutAPictureFliesUpAsGroupedText) {
     toClearLobby();
     ASSERT_TRUE(app->tap("bottomGetFreeB"));
     auto w = getFree();
-    ASSERT_TRUE(pump([&] { return w->flyLayer->numChildren() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return w->flyLayer->numChildren() == 1; }));
     auto text = std::dynamic_pointer_cast<platform::TextField>(w->flyLayer->getChildAt(0));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "+1,234");
@@ -156,7 +156,7 @@ TEST_F(FreeCoins, TheCollectedBalanceReachesTheRecordAfterTheLobbyIsLeft) {
 
     // Again, this time into a new lobby whose own countdown request goes out meanwhile.
     com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-    ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+    ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
     closeStandIns();
     server->setFault("getFreePrice",
                      Fault::reply({{"total", 2147483648LL}, {"julitime", 300}, {"coin", "2000"}}));

@@ -39,7 +39,7 @@ protected:
     void viaTable() {
         HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
         com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-        ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+        ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
     }
 };
 
@@ -273,7 +273,7 @@ TEST_F(Hall, LeavingEndsTheLobbyAndItsControllerTouchesNoViewAfterwards) {
 
     // Back from the table: a fresh lobby.
     com::control::MainControl::instance()->cutoverGame("Dravik_hall");
-    ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+    ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
     EXPECT_NE(HallMainControl::instance(), controller);
     EXPECT_NE(hallScene(), scene);
     EXPECT_FALSE(PlayerDataBase::instance().isInGame);
@@ -331,7 +331,7 @@ TEST_F(Hall, TheFinishedGuideIsReportedOnceAndItsRewardCredited) {
     EXPECT_TRUE(root()->busyScene->visible());
     ASSERT_TRUE(drain());
     EXPECT_TRUE(analytics->logged("event:新手指引界面_引导完成领取金币奖励按钮"));
-    auto sent = requestsOf("updateIsNewPlayer");
+    auto sent = datasOf("updateIsNewPlayer");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.back(), "{\"playerId\":\"10001\",\"isNewPlayer\":\"false\"}");
     EXPECT_FALSE(p.isNewPlayer);
@@ -341,7 +341,7 @@ TEST_F(Hall, TheFinishedGuideIsReportedOnceAndItsRewardCredited) {
     // No longer new: nothing is sent or logged.
     analytics->analytics.clear();
     HallHooks::lobby()->updateIsNewPlayer();
-    EXPECT_EQ(requestsOf("updateIsNewPlayer").size(), 2u);
+    EXPECT_EQ(datasOf("updateIsNewPlayer").size(), 2u);
     EXPECT_TRUE(analytics->analytics.empty());
 
     // A reward of 2^31 stays positive; one that is no amount leaves the balance.
@@ -367,7 +367,7 @@ TEST_F(Hall, ALobbyWithoutItsAtlasesLoadsThemBehindTheLoadingScreen) {
     EXPECT_TRUE(entry->loadingScreen()->visible());
     EXPECT_FALSE(hallScene());
     EXPECT_TRUE(analytics->logged("event:加载大厅界面"));
-    ASSERT_TRUE(pump([this] { return lobbyShown(); }));
+    ASSERT_TRUE(pumpUntil([this] { return lobbyShown(); }));
     EXPECT_TRUE(hallScene()->built());
     EXPECT_FALSE(traced("missing texture"));
 }
@@ -382,7 +382,7 @@ TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
     closeStandIns();
     // Today's claim: the popup credits the reward and the lobby's card shows it.
     ASSERT_TRUE(app->tap("lightB"));
-    ASSERT_TRUE(pump([this] { return popups() == 0; }));
+    ASSERT_TRUE(pumpUntil([this] { return popups() == 0; }));
     EXPECT_EQ(PlayerDataBase::instance().haveMoney, 11000);
     EXPECT_EQ(hallScene()->playerInfo->coinsT->text(), "11,000");
     // The head opens the player info, whose log-out leaves for the login scene.

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Music, ThePackagedMusicPlaysAndFollowsTheApp) {
     toLobby();
-    ASSERT_TRUE(pump([this] { return playing(); }));
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_EQ(music(), (std::vector<std::string>{"play@0", "volume:0.50"}));
 
     // Deactivate stops it; activate plays it again from its beginning.
@@ -135,7 +135,7 @@ protected:
 
 TEST_F(HostedMusic, IsDownloadedOnceStoredAndFoundInStorageAtTheNextStart) {
     toLobby();
-    ASSERT_TRUE(pump([this] { return playing(); }));
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_EQ(downloads(), (std::vector<std::string>{"/Dravik/bgplay.mp3"}));
     ASSERT_TRUE(fs::exists(stored()));
     EXPECT_EQ(fs::file_size(stored()),
@@ -148,7 +148,7 @@ TEST_F(HostedMusic, IsDownloadedOnceStoredAndFoundInStorageAtTheNextStart) {
 
     restart();
     guestIn();
-    ASSERT_TRUE(pump([this] { return playing(); }));
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_EQ(downloads().size(), 1u);
 }
 
@@ -173,7 +173,7 @@ TEST_F(HostedMusic, AFailedDownloadStoresNothingAndIsTriedAgainAtTheNextEntry) {
 
     server->clearFaults();
     viaTable();
-    ASSERT_TRUE(pump([this] { return playing(); }));
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_TRUE(fs::exists(stored()));
     EXPECT_EQ(downloads().size(), 4u);
 }
@@ -197,7 +197,7 @@ TEST_F(HostedMusic, ADownloadThatIsNoSoundIsNeverStored) {
     // The next entry asks again; the real file is kept and plays.
     server->clearFaults();
     viaTable();
-    ASSERT_TRUE(pump([this] { return playing(); }));
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_TRUE(fs::exists(stored()));
     EXPECT_EQ(downloads().size(), 3u);
 }
@@ -207,14 +207,9 @@ TEST_F(HostedMusic, ADownloadStillUnderWayWhenTheLobbyIsLeftPlaysNowhere) {
     server->setAssetFault("bgplay.mp3", slow);
     toLogin();
     ASSERT_TRUE(app->tap("guestB"));
-    ASSERT_TRUE(pump([this] { return hallScene() && hallScene()->loadingMusic(); }));
+    ASSERT_TRUE(pumpUntil([this] { return hallScene() && hallScene()->loadingMusic(); }));
     HallHooks::lobby()->cutoverGame("Dravik_teenpatti");
-    // Long enough for the late answer to have come.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    while (std::chrono::steady_clock::now() < until) {
-        platform::HttpClient::wait(10);
-        app->frame();
-    }
+    ASSERT_TRUE(drain()) << "the late answer has come";
     entry->onActivate();
     EXPECT_TRUE(music().empty());
     EXPECT_FALSE(root()->asset->hasSound("bgplay"));

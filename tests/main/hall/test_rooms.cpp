@@ -31,7 +31,7 @@ protected:
     }
     bool atTable() { return app->find("standInScene") != nullptr; }
     std::string toast() { return root()->flutterPanel->visible() ? root()->flutterPanel->text() : ""; }
-    size_t roomRequests() { return requestsOf("getRoomCondition").size(); }
+    size_t roomRequests() { return datasOf("getRoomCondition").size(); }
 };
 
 TEST_F(Rooms, TheEntryCheckJudgesTheBalanceAgainstBothBoundsIn64Bits) {
@@ -125,8 +125,8 @@ TEST_F(Rooms, WithoutLoadedRoomsEveryRoomIsBusyAndTheNextEntryAsksAgain) {
     PlayerDataBase::instance().isneedSiginShow = false;
     toLogin();
     ASSERT_TRUE(app->tap("guestB"));
-    ASSERT_TRUE(
-        pump([this] { return hallScene() && hallScene()->built() && !entry->loadingScreen()->visible(); }));
+    ASSERT_TRUE(pumpUntil(
+        [this] { return hallScene() && hallScene()->built() && !entry->loadingScreen()->visible(); }));
     closeStandIns();
     ASSERT_TRUE(openRooms());
     ASSERT_TRUE(app->tap("lever_basic_b"));

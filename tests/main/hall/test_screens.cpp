@@ -81,7 +81,7 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
                            Row{"settingB", "settings", false}, Row{"helpB", "help", false}}) {
         SCOPED_TRACE(row.button);
         ASSERT_TRUE(app->tap(row.button));
-        ASSERT_TRUE(pump([this] { return !entry->loadingScreen()->visible(); }));
+        ASSERT_TRUE(pumpUntil([this] { return !entry->loadingScreen()->visible(); }));
         ASSERT_TRUE(drain());
         app->step(0.6);
         ASSERT_TRUE(drain());

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(WholeLobby, ANewPlayerWalksTheGuideOverTheSignInAndIsRewardedOnce) {
     toLobby();
-    ASSERT_TRUE(pump([this] { return app->find("newbie_startB") != nullptr; }));
+    ASSERT_TRUE(pumpUntil([this] { return app->find("newbie_startB") != nullptr; }));
     app->step(0.5);
     EXPECT_EQ(popupNames(), (std::vector<std::string>{"SignPanle", "newGuidePanel"}));
     app->screenshot("whole_lobby_guide_over_sign_in.png");
@@ -55,7 +55,7 @@ TEST_F(WholeLobby, ANewPlayerWalksTheGuideOverTheSignInAndIsRewardedOnce) {
     ASSERT_TRUE(drain());
     app->step(0.5);
     EXPECT_FALSE(app->find("newGuidePanel"));
-    EXPECT_EQ(requestsOf("updateIsNewPlayer").size(), 1u);
+    EXPECT_EQ(datasOf("updateIsNewPlayer").size(), 1u);
     EXPECT_FALSE(PlayerDataBase::instance().isNewPlayer);
     EXPECT_EQ(PlayerDataBase::instance().haveMoney, before + 2000);
     EXPECT_EQ(hallScene()->playerInfo->coinsT->text(), "12,000");
@@ -63,14 +63,14 @@ TEST_F(WholeLobby, ANewPlayerWalksTheGuideOverTheSignInAndIsRewardedOnce) {
     // The sign-in popup beneath is still there and claimable: the day's reward adds to it.
     EXPECT_EQ(popupNames(), (std::vector<std::string>{"SignPanle"}));
     press("lightB");
-    ASSERT_TRUE(pump([this] { return popups() == 0; }));
+    ASSERT_TRUE(pumpUntil([this] { return popups() == 0; }));
     EXPECT_EQ(hallScene()->playerInfo->coinsT->text(), "13,000");
     app->screenshot("whole_lobby_after_guide_and_sign_in.png");
 
     // The next entry (back from a table) opens no guide and sends no second report.
     rebuildLobby();
     EXPECT_EQ(popups(), 0);
-    EXPECT_EQ(requestsOf("updateIsNewPlayer").size(), 1u);
+    EXPECT_EQ(datasOf("updateIsNewPlayer").size(), 1u);
     EXPECT_FALSE(traced("missing texture"));
 }
 

@@ -27,7 +27,7 @@ protected:
     // Guest, and frames until the login request has ended.
     void pressGuest() {
         ASSERT_TRUE(app->tap("guestB"));
-        ASSERT_TRUE(pump([] {
+        ASSERT_TRUE(pumpUntil([] {
             return !HttpLoginData::hasInstance() || HttpLoginData::getInstance()->requestsUnderWay() == 0;
         }));
         app->step(0.1);
@@ -40,7 +40,7 @@ TEST_F(Login, TheSceneBuildsOnceItsAtlasesAndTheLobbysHaveLoaded) {
     // The switch comes first; the view follows the ten atlas files, behind the loading screen.
     EXPECT_TRUE(entry->loadingScreen()->visible());
     EXPECT_FALSE(loginRoot() && loginRoot()->loginScene());
-    ASSERT_TRUE(pump([this] { return loginShown(); }));
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     auto lines = app->trace();
     auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
     EXPECT_LT(at("cutoverGame: Dravik_login shown"), at(LoginMain::VIEW_BUILT));
@@ -85,7 +85,7 @@ TEST_F(Login, GuestSendsTheDeviceAndOpensTheLobbyWithTheStoredPlayer) {
     auto firstService = HttpLoginData::getInstance();
     ASSERT_TRUE(app->tap("guestB"));
     EXPECT_TRUE(root()->busyScene->visible());
-    ASSERT_TRUE(pump([this] { return inLobby(); }));
+    ASSERT_TRUE(pumpUntil([this] { return inLobby(); }));
     auto sent = server->requests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].methodName, "guestLogin");
@@ -146,7 +146,7 @@ TEST_F(Login, ALoginReplyIsReadByTheFieldsRules) {
         PlayerDataBase::instance().haveMoney = 99;
         server->setFault("guestLogin", Fault::reply(row.data));
         pressGuest();
-        ASSERT_TRUE(pump([this] { return inLobby(); }));
+        ASSERT_TRUE(pumpUntil([this] { return inLobby(); }));
         const auto& p = PlayerDataBase::instance();
         EXPECT_EQ(p.playerId, row.id);
         EXPECT_EQ(p.playerName, "Asha");
@@ -206,7 +206,7 @@ TEST_F(Login, RefusedDroppedAndLateLoginsKeepTheScene) {
     // The panel is still usable: the next press gets in.
     server->clearFaults();
     pressGuest();
-    EXPECT_TRUE(pump([this] { return inLobby(); }));
+    EXPECT_TRUE(pumpUntil([this] { return inLobby(); }));
 }
 
 TEST_F(Login, FacebookCancelFailureAndSuccessThroughTheBridge) {
@@ -234,13 +234,13 @@ TEST_F(Login, FacebookCancelFailureAndSuccessThroughTheBridge) {
     ASSERT_TRUE(app->tap("alertOk"));
     app->step(0.5);
     EXPECT_FALSE(root()->alertScene);
-    EXPECT_TRUE(requestsOf("facebookLogin").empty());
+    EXPECT_TRUE(datasOf("facebookLogin").empty());
 
     // Success: the profile as the bridge gives it, then os; the overlay stays up to the reply.
     social->setUser("Priya Sharma", "100000000000042");
     ASSERT_TRUE(app->tap("facebookB"));
-    ASSERT_TRUE(pump([this] { return inLobby(); }));
-    auto sent = requestsOf("facebookLogin");
+    ASSERT_TRUE(pumpUntil([this] { return inLobby(); }));
+    auto sent = datasOf("facebookLogin");
     ASSERT_EQ(sent.size(), 1u);
     auto datas = platform::jsonParse(sent[0]);
     ASSERT_TRUE(datas);
@@ -282,7 +282,7 @@ TEST_F(Login, TheDebugLoginSendsThePlayerIdAndOs) {
         EXPECT_EQ(reply["data"]["playerId"], 10001);
     });
     ASSERT_TRUE(drain());
-    auto sent = requestsOf("localLogin");
+    auto sent = datasOf("localLogin");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "{\"playerId\":\"9000010001\",\"os\":\"system_android\"}");
     // No player is known yet: refused; then once the guest exists, found by the debug id.
@@ -298,7 +298,7 @@ TEST_F(Login, TheDebugLoginSendsThePlayerIdAndOs) {
 TEST_F(Login, AtlasesFoundNowhereEndInTheErrorAlert) {
     useClientTree({"core"});
     startAndLoad();
-    ASSERT_TRUE(pump([this] { return root()->alertScene != nullptr; }, 300));
+    ASSERT_TRUE(pumpUntil([this] { return root()->alertScene != nullptr; }, 5));
     EXPECT_EQ(root()->alertScene->tipsT->text(), HttpDataBase::ERROR_REPLY_TEXT);
     EXPECT_FALSE(entry->loadingScreen()->visible());
     EXPECT_FALSE(loginRoot()->loginScene());

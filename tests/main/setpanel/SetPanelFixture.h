@@ -5,7 +5,7 @@
 // its popups. Analytics events are recorded.
 
 #include "main/RecordingLobby.h"
-#include "main/frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
@@ -64,10 +64,10 @@ public:
     int reports = 0;
 };
 
-class SetPanelTest : public frame_test::Frame {
+class SetPanelTest : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         auto recording = std::make_shared<RecordingLauncher>();
         recording->start = launcher->start;
         launcher = recording;
@@ -86,7 +86,7 @@ protected:
         com::hall::util::TableFile::setRandom({});
         HallHooks::resetForTests();
         lobby.reset();
-        Frame::TearDown();
+        World::TearDown();
     }
 
     // A lobby entry: the lobby scene in the scene layer and a new lobby above it.

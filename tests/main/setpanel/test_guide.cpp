@@ -32,8 +32,6 @@ namespace ctl = com::hall::setPanel::control;
 namespace view = com::hall::setPanel::view;
 
 namespace {
-const char* kKey = "00112233445566778899aabbccddeeff";
-
 // Notes whether a guide was still on the popup layer when the report was asked for.
 class OrderLobby : public ReportingLobby {
 public:
@@ -47,67 +45,20 @@ public:
 
 class Guide : public SetPanelTest {
 protected:
-    void TearDown() override {
-        server.reset();
-        com::core::util::SignCore::clearKey();
-        SetPanelTest::TearDown();
-        std::error_code ec;
-        fs::remove_all(serverDir, ec);
-    }
-
     // The development server with one guest player, whom the client is logged in as.
     void startServer(bool isNew = true, std::int64_t coins = 10000) {
-        std::random_device rd;
-        serverDir = storage.parent_path() / ("guide-server-" + std::to_string(rd()));
-        fs::create_directories(serverDir);
-        std::ofstream(serverDir / "settings.json") << nlohmann::json{
-            {"requestSigningKey", kKey},
-            {"updatePublicKey", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA="},
-            {"analyticsKey", "TEST"},
-            {"assetHost", "http://127.0.0.1:9001"}}.dump();
-        devserver::DevServerOptions o;
-        o.installDir = serverDir;
-        o.tables = false;
-        server = std::make_unique<devserver::DevServer>(std::move(o));
-        server->start();
-        auto& store = server->store();
-        playerId = store.write([&](devserver::Store::Data& d) {
-            auto& p = store.createPlayer(d, "Guest", "system_android");
-            p.isNew = isNew;
-            p.coins = coins;
-            return p.id;
-        });
-        com::core::BaseConfig::httpUrlDebug = server->servletUrl();
-        com::core::util::SignCore::setKey(kKey);
+        World::startServer();
+        playerId = addPlayer("Guest", coins, "0", isNew);
         PlayerDataBase::instance().playerId = playerId;
         PlayerDataBase::instance().isNewPlayer = isNew;
         PlayerDataBase::instance().haveMoney = double(coins);
     }
 
-    // Frames with a short wait on the sockets between them, until done or a generous bound.
-    bool pump(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            platform::HttpClient::wait(10);
-            app->frame();
-        }
-        return done();
-    }
-    // A few frames with the sockets served, for anything that might be sent.
-    void idle(int frames = 20) {
-        for (int i = 0; i < frames; ++i) {
-            platform::HttpClient::wait(5);
-            app->frame();
-        }
-    }
     bool reportEnded() {
         return com::hall::service::HttpUpdatePlayerInfoData::getInstance()->requestsUnderWay() == 0;
     }
     std::vector<devserver::RecordedRequest> reportsSent() {
-        std::vector<devserver::RecordedRequest> out;
-        if (!server) return out;
-        for (auto& r : server->requests())
-            if (r.methodName == "updateIsNewPlayer") out.push_back(r);
-        return out;
+        return server ? requestsOf("updateIsNewPlayer") : std::vector<devserver::RecordedRequest>{};
     }
 
     std::shared_ptr<view::NewGuidePanel> guide() {
@@ -171,8 +122,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<devserver::DevServer> server;
-    fs::path serverDir;
     std::string playerId;
 };
 
@@ -506,7 +455,7 @@ TEST_F(Guide, CompletionReportIsCreditedOnce) {
     toScene2Step(9);
     touchScene2();
     EXPECT_FALSE(guide());
-    ASSERT_TRUE(pump([&] { return reportEnded() && !reportsSent().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return reportEnded() && !reportsSent().empty(); }));
     auto sent = reportsSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].datas, R"({"playerId":")" + playerId + R"(","isNewPlayer":"false"})");
@@ -637,7 +586,7 @@ TEST_P(GuideExit, LeavesAUsableLobby) {
     if (reports) {
         toScene2Step(9);
         touchScene2();
-        ASSERT_TRUE(pump([&] { return reportEnded() && !reportsSent().empty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return reportEnded() && !reportsSent().empty(); }));
         alert = e.way == Way::Fails;
     }
     if (switched) enterLobby<ReportingLobby>(); // the switch built a new lobby

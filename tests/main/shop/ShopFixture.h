@@ -5,7 +5,7 @@
 // in-process.
 
 #include "main/RecordingLobby.h"
-#include "main/frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/datas/AppStoreShopData.h"
 #include "com/core/datas/ShopData.h"
@@ -51,10 +51,10 @@ public:
     }
 };
 
-class ShopTest : public frame_test::Frame {
+class ShopTest : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         platform::Services::reset();
         auto billing = std::make_shared<BillingLauncher>();
         billing->start = launcher->start;
@@ -62,13 +62,7 @@ protected:
         com::core::LauncherServices::publish(billing);
         store = platform::Services::desktopStoreBilling();
 
-        devserver::DevServerOptions o;
-        o.installDir = frame_test::installTree();
-        o.tables = false;
-        server = std::make_unique<devserver::DevServer>(std::move(o));
-        server->start();
-        com::core::BaseConfig::httpUrlDebug = server->servletUrl();
-        com::core::util::SignCore::setKey(server->settings().requestSigningKey);
+        startServer();
 
         com::core::datas::ShopData::instance().resetForTests();
         com::core::datas::AppStoreShopData::instance().resetForTests();
@@ -87,12 +81,9 @@ protected:
         platform::Files::setWriteHook({});
         HallHooks::resetForTests();
         lobby.reset();
-        server.reset();
-        com::core::util::SignCore::clearKey();
-        com::core::util::HttpDataBase::setTimeoutMs(com::core::util::HttpDataBase::DEFAULT_TIMEOUT_MS);
         com::core::datas::ShopData::instance().resetForTests();
         com::core::datas::AppStoreShopData::instance().resetForTests();
-        Frame::TearDown();
+        World::TearDown();
         platform::Services::reset();
     }
 
@@ -108,18 +99,9 @@ protected:
         ASSERT_TRUE(app->runUntil([&] { return loaded; }, 10));
         settle();
         lobby = RecordingLobby::attach();
-        login(makePlayer("Tester", 5000));
+        login(addPlayer("Tester", 5000));
     }
 
-    std::string makePlayer(const std::string& name, int64_t coins, const std::string& head = "0") {
-        auto& s = server->store();
-        return s.write([&](devserver::Store::Data& d) {
-            auto& p = s.createPlayer(d, name, "system_android");
-            p.coins = coins;
-            p.head = head;
-            return p.id;
-        });
-    }
     void login(const std::string& id) {
         auto& me = PlayerDataBase::instance();
         me.playerId = id;
@@ -140,20 +122,22 @@ protected:
         return n;
     }
 
-    // Frames with a short wait on the sockets, until done; toasts are collected as they show.
-    bool pump(const std::function<bool()>& done, int frames = 2000) {
+    // Frames until done (World::pumpUntil), and a few frames for what should not happen; toasts
+    // are collected as they show.
+    bool pumpUntil(const std::function<bool()>& done, double gameSeconds = 50, double wallSeconds = 60) {
+        return World::pumpUntil(
+            [&] {
+                noteToast();
+                return done();
+            },
+            gameSeconds, wallSeconds);
+    }
+    void idle(int frames = 30) {
         for (int i = 0; i < frames; ++i) {
             noteToast();
-            if (done()) return true;
-            platform::HttpClient::wait(5);
-            app->frame();
+            World::idle(1);
         }
         noteToast();
-        return done();
-    }
-    // A few frames, for what should not happen.
-    void idle(int frames = 30) {
-        pump([] { return false; }, frames);
     }
     void noteToast() {
         auto r = root();
@@ -176,12 +160,6 @@ protected:
         return a && a->tipsT ? a->tipsT->text() : "";
     }
 
-    std::vector<devserver::RecordedRequest> requestsOf(const std::string& method) {
-        std::vector<devserver::RecordedRequest> out;
-        for (auto& r : server->requests())
-            if (r.methodName == method) out.push_back(r);
-        return out;
-    }
     static std::vector<std::string> keysOf(const std::string& datas) {
         std::vector<std::string> keys;
         const Json parsed = Json::parse(datas);
@@ -196,19 +174,11 @@ protected:
         auto shop = std::dynamic_pointer_cast<com::hall::shop::ShopPanel>(lobby->content->getChildAt(-1));
         EXPECT_TRUE(shop);
         if (shop && waitForList) {
-            EXPECT_TRUE(pump([&] { return shop->scroll != nullptr && !busy(); }));
+            EXPECT_TRUE(pumpUntil([&] { return shop->scroll != nullptr && !busy(); }));
         }
         return shop;
     }
-    bool traced(const std::string& text) {
-        if (text.empty()) return false;
-        for (const auto& l : app->trace())
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
     std::shared_ptr<platform::DesktopStoreBilling> store;
-    std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingLobby> lobby;
     std::vector<std::string> toasts;
     bool toastShown = false;

@@ -43,7 +43,7 @@ TEST_F(LongLists, EveryListPopupBuildsAtMostItsRowCap) {
         open();
         auto popup = std::dynamic_pointer_cast<com::hall::shop::ListPopup>(lobby->content->getChildAt(-1));
         ASSERT_TRUE(popup);
-        ASSERT_TRUE(pump([&] { return popup->scroll != nullptr && !busy(); }));
+        ASSERT_TRUE(pumpUntil([&] { return popup->scroll != nullptr && !busy(); }));
         idle(2);
         EXPECT_EQ(popup->scroll->getItems().size(), kMaxListRows);
         // The first ones, in reply order.

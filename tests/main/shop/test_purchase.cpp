@@ -41,12 +41,12 @@ protected:
         return shop;
     }
     void settleAll() {
-        EXPECT_TRUE(pump([&] {
+        EXPECT_TRUE(pumpUntil([&] {
             return !busy() && store->answers().pending() == 0 &&
                    ShopPurchase::getInstance()->requestsUnderWay() == 0;
         }));
         idle(4); // the consume's answer, the next resend
-        EXPECT_TRUE(pump([&] { return store->answers().pending() == 0; }));
+        EXPECT_TRUE(pumpUntil([&] { return store->answers().pending() == 0; }));
     }
     size_t ops(platform::BillingCall::Op op) const {
         size_t n = 0;
@@ -79,7 +79,7 @@ TEST_F(Purchase, APackIsVerifiedCreditedShownAndConsumedOnce) {
     EXPECT_TRUE(requestsOf("getShops").empty());
     auto shop = std::dynamic_pointer_cast<com::hall::shop::ShopPanel>(lobby->content->getChildAt(-1));
     ASSERT_TRUE(shop);
-    ASSERT_TRUE(pump([&] { return shop->scroll != nullptr && !busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return shop->scroll != nullptr && !busy(); }));
     ASSERT_EQ(requestsOf("getShops").size(), 1u);
     EXPECT_EQ(keysOf(requestsOf("getShops")[0].datas),
               (std::vector<std::string>{"playerId", "shopType", "os", "lineVer"}));
@@ -90,7 +90,7 @@ TEST_F(Purchase, APackIsVerifiedCreditedShownAndConsumedOnce) {
     const int64_t before = coins(me());
     press(*shop, 0);
     EXPECT_TRUE(busy()); // the store's initialisation
-    ASSERT_TRUE(pump([&] { return lastToast == "Purchase successful! 50,000 coins added."; }));
+    ASSERT_TRUE(pumpUntil([&] { return lastToast == "Purchase successful! 50,000 coins added."; }));
     app->step(0.4); // faded in
     app->screenshot("shop_purchase_toast.png");
     settleAll();
@@ -127,7 +127,7 @@ TEST_F(Purchase, APackIsVerifiedCreditedShownAndConsumedOnce) {
     EXPECT_EQ(ops(platform::BillingCall::Op::Init), 1u);
     EXPECT_EQ(credits(me(), 3), 2u);
     ASSERT_TRUE(app->tap("backB"));
-    ASSERT_TRUE(pump([&] { return lobby->content->numChildren() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return lobby->content->numChildren() == 0; }));
     EXPECT_FALSE(com::hall::shop::ShopPanelControl::instance());
     auto again = openShop();
     EXPECT_EQ(again->scroll->getItemsLength(), 5);
@@ -289,7 +289,8 @@ TEST_F(Purchase, ATimeOutAfterTheCreditIsRedeemedOnceByTheResend) {
     ASSERT_EQ(pending().size(), 1u);
     EXPECT_TRUE(store->owned("teenpatti_coins_1"));
     // The server credits when its delayed answer goes; nobody hears it.
-    for (int i = 0; i < 300 && credits(me(), 3) == 0; ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (credits(me(), 3) == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(credits(me(), 3), 1u);
     server->clearFaults();
@@ -333,7 +334,7 @@ TEST_F(Purchase, ADroppedOrRefusedVerificationIsCreditedOnceLater) {
 
     // The next opening resends both, oldest first, one at a time, with no overlay.
     ASSERT_TRUE(app->tap("backB"));
-    ASSERT_TRUE(pump([&] { return lobby->content->numChildren() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return lobby->content->numChildren() == 0; }));
     const size_t sentBefore = requestsOf("purchaseSuccessVerify").size();
     HallHooks::lobby()->showShopPanel();
     settleAll();
@@ -359,7 +360,7 @@ TEST_F(Purchase, APendingFileOfAnEarlierRunIsResentAtLobbyEntryForItsOwnBuyer) {
     ShopPurchase::getInstance()->resetForTests(); // what a new run knows: the file
 
     // Run 2: player B logs in; A's purchase is credited to A, B sees nothing of it.
-    const std::string b = makePlayer("Other", 777);
+    const std::string b = addPlayer("Other", 777);
     login(b);
     lobby->calls.clear();
     toasts.clear();
@@ -409,9 +410,9 @@ TEST_F(Purchase, ARedemptionOutlivesTheShopAndTheLobby) {
     owned("teenpatti_coins_1", "GPA.late.1");
     auto shop = openShop();
     press(*shop, 0);
-    ASSERT_TRUE(pump([&] { return !requestsOf("purchaseSuccessExchange").empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !requestsOf("purchaseSuccessExchange").empty(); }));
     shop->easeOutPanel(); // the shop goes while the server is at it
-    ASSERT_TRUE(pump([&] { return lobby->content->numChildren() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return lobby->content->numChildren() == 0; }));
     settleAll();
     EXPECT_EQ(coins(me()), before + 50000);
     EXPECT_TRUE(toasted("Delivered 50,000 coins."));
@@ -421,7 +422,7 @@ TEST_F(Purchase, ARedemptionOutlivesTheShopAndTheLobby) {
     owned("teenpatti_coins_2", "GPA.late.2");
     auto shop2 = openShop();
     press(*shop2, 1);
-    ASSERT_TRUE(pump([&] { return requestsOf("purchaseSuccessExchange").size() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("purchaseSuccessExchange").size() == 2; }));
     shop2->removeFromParent(true);
     lobby->content->removeFromParent(true);
     lobby.reset();

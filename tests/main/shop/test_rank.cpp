@@ -21,7 +21,7 @@ protected:
         auto panel = std::dynamic_pointer_cast<RankPanel>(lobby->content->getChildAt(-1));
         EXPECT_TRUE(panel);
         if (panel && waitForRows) {
-            EXPECT_TRUE(pump([&] { return panel->scroll != nullptr && !busy(); }));
+            EXPECT_TRUE(pumpUntil([&] { return panel->scroll != nullptr && !busy(); }));
         }
         return panel;
     }
@@ -73,7 +73,7 @@ TEST(RankEntries, FieldsTable) {
 TEST_F(Rank, ListTextsTable) {
     enterLobby();
     auto panel = openRank(false);
-    ASSERT_TRUE(pump([&] { return panel->built() && !busy() && panel->reply(); }));
+    ASSERT_TRUE(pumpUntil([&] { return panel->built() && !busy() && panel->reply(); }));
     struct Case {
         const char* what;
         Json data;
@@ -121,9 +121,9 @@ TEST_F(Rank, ListTextsTable) {
 TEST_F(Rank, ThreeTabsFromOneReplyWithMedalsAndADownloadedAvatar) {
     enterLobby();
     auto& s = server->store();
-    const std::string rich = makePlayer("Rich", 2147483648LL, server->avatarUrl(0));
-    makePlayer("Second", 900000, "4");
-    makePlayer("NoHead", 800000, "");
+    const std::string rich = addPlayer("Rich", 2147483648LL, server->avatarUrl(0));
+    addPlayer("Second", 900000, "4");
+    addPlayer("NoHead", 800000, "");
     s.write([&](devserver::Store::Data& d) {
         auto& r = d.players.at(rich);
         r.profit = 5000000;
@@ -141,7 +141,7 @@ TEST_F(Rank, ThreeTabsFromOneReplyWithMedalsAndADownloadedAvatar) {
     EXPECT_TRUE(shows(*first, RankItem::PLACEHOLDER)); // until the picture comes
     EXPECT_TRUE(shows(*rowAt(*panel, 1), "info_headicon5_130X130"));
     EXPECT_FALSE(rowAt(*panel, 2)->iconI->visible());
-    ASSERT_TRUE(pump([&] { return downloaded(*first); }));
+    ASSERT_TRUE(pumpUntil([&] { return downloaded(*first); }));
     app->step(0.1);
     app->screenshot("rank_assets.png");
 
@@ -151,10 +151,10 @@ TEST_F(Rank, ThreeTabsFromOneReplyWithMedalsAndADownloadedAvatar) {
     EXPECT_EQ(requestsOf("getRanks").size(), 1u);
     EXPECT_EQ(panel->currentSelectedMenuId, 2);
     EXPECT_EQ(rowAt(*panel, 0)->coinsT->text(), "5,000,000");
-    ASSERT_TRUE(pump([&] { return downloaded(*rowAt(*panel, 0)); }));
+    ASSERT_TRUE(pumpUntil([&] { return downloaded(*rowAt(*panel, 0)); }));
     app->screenshot("rank_profit.png");
     ASSERT_TRUE(app->tap("chongzhiB"));
-    ASSERT_TRUE(pump([&] { return downloaded(*rowAt(*panel, 0)); }));
+    ASSERT_TRUE(pumpUntil([&] { return downloaded(*rowAt(*panel, 0)); }));
     EXPECT_EQ(rowAt(*panel, 0)->coinsT->text(), "3,000,000,000");
     app->screenshot("rank_recharge.png");
 
@@ -165,7 +165,7 @@ TEST_F(Rank, ThreeTabsFromOneReplyWithMedalsAndADownloadedAvatar) {
         downloads += r.server == "assets";
     ASSERT_TRUE(app->tap("chongzhiB"));
     EXPECT_NE(rowAt(*panel, 0), before);
-    ASSERT_TRUE(pump([&] { return downloaded(*rowAt(*panel, 0)); }));
+    ASSERT_TRUE(pumpUntil([&] { return downloaded(*rowAt(*panel, 0)); }));
     size_t after = 0;
     for (auto& r : server->requests())
         after += r.server == "assets";
@@ -203,7 +203,7 @@ TEST_F(Rank, AvatarValuesAndFailedDownloads) {
         SCOPED_TRACE(url);
         auto row = platform::make<RankItemRich>();
         row->setData("0,1,A," + url + ",1");
-        ASSERT_TRUE(pump([&] { return !row->downloading(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !row->downloading(); }));
         EXPECT_TRUE(shows(*row, RankItem::PLACEHOLDER));
     }
     // A row disposed mid-download gets nothing.
@@ -232,13 +232,13 @@ TEST_F(Rank, ARefusalLeavesEachTabAskingForItself) {
 
     server->setFault("getRanks", devserver::Fault::refuse("Ranks are resting"));
     auto panel = openRank(false);
-    ASSERT_TRUE(pump([&] { return requestsOf("getRanks").size() == 1 && !busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("getRanks").size() == 1 && !busy(); }));
     idle(3);
     EXPECT_TRUE(toasted("Ranks are resting"));
     EXPECT_FALSE(panel->scroll);
     for (const char* tab : {"yingliB", "chongzhiB"}) {
         ASSERT_TRUE(app->tap(tab));
-        ASSERT_TRUE(pump([&] { return !busy(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !busy(); }));
     }
     auto sent = requestsOf("getRanks");
     ASSERT_EQ(sent.size(), 3u);

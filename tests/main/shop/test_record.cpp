@@ -18,7 +18,7 @@ protected:
         HallHooks::lobby()->showtransactionPanel();
         auto panel = std::dynamic_pointer_cast<RecordPanel>(lobby->content->getChildAt(-1));
         EXPECT_TRUE(panel);
-        EXPECT_TRUE(pump([&] { return requestsOf("getHistorys").size() > asked && !busy(); }));
+        EXPECT_TRUE(pumpUntil([&] { return requestsOf("getHistorys").size() > asked && !busy(); }));
         idle(2);
         return panel;
     }
@@ -70,9 +70,9 @@ TEST_F(Record, SignedChangesDatesAndRenderedDescriptions) {
     r.purchaseToken = "token-history-1";
     store->setOwnedRecord(r);
     com::hall::shop::ShopPurchase::getInstance()->storeSucceeded(me, r.toJson(), "1");
-    ASSERT_TRUE(pump([&] { return credits(me, 3) == 1 && !busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return credits(me, 3) == 1 && !busy(); }));
     ASSERT_TRUE(server->store().changeCoins(me, -2000, "Lost a hand"));
-    ASSERT_TRUE(pump([&] { return !root()->flutterPanel->visible(); }, 400)); // the purchase's toast gone
+    ASSERT_TRUE(pumpUntil([&] { return !root()->flutterPanel->visible(); }, 7)); // the purchase's toast gone
 
     auto panel = openRecord();
     ASSERT_TRUE(panel->scroll);
@@ -89,7 +89,7 @@ TEST_F(Record, SignedChangesDatesAndRenderedDescriptions) {
     app->step(0.1);
     app->screenshot("record_history.png");
     ASSERT_TRUE(app->tap("backB"));
-    ASSERT_TRUE(pump([&] { return lobby->content->numChildren() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return lobby->content->numChildren() == 0; }));
     EXPECT_FALSE(com::hall::record::RecordPanelControl::instance());
 }
 

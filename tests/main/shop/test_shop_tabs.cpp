@@ -33,14 +33,14 @@ TEST_F(ShopTabs, GoodsAreAskedForUntilTheyCome) {
     // An empty list, then a refusal: nothing kept or shown, and the next opening asks again.
     server->setGoods({});
     auto shop = openShop(1, false);
-    ASSERT_TRUE(pump([&] { return requestsOf("getShops").size() == 1 && !busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return requestsOf("getShops").size() == 1 && !busy(); }));
     idle(5);
     EXPECT_FALSE(shop->scroll);
     EXPECT_FALSE(ShopData::instance().getShopCoinsDataArr());
     shop->closePanel();
     server->setFault("getShops", devserver::Fault::refuse("Shop closed"));
     shop = openShop(1, false);
-    ASSERT_TRUE(pump([&] { return toasted("Shop closed"); }));
+    ASSERT_TRUE(pumpUntil([&] { return toasted("Shop closed"); }));
     EXPECT_FALSE(shop->scroll);
     shop->closePanel();
     server->clearFaults();
@@ -62,17 +62,18 @@ TEST_F(ShopTabs, GoodsAreAskedForUntilTheyCome) {
     auto row = std::dynamic_pointer_cast<ShopItemCoins>(shop->scroll->getItemByIndex(0));
     auto at = app->centreOf(*row->priceB);
     app->tap(at.x, at.y);
-    ASSERT_TRUE(pump([&] { return !busy() && store->answers().pending() == 0; }));
+    ASSERT_TRUE(pumpUntil([&] { return !busy() && store->answers().pending() == 0; }));
     std::vector<std::string> ids;
     for (const auto& c : store->calls())
         if (c.op == platform::BillingCall::Op::Init) ids = c.ids;
     EXPECT_EQ(ids, (std::vector<std::string>{"teenpatti_coins_1", "teenpatti_coins_3", "teenpatti_coins_4",
                                              "teenpatti_coins_5"}));
-    ASSERT_TRUE(pump([&] { return com::hall::shop::ShopPurchase::getInstance()->requestsUnderWay() == 0; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return com::hall::shop::ShopPurchase::getInstance()->requestsUnderWay() == 0; }));
 
     // Kept for the run: another player's opening asks nothing.
     shop->closePanel();
-    login(makePlayer("Next", 100));
+    login(addPlayer("Next", 100));
     shop = openShop();
     EXPECT_EQ(requestsOf("getShops").size(), 3u);
     EXPECT_EQ(shop->scroll->getItemsLength(), 5);
@@ -83,7 +84,7 @@ TEST_F(ShopTabs, GemAndWeekCardTabsShowPlaceholdersForTheCoinGoods) {
     // Before any coin goods: "getShops" for the tab, nothing kept, an empty list.
     for (int tab : {2, 3}) {
         auto shop = openShop(tab, false);
-        ASSERT_TRUE(pump([&] { return requestsOf("getShops").size() == size_t(tab - 1) && !busy(); }));
+        ASSERT_TRUE(pumpUntil([&] { return requestsOf("getShops").size() == size_t(tab - 1) && !busy(); }));
         idle(5);
         EXPECT_EQ(Json::parse(requestsOf("getShops").back().datas)["shopType"], std::to_string(tab));
         EXPECT_FALSE(shop->scroll);
@@ -152,12 +153,12 @@ TEST_F(ShopTabs, AMissingMarkerLoadsTheFourthAtlasBehindTheLoadingScreen) {
     EXPECT_TRUE(entry->loadingScreen()->visible());
     EXPECT_FALSE(shop->built());
     EXPECT_TRUE(std::dynamic_pointer_cast<platform::Image>(shop->alphaBg)); // the dimmer is there already
-    ASSERT_TRUE(pump([&] { return shop->built(); }));
+    ASSERT_TRUE(pumpUntil([&] { return shop->built(); }));
     EXPECT_TRUE(entry->loadingScreen()->visible()); // its bar still finishing, over the shop
     app->step(0.6);
     app->screenshot("shop_loading.png");
     settle();
-    ASSERT_TRUE(pump([&] { return shop->scroll != nullptr && !busy(); }));
+    ASSERT_TRUE(pumpUntil([&] { return shop->scroll != nullptr && !busy(); }));
 }
 
 TEST_F(ShopTabs, AFourthAtlasFoundNowhereEndsInTheAlertWithNoPopup) {

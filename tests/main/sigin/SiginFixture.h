@@ -5,7 +5,7 @@
 // atlases are loaded as the login scene loads them, and the popups are opened through the lobby.
 
 #include "main/RecordingLobby.h"
-#include "main/frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/JsonValue.h"
@@ -24,49 +24,34 @@ namespace sigin_test {
 using com::core::Json;
 using com::core::PlayerDataBase;
 
-class Sigin : public frame_test::Frame {
+class Sigin : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
-        devserver::DevServerOptions o;
-        o.installDir = frame_test::installTree();
-        o.tables = false;
+        World::SetUp();
+        auto o = serverOptions();
         // Noon of a fixed day: the sign-in day does not move under a test.
         o.clock = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000 + 12)); };
-        server = std::make_unique<devserver::DevServer>(std::move(o));
-        server->start();
-        com::core::util::SignCore::setKey(server->settings().requestSigningKey);
-        com::core::BaseConfig::httpUrlDebug = server->servletUrl();
+        startServer(std::move(o));
         com::hall::control::HallHooks::resetForTests();
         com::hall::sigin::registerPopups();
     }
 
     void TearDown() override {
-        drain();
+        settled();
         lobby.reset();
         com::hall::control::HallHooks::resetForTests();
-        Frame::TearDown();
-        server.reset();
-        com::core::util::SignCore::clearKey();
+        World::TearDown();
     }
 
-    // Frames with a short wait on the sockets between them, until done() holds.
-    bool pump(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            platform::HttpClient::wait(5);
-            app->frame();
-        }
-        return done();
-    }
-    static bool idle() {
+    static bool requestsEnded() {
         using namespace com::hall::service;
         return HttpSiginData::getInstance()->requestsUnderWay() == 0 &&
                HttpPlayerInfoData::getInstance()->requestsUnderWay() == 0 &&
                HttpActivityData::getInstance()->requestsUnderWay() == 0;
     }
     // Until every request of these popups has ended, and then the popups' animations.
-    void drain() {
-        ASSERT_TRUE(pump(idle));
+    void settled() {
+        ASSERT_TRUE(pumpUntil(requestsEnded));
         app->step(0.5);
     }
 
@@ -91,7 +76,7 @@ protected:
         Json reply;
         service->callback = [&](const Json& r) { reply = r; };
         service->startLoad(Json{{"onlyID", device}, {"os", "system_android"}}, "guestLogin");
-        ASSERT_TRUE(pump([&] { return service->requestsUnderWay() == 0; }));
+        ASSERT_TRUE(pumpUntil([&] { return service->requestsUnderWay() == 0; }));
         ASSERT_TRUE(reply.is_object());
         const Json& d = reply["data"];
         auto& p = PlayerDataBase::instance();
@@ -121,14 +106,6 @@ protected:
         });
     }
 
-    // What the server recorded for one method.
-    std::vector<devserver::RecordedRequest> sent(const std::string& method) {
-        std::vector<devserver::RecordedRequest> out;
-        for (auto& r : server->requests())
-            if (r.methodName == method) out.push_back(r);
-        return out;
-    }
-
     int missingTextures() {
         int n = 0;
         for (const auto& line : app->trace())
@@ -146,7 +123,6 @@ protected:
         return std::dynamic_pointer_cast<T>(layer->getChildAt(-1));
     }
 
-    std::unique_ptr<devserver::DevServer> server;
     std::shared_ptr<RecordingLobby> lobby;
 };
 

@@ -18,7 +18,7 @@ protected:
     void open() {
         lobby->showPlayerDetails();
         details = top<PlayerDetails>();
-        ASSERT_TRUE(pump(idle));
+        ASSERT_TRUE(pumpUntil(requestsEnded));
         app->step(0.5);
         ASSERT_TRUE(app->tap("headerI"));
         app->step(0.5);
@@ -35,7 +35,7 @@ protected:
     }
     std::vector<std::string> sentHeads() {
         std::vector<std::string> out;
-        for (auto& r : sent("updatePlayerInfo"))
+        for (auto& r : requestsOf("updatePlayerInfo"))
             out.push_back(nlohmann::json::parse(r.datas)["headUrl"].get<std::string>());
         return out;
     }
@@ -59,9 +59,9 @@ TEST_F(HeadChooser, ConfirmSendsTheChosenAvatarAndShowsItInBothPlaces) {
     EXPECT_EQ(highlighted(), "5");
     app->screenshot("head_chooser.png");
     ASSERT_TRUE(app->tap("subitB"));
-    ASSERT_TRUE(pump([&] { return chooser->isDisposed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return chooser->isDisposed(); }));
     EXPECT_EQ(sentHeads(), (std::vector<std::string>{"4"}));
-    EXPECT_TRUE(sent("updatePlayerInfo")[0].signOk);
+    EXPECT_TRUE(requestsOf("updatePlayerInfo")[0].signOk);
     EXPECT_EQ(PlayerDataBase::instance().headUrl, "4");
     EXPECT_TRUE(details->visible());
     EXPECT_EQ(details->playerIntroduction->headerI->texture(), root()->texture("info_headicon5_130X130"));
@@ -78,7 +78,7 @@ TEST_F(HeadChooser, ConfirmSendsTheChosenAvatarAndShowsItInBothPlaces) {
     ASSERT_TRUE(app->tap("HeadItem6"));
     EXPECT_EQ(highlighted(), "6");
     ASSERT_TRUE(app->tap("subitB"));
-    ASSERT_TRUE(pump([&] { return chooser->isDisposed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return chooser->isDisposed(); }));
     EXPECT_EQ(sentHeads(), (std::vector<std::string>{"4", "5"}));
     EXPECT_EQ(missingTextures(), 0);
 }
@@ -104,7 +104,7 @@ TEST_F(HeadChooser, CancelSendsNothingAndARefusalKeepsTheChoice) {
     server->setFault("updatePlayerInfo", devserver::Fault::refuse("Please choose one of the avatars"));
     ASSERT_TRUE(app->tap("HeadItem4"));
     ASSERT_TRUE(app->tap("subitB"));
-    ASSERT_TRUE(pump(idle));
+    ASSERT_TRUE(pumpUntil(requestsEnded));
     app->step(0.5);
     EXPECT_FALSE(chooser->isDisposed());
     EXPECT_EQ(chooser->currentItem, chooser->itemArr[3]);

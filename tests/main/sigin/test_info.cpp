@@ -48,7 +48,7 @@ protected:
     std::shared_ptr<PlayerDetails> open() {
         lobby->showPlayerDetails();
         auto popup = top<PlayerDetails>();
-        EXPECT_TRUE(pump(idle));
+        EXPECT_TRUE(pumpUntil(requestsEnded));
         app->step(0.5);
         return popup;
     }
@@ -93,14 +93,14 @@ TEST_F(InfoPopup, ShowsTheServersStatisticsAndTheBiggestHand) {
     auto popup = top<PlayerDetails>();
     ASSERT_TRUE(popup);
     EXPECT_EQ(texts(popup), "0 0 0 0%");
-    ASSERT_TRUE(pump([&] { return shownCards(popup) == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return shownCards(popup) == 3; }));
     EXPECT_EQ(texts(popup), "1 7 8 13%");
     EXPECT_EQ(PlayerDataBase::instance().allWin, 1);
     EXPECT_EQ(PlayerDataBase::instance().bigParr, "1,1;2,13;3,12;4,2");
     EXPECT_EQ(popup->playerStatistical->cards[2]->texture(), root()->texture("p_3_12"));
     EXPECT_EQ(popup->playerIntroduction->coinsT->text(), "2000");
     EXPECT_EQ(popup->playerIntroduction->idT->text(), "ID:" + PlayerDataBase::instance().playerId);
-    auto info = sent("getPlayerInfo");
+    auto info = requestsOf("getPlayerInfo");
     ASSERT_EQ(info.size(), 1u);
     EXPECT_TRUE(info[0].signOk);
     app->step(0.5);
@@ -143,7 +143,7 @@ TEST_F(InfoPopup, RenamesOnlyAChangedNameAndKeepsItOnARefusal) {
     type(input, "   ");
     ASSERT_TRUE(app->tap("editnickNameB"));
     EXPECT_EQ(input.text(), stored);
-    EXPECT_TRUE(sent("updatePlayerInfo").empty());
+    EXPECT_TRUE(requestsOf("updatePlayerInfo").empty());
 
     // Typing stops at 14 characters.
     ASSERT_TRUE(app->tap("editnickNameB"));
@@ -153,8 +153,8 @@ TEST_F(InfoPopup, RenamesOnlyAChangedNameAndKeepsItOnARefusal) {
     app->screenshot("info_editing.png");
     erase(input, 2);
     ASSERT_TRUE(app->tap("editnickNameB"));
-    ASSERT_TRUE(pump(idle));
-    auto renames = sent("updatePlayerInfo");
+    ASSERT_TRUE(pumpUntil(requestsEnded));
+    auto renames = requestsOf("updatePlayerInfo");
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_TRUE(renames[0].signOk);
     EXPECT_EQ(renames[0].datas, "{\"playerId\":\"" + PlayerDataBase::instance().playerId +
@@ -171,7 +171,7 @@ TEST_F(InfoPopup, RenamesOnlyAChangedNameAndKeepsItOnARefusal) {
     ASSERT_TRUE(app->tap("editnickNameB"));
     type(input, "X");
     ASSERT_TRUE(app->tap("editnickNameB"));
-    ASSERT_TRUE(pump(idle));
+    ASSERT_TRUE(pumpUntil(requestsEnded));
     EXPECT_EQ(input.text(), "Maharaja1234X");
     EXPECT_EQ(PlayerDataBase::instance().playerName, "Maharaja1234");
     EXPECT_EQ(root()->flutterPanel->text(), "This name is taken");
@@ -179,22 +179,22 @@ TEST_F(InfoPopup, RenamesOnlyAChangedNameAndKeepsItOnARefusal) {
     // Close with the changed name: sent again, refused, the popup stays; the name put back, it
     // closes at once.
     ASSERT_TRUE(app->tap("closeBtn"));
-    ASSERT_TRUE(pump(idle));
+    ASSERT_TRUE(pumpUntil(requestsEnded));
     app->step(0.5);
-    EXPECT_EQ(sent("updatePlayerInfo").size(), 3u);
+    EXPECT_EQ(requestsOf("updatePlayerInfo").size(), 3u);
     EXPECT_FALSE(popup->isDisposed());
     input.setText("Maharaja1234");
     ASSERT_TRUE(app->tap("closeBtn"));
     app->step(0.5);
     EXPECT_TRUE(popup->isDisposed());
-    EXPECT_EQ(sent("updatePlayerInfo").size(), 3u);
+    EXPECT_EQ(requestsOf("updatePlayerInfo").size(), 3u);
 
     // Close with a changed name that passes: renamed, then closed.
     server->clearFaults();
     popup = open();
     popup->playerIntroduction->nickNameT->setText("Raja");
     ASSERT_TRUE(app->tap("closeBtn"));
-    ASSERT_TRUE(pump([&] { return popup->isDisposed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return popup->isDisposed(); }));
     EXPECT_EQ(PlayerDataBase::instance().playerName, "Raja");
     EXPECT_EQ(lobby->nickNames.back(), "Raja");
 }
@@ -252,7 +252,7 @@ TEST_F(InfoPopup, AvatarByItsStoredValue) {
         EXPECT_EQ(intro.headerI->texture(), root()->texture(c.texture)) << c.value;
         EXPECT_EQ(intro.headLoading(), c.fetches) << c.value;
         // A dead address leaves the default head.
-        ASSERT_TRUE(pump([&] { return idle() && !intro.headLoading(); }));
+        ASSERT_TRUE(pumpUntil([&] { return requestsEnded() && !intro.headLoading(); }));
         EXPECT_EQ(intro.headerI->texture(), root()->texture(c.texture)) << c.value;
         popup->closePanel();
     }
@@ -274,7 +274,7 @@ TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
         auto popup = top<PlayerDetails>();
         auto& intro = *popup->playerIntroduction;
         EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
-        ASSERT_TRUE(pump([&] { return idle() && !intro.headLoading(); }));
+        ASSERT_TRUE(pumpUntil([&] { return requestsEnded() && !intro.headLoading(); }));
         auto head = intro.headerI->texture();
         ASSERT_TRUE(head);
         EXPECT_NE(head, root()->texture("teenpatti_hall_btn_defaultHead")) << server->avatarUrl(c.index);
@@ -299,11 +299,9 @@ TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
     EXPECT_TRUE(intro->headLoading());
     popup->closePanel();
     EXPECT_FALSE(intro->headLoading());
-    ASSERT_TRUE(pump(idle));
-    for (int i = 0; i < 40; ++i) {
-        platform::HttpClient::wait(10);
-        app->frame();
-    }
+    ASSERT_TRUE(pumpUntil(requestsEnded));
+    ASSERT_TRUE(drain()) << "the picture's late answer has come";
+    idle(5);
     EXPECT_FALSE(intro->headerI);
     EXPECT_EQ(missingTextures(), 0);
 }
@@ -317,10 +315,10 @@ TEST_F(InfoPopup, AHeadPictureWiderThanAnAvatarIsRefused) {
     auto& intro = *popup->playerIntroduction;
     serveWidePictures();
     intro.showHeadValue(wideAt(1025));
-    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !intro.headLoading(); }));
     EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
     intro.showHeadValue(wideAt(1024));
-    EXPECT_TRUE(pump([&] { return !intro.headLoading(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !intro.headLoading(); }));
     platform::HttpClient::setStandIn({});
     ASSERT_TRUE(intro.headerI->texture());
     EXPECT_EQ(intro.headerI->texture()->width(), 6);

@@ -46,7 +46,7 @@ protected:
     std::shared_ptr<GameAnnouncement> open() {
         lobby->showActivity();
         popup = top<ActivityPanle>();
-        EXPECT_TRUE(pump(idle));
+        EXPECT_TRUE(pumpUntil(requestsEnded));
         app->step(0.5);
         return popup && popup->gameAnnouncement ? popup->gameAnnouncement : nullptr;
     }
@@ -79,7 +79,7 @@ TEST_F(Notices, ListsTheNoticesAndShowsTheChosenOneFromItsTop) {
     login();
     auto g = open();
     ASSERT_TRUE(g);
-    auto notices = sent("getNotices");
+    auto notices = requestsOf("getNotices");
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(notices[0].signOk);
     EXPECT_EQ(notices[0].datas, "{\"playerId\":\"" + PlayerDataBase::instance().playerId + "\"}");
@@ -146,7 +146,7 @@ TEST_F(Notices, ListsTheNoticesAndShowsTheChosenOneFromItsTop) {
     g = open();
     ASSERT_TRUE(g);
     EXPECT_EQ(g->items.size(), 7u);
-    EXPECT_EQ(sent("getNotices").size(), 2u);
+    EXPECT_EQ(requestsOf("getNotices").size(), 2u);
     EXPECT_EQ(missingTextures(), 0);
 }
 
@@ -209,7 +209,7 @@ TEST_F(Notices, LoadsItsAtlasFirstAndGivesUpWhenItIsNowhere) {
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->built());
     EXPECT_TRUE(entry->loadingScreen()->visible());
-    ASSERT_TRUE(pump([&] { return popup->gameAnnouncement && idle(); }));
+    ASSERT_TRUE(pumpUntil([&] { return popup->gameAnnouncement && requestsEnded(); }));
     settle();
     EXPECT_EQ(popup->gameAnnouncement->items.size(), 3u);
     app->step(0.5);
@@ -231,7 +231,7 @@ TEST_F(Notices, AnAtlasFoundNowhereEndsThePopupWithTheErrorAlert) {
     app->step(0.1);
     EXPECT_TRUE(popup->isDisposed());
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
-    EXPECT_TRUE(sent("getNotices").empty());
+    EXPECT_TRUE(requestsOf("getNotices").empty());
     platform::Files::setInstallDir(frame_test::installTree());
 }
 
@@ -256,7 +256,7 @@ TEST_F(Notices, TheActivityCentreShownFromCode) {
     popup->setPanleState(ActivityPanle::NOTICES);
     EXPECT_TRUE(popup->gameAnnouncement->visible());
     EXPECT_FALSE(popup->activityCenter->visible());
-    EXPECT_EQ(sent("getNotices").size(), 1u); // built once
+    EXPECT_EQ(requestsOf("getNotices").size(), 1u); // built once
     EXPECT_EQ(missingTextures(), 0);
 }
 

@@ -75,8 +75,8 @@ TEST_F(SignPopup, TodaysCardClaimsOnceAndTheLobbyButtonShowsItClaimed) {
 
     // A tap anywhere on today's card presses its button.
     app->tap(app->centreOf(*popup->items[2]->amountT).x, app->centreOf(*popup->items[2]->amountT).y);
-    ASSERT_TRUE(pump([&] { return popup->isDisposed(); }));
-    auto claims = sent("getLoginPrise");
+    ASSERT_TRUE(pumpUntil([&] { return popup->isDisposed(); }));
+    auto claims = requestsOf("getLoginPrise");
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_TRUE(claims[0].signOk);
     EXPECT_EQ(claims[0].datas, "{\"playerId\":\"" + PlayerDataBase::instance().playerId + "\"}");
@@ -107,12 +107,12 @@ TEST_F(SignPopup, ARefusalOrAFailureKeepsTheDayClaimable) {
 
     server->setFault("getLoginPrise", devserver::Fault::refuse("Come back tomorrow"));
     ASSERT_TRUE(app->tap("lightB"));
-    ASSERT_TRUE(pump(idle));
+    ASSERT_TRUE(pumpUntil(requestsEnded));
     EXPECT_EQ(root()->flutterPanel->text(), "Come back tomorrow");
 
     server->setFault("getLoginPrise", devserver::Fault::drop());
     ASSERT_TRUE(app->tap("lightB"));
-    ASSERT_TRUE(pump(idle));
+    ASSERT_TRUE(pumpUntil(requestsEnded));
     ASSERT_TRUE(root()->alertScene);
     EXPECT_EQ(root()->alertScene->tipsT->text(), com::core::util::HttpDataBase::BAD_CONNECTION_TEXT);
 
@@ -140,8 +140,8 @@ TEST_F(SignPopup, ASecondPressSendsNothingAndALateReplyStillCounts) {
     ASSERT_TRUE(app->tap("closeBtn"));
     app->step(0.5);
     EXPECT_TRUE(popup->isDisposed());
-    ASSERT_TRUE(pump(idle));
-    EXPECT_EQ(sent("getLoginPrise").size(), 1u);
+    ASSERT_TRUE(pumpUntil(requestsEnded));
+    EXPECT_EQ(requestsOf("getLoginPrise").size(), 1u);
     EXPECT_EQ(PlayerDataBase::instance().loginDay, day + 100);
     ASSERT_EQ(lobby->coins.size(), 1u);
     EXPECT_EQ(lobby->coins[0], std::to_string(int64_t(PlayerDataBase::instance().haveMoney)));
@@ -167,7 +167,7 @@ TEST_F(SignPopup, OnlyAReadableAmountBecomesTheBalance) {
         server->setFault("getLoginPrise", devserver::Fault::reply(c.data));
         auto popup = open();
         ASSERT_TRUE(app->tap("lightB"));
-        ASSERT_TRUE(pump([&] { return popup->isDisposed(); })) << c.data.dump();
+        ASSERT_TRUE(pumpUntil([&] { return popup->isDisposed(); })) << c.data.dump();
         EXPECT_EQ(PlayerDataBase::instance().loginDay, 102) << c.data.dump();
         if (c.coins) {
             EXPECT_EQ(lobby->coins, std::vector<std::string>{*c.coins}) << c.data.dump();

@@ -1,12 +1,12 @@
 #pragma once
 
 // The table controller with the test desk, on the manual clock, connected through the real
-// connection and socket to a peer on a loopback port: a ScriptedTable (raw bytes in, the client's
-// lines out) or a TableServer with bots. The test thread polls the peer's io_context every frame.
+// connection and socket to a peer on a loopback port of the shared world: a ScriptedTable (raw
+// bytes in, the client's lines out) or a TableServer with bots, both run by the client's frames.
 // Busy overlay, alerts and toasts go to a recorder here; the root's own are tested with the frame.
 
-#include "TableRoom.h"
 #include "TestDeskView.h"
+#include "main/World.h"
 
 #include "com/core/PlayerDataBase.h"
 #include "com/core/datas/RoomConditionData.h"
@@ -14,21 +14,15 @@
 #include "com/teenpatti/control/GameSceneControl.h"
 #include "com/teenpatti/control/TableFeedback.h"
 #include "com/teenpatti/service/TeenpattiSyncService.h"
-#include "devserver/table/MemoryBank.h"
-#include "devserver/table/TableServer.h"
 #include "platform/anim/Juggler.h"
-#include "platform/app/FrameHooks.h"
 #include "platform/app/Trace.h"
 #include "platform/net/Socket.h"
-#include "platform/testing/TestApp.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace table_test {
@@ -75,20 +69,17 @@ public:
     }
 };
 
-class TableTest : public ::testing::Test {
+class TableTest : public world_test::World {
 protected:
     static constexpr const char* kRaises = "[100,200,500,1000,2000]";
 
     void SetUp() override {
+        World::SetUp();
         auto& p = com::core::PlayerDataBase::instance();
-        p.resetForTests();
         p.playerId = "1001";
         p.playerRoomId = "11";
         p.haveMoney = 20000;
         p.isInGame = true;
-        app = std::make_unique<platform::testing::TestApp>();
-        app->app().setRenderEachFrame(false);
-        ioHook = pollEveryFrame(io);
         feedback = std::make_shared<RecordingFeedback>();
         TableFeedback::setForTests(feedback);
         TableHooks::resetForTests();
@@ -103,18 +94,14 @@ protected:
         TableFeedback::setForTests(nullptr);
         TeenpattiSyncService::getInstance().closeSocket();
         platform::Socket::setPolicy(nullptr);
-        table.reset();
         peer.reset();
-        platform::Juggler::main().purge();
-        ioHook.reset();
-        app.reset();
-        com::core::datas::RoomConditionData::instance().resetForTests();
+        World::TearDown();
         com::core::PlayerDataBase::instance().resetForTests();
         platform::Trace::stopCapture();
     }
 
     // The room "11" at this address.
-    static void room(int port, int64_t basicBit = 100) { setRoom(port, basicBit); }
+    static void room(int port, int64_t basicBit = 100) { world_test::setRoom(port, basicBit); }
 
     void scripted() {
         peer = std::make_unique<devserver::ScriptedTable>(io);
@@ -175,33 +162,18 @@ protected:
         frame(7, std::to_string(local) + ",1001,Carol,20000,3,1,2");
     }
 
-    bool run(const std::function<bool()>& cond, double seconds = 5) { return app->runUntil(cond, seconds); }
-    // Moves only the network (both ends), on the wall clock, until `cond` holds: the manual clock
-    // and the juggler stand still. The scripted peer does not turn Nagle off, so its small writes
-    // may wait for the client's delayed acknowledgement.
-    bool net(const std::function<bool()>& cond, double wallSeconds = 3) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-        while (!cond()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            platform::FrameHooks::run(platform::FramePhase::Network);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return true;
+    // Frames until `cond` holds: the peers run on the wall clock (World::pumpUntil).
+    bool run(const std::function<bool()>& cond, double seconds = 5) { return pumpUntil(cond, seconds); }
+    // Moves only the network (both ends) until `cond` holds: the manual clock and the juggler stand
+    // still. The scripted peer does not turn Nagle off, so its small writes may wait for the
+    // client's delayed acknowledgement.
+    bool net(const std::function<bool()>& cond, double wallSeconds = 10) {
+        return netUntil(cond, wallSeconds);
     }
     // Steps the manual clock.
     void step(double seconds) { app->step(seconds); }
-    bool traced(const std::string& part) const {
-        for (const auto& l : platform::Trace::captured())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
 
-    asio::io_context io;
     std::unique_ptr<devserver::ScriptedTable> peer;
-    devserver::MemoryBank bank; // outlives the table, which TearDown ends
-    std::unique_ptr<devserver::TableServer> table;
-    std::unique_ptr<platform::testing::TestApp> app;
-    platform::FrameHookHandle ioHook;
     std::shared_ptr<RecordingFeedback> feedback;
     std::shared_ptr<TestDeskView> view;
     std::shared_ptr<DeskControl> desk;

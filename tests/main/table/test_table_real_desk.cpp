@@ -2,8 +2,7 @@
 // Desk) with this controller and connection, against the devserver's table with four bots. The
 // player presses the desk's own buttons; screenshots are saved at the moments worth a look.
 
-#include "TableRoom.h"
-#include "main/frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/datas/RoomConditionData.h"
 #include "com/teenpatti/TableSounds.h"
@@ -18,9 +17,6 @@
 #include "com/teenpatti/view/LabelButton.h"
 #include "com/teenpatti/view/Player.h"
 #include "com/teenpatti/view/RaisePanel.h"
-#include "devserver/table/MemoryBank.h"
-#include "devserver/table/TableServer.h"
-#include "platform/app/FrameHooks.h"
 #include "platform/media/Sound.h"
 
 #include <set>
@@ -34,17 +30,16 @@ using com::teenpatti::control::TableHooks;
 using com::teenpatti::service::TeenpattiSyncService;
 namespace view = com::teenpatti::view;
 
-class RealDesk : public Frame {
+class RealDesk : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         com::teenpatti::TeenpattiMain::registerScene();
         TableHooks::resetForTests();
         GameSceneControl::registerTable();
         com::teenpatti::TableSounds::instance().resetForTests();
         com::teenpatti::UtilTeenpatti::assetLoadComplete = false;
         platform::SoundMixer::forceSilent(true);
-        ioHook = table_test::pollEveryFrame(io);
         bank.add({"1001", "Carol", "3", 1000000, 12, 9, ""});
         auto& p = PlayerDataBase::instance();
         p.playerId = "1001";
@@ -63,16 +58,9 @@ protected:
         TableHooks::resetForTests();
         TeenpattiSyncService::getInstance().closeSocket();
         com::teenpatti::TableSounds::instance().resetForTests();
-        table.reset();
-        ioHook.reset();
-        com::core::datas::RoomConditionData::instance().resetForTests();
-        Frame::TearDown();
+        World::TearDown();
     }
 
-    void startTable(devserver::RoomConfig cfg) {
-        table = std::make_unique<devserver::TableServer>(io, std::move(cfg), bank);
-        table_test::setRoom(table->port());
-    }
     std::shared_ptr<view::GameScene> gameScene() {
         auto r = root();
         if (!r || !r->contentScene) return nullptr;
@@ -88,11 +76,7 @@ protected:
     // The loading screen (up until a little after the atlases) and the busy overlay take every touch.
     bool touchable() { return !entry->loadingScreen()->visible() && !root()->busyScene->visible(); }
 
-    asio::io_context io;
-    devserver::MemoryBank bank;
-    std::vector<std::string> serverLog; // both outlive the table, which TearDown ends
-    std::unique_ptr<devserver::TableServer> table;
-    platform::FrameHookHandle ioHook;
+    std::vector<std::string> serverLog; // outlives the table, which TearDown ends
     std::shared_ptr<view::Desk> desk;
 };
 
@@ -108,13 +92,13 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
     settle();
     MainControl::instance()->cutoverGame("Dravik_hall");
     MainControl::instance()->cutoverGame("Dravik_teenpatti");
-    ASSERT_TRUE(app->runUntil([&] { return gameScene() != nullptr; }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return gameScene() != nullptr; }, 20));
     desk = gameScene()->desk;
     ASSERT_TRUE(desk);
     auto control = DeskControl::instance();
     ASSERT_TRUE(control);
     EXPECT_EQ(desk->input(), control);
-    ASSERT_TRUE(app->runUntil([&] { return control->state().playerAuthz == 4; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return control->state().playerAuthz == 4; }, 10));
     EXPECT_FALSE(root()->busyScene->visible());
     // The local seat is drawn at the bottom centre, the others around it.
     EXPECT_FLOAT_EQ(desk->players[4]->x(), 600);
@@ -182,7 +166,7 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
         }
         tap(*desk->chaalB);
     };
-    ASSERT_TRUE(app->runUntil(
+    ASSERT_TRUE(pumpUntil(
         [&] {
             drive();
             return table->stats().handsFinished >= 3 && shots.size() >= 5;
@@ -203,7 +187,7 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
 
     // Leave from the player's next turn: asked first, then the lobby.
     const int before = turnCount;
-    ASSERT_TRUE(app->runUntil(
+    ASSERT_TRUE(pumpUntil(
         [&] {
             const auto& st = control->state();
             const bool ourTurn = st.isNeedOperation && desk->operationLayer->visible() &&
@@ -226,7 +210,7 @@ TEST_F(RealDesk, HandsOnTheShippedDesk) {
     control.reset();
     desk.reset();
     EXPECT_EQ(DeskControl::instance(), nullptr);
-    ASSERT_TRUE(app->runUntil([&] { return table->stats().seatedPlayers == 0; }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return table->stats().seatedPlayers == 0; }, 5));
     EXPECT_EQ(PlayerDataBase::instance().haveMoney, bank.player("1001")->coins);
     for (const auto& l : app->trace()) {
         EXPECT_EQ(l.find("missing texture"), std::string::npos) << l;

@@ -3,19 +3,13 @@
 // connection, the way back to the lobby), against a scripted peer. Busy overlay, alerts and the
 // toast are the root's own; screenshots are saved for a look.
 
-#include "TableRoom.h"
 #include "TestDeskView.h"
-#include "main/frame/FrameFixture.h"
+#include "main/World.h"
 
 #include "com/core/datas/RoomConditionData.h"
 #include "com/teenpatti/control/DeskControl.h"
 #include "com/teenpatti/control/GameSceneControl.h"
 #include "com/teenpatti/service/TeenpattiSyncService.h"
-#include "devserver/table/TableServer.h"
-#include "platform/app/FrameHooks.h"
-
-#include <chrono>
-#include <thread>
 
 using namespace frame_test;
 using com::control::MainControl;
@@ -59,13 +53,12 @@ public:
 
 } // namespace
 
-class TableRoot : public Frame {
+class TableRoot : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         peer = std::make_unique<devserver::ScriptedTable>(io);
-        ioHook = table_test::pollEveryFrame(io);
-        table_test::setRoom(peer->port());
+        world_test::setRoom(peer->port());
         auto& p = PlayerDataBase::instance();
         p.playerId = "1001";
         p.playerRoomId = "11";
@@ -79,12 +72,10 @@ protected:
         });
     }
     void TearDown() override {
-        Frame::TearDown();
+        World::TearDown();
         TableHooks::resetForTests();
         TeenpattiSyncService::getInstance().closeSocket();
         peer.reset();
-        ioHook.reset();
-        com::core::datas::RoomConditionData::instance().resetForTests();
     }
 
     // The lobby hands over; the table joins.
@@ -94,19 +85,14 @@ protected:
         MainControl::instance()->cutoverGame("Dravik_hall");
         MainControl::instance()->cutoverGame("Dravik_teenpatti");
         const size_t index = peer->connections();
-        ASSERT_TRUE(
-            app->runUntil([&] { return peer->connections() > index && !peer->lines(index).empty(); }, 5));
+        ASSERT_TRUE(pumpUntil([&] { return peer->connections() > index && !peer->lines(index).empty(); }, 5));
         EXPECT_EQ(peer->lines(index).front(), "2@1001@&");
     }
     void write(const std::string& bytes) {
         ASSERT_TRUE(peer->write(bytes));
         sent += bytes.size();
         auto& sync = TeenpattiSyncService::getInstance().syncService();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (sync.bytesReceived() < sent && !sync.closed() && std::chrono::steady_clock::now() < end) {
-            platform::FrameHooks::run(platform::FramePhase::Network);
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+        ASSERT_TRUE(netUntil([&] { return sync.bytesReceived() >= sent || sync.closed(); }));
         app->frame();
     }
     void seated() {
@@ -123,9 +109,7 @@ protected:
             EXPECT_EQ(l.find("missing texture"), std::string::npos) << l;
     }
 
-    asio::io_context io;
     std::unique_ptr<devserver::ScriptedTable> peer;
-    platform::FrameHookHandle ioHook;
     std::weak_ptr<TestTableScene> table;
     size_t sent = 0;
 };
@@ -138,7 +122,7 @@ TEST_F(TableRoot, JoiningUnderTheBusyOverlayThenTheConnectionIsLost) {
     seated();
     EXPECT_FALSE(busy());
     peer->closeClient();
-    ASSERT_TRUE(app->runUntil([&] { return alertShown(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return alertShown(); }, 5));
     EXPECT_EQ(alertText(), "Bad internet connection!");
     EXPECT_EQ(Main::instance()->alertScene->buttonCount(), 1u);
     app->step(0.5);
@@ -193,7 +177,7 @@ TEST_F(TableRoot, TheExitQuestionInAHand) {
     app->step(0.5);
     EXPECT_TRUE(inLobby());
     EXPECT_FALSE(PlayerDataBase::instance().isIndesk);
-    ASSERT_TRUE(app->runUntil([&] { return peer->peerClosed(0); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return peer->peerClosed(0); }, 5));
     noMissingTexture();
 }
 

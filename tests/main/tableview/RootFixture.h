@@ -3,8 +3,8 @@
 // The table through the real entry and root (frame_test::Frame), with the devserver in-process
 // as the asset host and the scripted controller registered for every new desk.
 
-#include "../frame/FrameFixture.h"
 #include "ScriptedController.h"
+#include "main/World.h"
 
 #include "com/teenpatti/TableSounds.h"
 #include "com/teenpatti/TeenpattiMain.h"
@@ -38,10 +38,10 @@ public:
     int count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 };
 
-class TableRoot : public frame_test::Frame {
+class TableRoot : public world_test::World {
 protected:
     void SetUp() override {
-        Frame::SetUp();
+        World::SetUp();
         recording = std::make_shared<RecordingLauncher>();
         recording->start = launcher->start;
         com::core::LauncherServices::publish(recording);
@@ -67,10 +67,7 @@ protected:
         com::teenpatti::control::TableHooks::resetForTests();
         com::teenpatti::TableSounds::instance().resetForTests();
         com::teenpatti::UtilTeenpatti::assetLoadComplete = false;
-        if (server) server->stop();
-        server.reset();
-        platform::Settings::setCurrent(savedSettings);
-        Frame::TearDown();
+        World::TearDown();
         std::error_code ec;
         for (auto& d : tempDirs)
             fs::remove_all(d, ec);
@@ -78,15 +75,9 @@ protected:
 
     // The devserver as the asset host; `installDir` is what it serves sounds from.
     void startServer(const fs::path& installDir = frame_test::installTree()) {
-        devserver::DevServerOptions o;
+        auto o = serverOptions();
         o.installDir = installDir;
-        o.tables = false;
-        server = std::make_unique<devserver::DevServer>(std::move(o));
-        server->start();
-        savedSettings = platform::Settings::current();
-        platform::Settings s = savedSettings;
-        s.assetHost = "http://127.0.0.1:" + std::to_string(server->assetPort());
-        platform::Settings::setCurrent(s);
+        World::startServer(std::move(o));
     }
 
     // The sound files the asset host was asked for, in order.
@@ -119,16 +110,6 @@ protected:
         return d;
     }
 
-    // Runs frames (and lets HTTP replies in) until cond holds.
-    bool waitFor(const std::function<bool()>& cond, double seconds = 10) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            if (cond()) return true;
-            platform::HttpClient::wait(2);
-            app->step(1.0 / 60);
-        }
-        return cond();
-    }
-
     // The table screen on the scene layer, or null.
     std::shared_ptr<com::teenpatti::view::GameScene> gameScene() {
         auto r = root();
@@ -141,21 +122,13 @@ protected:
     // Starts the module and goes to the table, waiting for its screen.
     void enterTable() {
         com::control::MainControl::instance()->cutoverGame("Dravik_teenpatti");
-        ASSERT_TRUE(waitFor([this] { return gameScene() != nullptr; }));
+        ASSERT_TRUE(pumpUntil([this] { return gameScene() != nullptr; }));
         desk = gameScene()->desk;
         table = latest.lock();
         ASSERT_TRUE(table);
     }
 
-    bool traced(const std::string& part) const {
-        for (const auto& l : app->trace())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-
     std::shared_ptr<RecordingLauncher> recording;
-    std::unique_ptr<devserver::DevServer> server;
-    platform::Settings savedSettings = platform::Settings::current();
     std::weak_ptr<ScriptedController> latest;
     std::shared_ptr<ScriptedController> table;
     std::shared_ptr<com::teenpatti::view::Desk> desk;

@@ -15,6 +15,7 @@
 #include "platform/net/TestHttpServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 using namespace tableview_test;
@@ -358,8 +359,10 @@ protected:
                     c.send(testnet::httpReply(200, r.target.find("1025") != std::string::npos ? over : cap,
                                               "image/png"));
                 else if (r.target.find("slow") != std::string::npos) {
+                    ++slowAsked;
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     c.send(testnet::httpReply(200, picture, "image/png"));
+                    ++slowAnswered;
                 } else
                     c.send(testnet::httpReply(200, picture, "image/png"));
             });
@@ -368,14 +371,16 @@ protected:
         server.reset();
         TableView::TearDown();
     }
-    bool waitFor(const std::function<bool()>& cond) {
-        for (int i = 0; i < 400; ++i) {
-            if (cond()) return true;
-            platform::HttpClient::wait(5);
+    bool waitFor(const std::function<bool()>& cond) { return app().pumpUntil(cond, 7); }
+    // Until every slow picture asked for has been sent, and a few frames for it to arrive.
+    void slowPicturesSent() {
+        ASSERT_TRUE(app().pumpUntil([&] { return slowAnswered == slowAsked; }));
+        for (int i = 0; i < 5; ++i) {
+            platform::HttpClient::wait(10);
             step(1.0 / 60);
         }
-        return cond();
     }
+    std::atomic<int> slowAsked = 0, slowAnswered = 0;
     std::string picture;
     // One picture at the avatars' cap of 1024 px and one past it.
     const std::string cap = pngBytes(1024, 6, 0xff2080c0), over = pngBytes(1025, 6, 0xff2080c0);
@@ -444,10 +449,7 @@ TEST_F(HeadPictures, AVacatedSeatDropsALatePictureAndShowsNoOldFace) {
     EXPECT_FALSE(seat(3).headLoading()) << "the vacate cancels the download";
     EXPECT_TRUE(shows(*seat(3).headPic, "") || !seat(3).headPic->visible());
     EXPECT_EQ(seat(3).headPicTexture, com::core::util::SharedAssets::texture("headIcon_1_150x150"));
-    for (int i = 0; i < 60; ++i) {
-        platform::HttpClient::wait(10);
-        step(1.0 / 60);
-    }
+    slowPicturesSent();
     EXPECT_FALSE(seat(3).headPic->visible()) << "the late picture is dropped";
     table->sit(3, ScriptedController::record("n", "Newcomer", 100), "");
     EXPECT_FALSE(seat(3).headPic->visible()) << "a newcomer without a picture has an empty frame";
@@ -458,10 +460,7 @@ TEST_F(HeadPictures, AVacatedSeatDropsALatePictureAndShowsNoOldFace) {
     // A new head value cancels the one in flight.
     desk->seatHead(1, server->url("/slow.png"));
     desk->seatHead(1, "2");
-    for (int i = 0; i < 60; ++i) {
-        platform::HttpClient::wait(10);
-        step(1.0 / 60);
-    }
+    slowPicturesSent();
     EXPECT_TRUE(shows(*seat(1).headPic, "headIcon_3_150x150"));
 }
 
@@ -518,9 +517,6 @@ TEST_F(HeadPictures, DisposalMidAnythingLeavesNothingToRun) {
         step(1.0 / 60);
         EXPECT_EQ(platform::Juggler::main().size(), 0u) << "no tween or delayed call left";
         EXPECT_EQ(platform::Juggler::clips().size(), 0u) << "no clip left on the clock";
-        for (int i = 0; i < 40; ++i) {
-            platform::HttpClient::wait(10);
-            step(1.0 / 60);
-        }
+        slowPicturesSent();
     }
 }

@@ -37,7 +37,7 @@ TEST_F(TableRoot, TheFirstVisitLoadsBehindTheLoadingScreenALaterOneBuildsAtOnce)
     EXPECT_FALSE(gameScene()) << "the screen waits for the atlases";
     EXPECT_EQ(recording->count("log:加入桌子载入界面"), 1);
     EXPECT_EQ(root()->contentScene->getChildAt(-1)->name(), "teenpattiMain");
-    ASSERT_TRUE(waitFor([this] { return gameScene() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([this] { return gameScene() != nullptr; }));
     EXPECT_TRUE(root()->asset->hasTexture("game_bg"));
     EXPECT_EQ(root()->contentScene->numChildren(), 1) << "the screen replaces the root";
     auto facade = TeenpattiMainControl::instance();
@@ -119,7 +119,7 @@ TEST_F(TableRoot, AtlasesFoundNowhereTakeThePlayerBackToTheLobby) {
     app->step(0.5);
     ASSERT_TRUE(app->tap("alertOk"));
     ASSERT_TRUE(
-        waitFor([this] { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }, 3));
+        app->runUntil([this] { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }, 3));
     EXPECT_FALSE(PlayerDataBase::instance().isInGame);
     EXPECT_EQ(recording->count("end:退出桌子"), 1);
 }
@@ -139,16 +139,16 @@ TEST_F(TableRoot, ARefusalWhileTheLoadingBarFinishesIsSeenAndAnsweredAtOnce) {
         return nullptr;
     });
     MainControl::instance()->cutoverGame("Dravik_teenpatti");
-    ASSERT_TRUE(waitFor([this] { return gameScene() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([this] { return gameScene() != nullptr; }));
     ASSERT_TRUE(entry->loadingScreen()->visible()) << "the bar still finishing";
-    ASSERT_TRUE(waitFor([this] { return root()->alertScene != nullptr; }, 1));
+    ASSERT_TRUE(app->runUntil([this] { return root()->alertScene != nullptr; }, 1));
     EXPECT_FALSE(entry->loadingScreen()->visible()) << "nothing covers the alert";
     EXPECT_FALSE(entry->progressLayer()->visible());
     app->step(0.5); // the alert's opening, well before the bar would have hidden itself
     app->screenshot("table_refused_while_loading.png");
     ASSERT_TRUE(app->tap("alertOk"));
     ASSERT_TRUE(
-        waitFor([this] { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }, 3))
+        app->runUntil([this] { return currentScene() && currentScene()->name() == "scene:Dravik_hall"; }, 3))
         << "the tap reached the alert";
     EXPECT_FALSE(PlayerDataBase::instance().isInGame);
 }
@@ -164,7 +164,7 @@ TEST_F(TableRoot, SoundsComeFromTheFolderThatHoldsTheProbe) {
     startAndLoad();
     settle();
     enterTable();
-    ASSERT_TRUE(waitFor([] { return UtilTeenpatti::assetLoadComplete; }));
+    ASSERT_TRUE(pumpUntil([] { return UtilTeenpatti::assetLoadComplete; }));
     EXPECT_TRUE(root()->asset->hasSound("dscj-jb"));
     EXPECT_TRUE(root()->asset->hasSound("poker_see2"));
     EXPECT_FALSE(root()->asset->hasSound("hhts")) << "asked of storage only";
@@ -192,7 +192,7 @@ TEST_F(TableRoot, WithNoSoundAnywhereTheWalkAsksTheAssetHostForEachInOrder) {
     EXPECT_EQ(TableSounds::instance().currentDownload(), "dscj-jb.mp3");
     // Leaving while that download is in flight: the walk goes on without the table.
     ASSERT_TRUE(TableHooks::leave());
-    ASSERT_TRUE(waitFor([] { return UtilTeenpatti::assetLoadComplete; }, 20));
+    ASSERT_TRUE(pumpUntil([] { return UtilTeenpatti::assetLoadComplete; }, 20));
     // A connection dropped without an answer may be asked again once by the HTTP client itself,
     // when it had reused that connection; the walk asks for each file once.
     auto asked = assetRequests();
@@ -223,14 +223,14 @@ TEST_F(TableRoot, AMissingEffectIsFetchedOnceAfterTheSoundsLoadedAndHeardNextTim
     // While the table's sounds load, a missing one is silent and not fetched.
     ASSERT_FALSE(UtilTeenpatti::assetLoadComplete);
     SoundManager::getInstance().playGameSound("card");
-    ASSERT_TRUE(waitFor([] { return UtilTeenpatti::assetLoadComplete; }));
+    ASSERT_TRUE(pumpUntil([] { return UtilTeenpatti::assetLoadComplete; }));
     app->step(0.1);
     EXPECT_TRUE(assetRequests().empty());
     EXPECT_EQ(plays("card"), 0);
     // After: however often it is played while missing, one fetch.
     for (int i = 0; i < 4; ++i)
         table->beginHand(0);
-    ASSERT_TRUE(waitFor([this] { return root()->asset->hasSound("card"); }));
+    ASSERT_TRUE(pumpUntil([this] { return root()->asset->hasSound("card"); }));
     EXPECT_EQ(assetRequests(), (std::vector<std::string>{"card.mp3"}));
     EXPECT_EQ(plays("card"), 0);
     EXPECT_TRUE(fs::exists(storage / TableSounds::soundFolder() / "card.mp3"));
@@ -246,7 +246,7 @@ TEST_F(TableRoot, EffectsPlayOnlyAtATableAtTheVolumeOfTheirStart) {
     settle();
     PlayerDataBase::instance().onActivate = true;
     enterTable();
-    ASSERT_TRUE(waitFor([] { return UtilTeenpatti::assetLoadComplete; }));
+    ASSERT_TRUE(pumpUntil([] { return UtilTeenpatti::assetLoadComplete; }));
     auto& sm = SoundManager::getInstance();
     sm.playGameSound("hhts");
     double v = -1;

@@ -41,7 +41,7 @@ TEST_P(TableScreens, AHandAtTheTableAsThePlayerSeesIt) {
     table->sit(3, Seat::record("1004", "デーヴ", 1500000, 1, 2), server->avatarUrl(3) + "?room=11%$bot=1");
     table->sit(4, Seat::record("1005", "Esha \U0001F600", 64000, 5, 5), "5");
     table->waiting();
-    ASSERT_TRUE(waitFor([&] { return desk->players[3]->headPic->visible(); }));
+    ASSERT_TRUE(pumpUntil([&] { return desk->players[3]->headPic->visible(); }));
     EXPECT_NE(desk->players[3]->headPicTexture, com::core::util::SharedAssets::texture("headIcon_1_150x150"));
     bool asked = false;
     for (const auto& r : server->requests())

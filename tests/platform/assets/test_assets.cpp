@@ -6,6 +6,8 @@
 #include "platform/media/Sound.h"
 #include "platform/render/Renderer.h"
 
+#include "StorageDamage.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -250,6 +252,29 @@ TEST_F(Assets, FailedFilesCountAsDoneAndAreTraced) {
     EXPECT_FALSE(am.hasTexture("broken"));
     EXPECT_TRUE(hasLine(lines, "asset failed: http://127.0.0.1:1/remote.png"));
     EXPECT_TRUE(hasLine(lines, "asset failed: " + path("garbage.xml")));
+}
+
+// A stored asset can be anything: a FIFO or a folder in a picture's, a description's or a sound's
+// place fails at once, like a damaged file, and the batch still reports 1.
+TEST_F(Assets, FifosAndFoldersInPlaceOfFilesFailAtOnce) {
+    std::vector<std::unique_ptr<storage_damage::FifoWatch>> fifos;
+    AssetManager am;
+    for (auto f : {"p.png", "d.xml", "s.mp3", "j.jpg"}) {
+        fifos.push_back(std::make_unique<storage_damage::FifoWatch>(dir_ / ("fifo-" + std::string(f))));
+        fs::create_directories(dir_ / ("dir-" + std::string(f)) / "inside");
+        am.enqueue(path("fifo-" + std::string(f)));
+        am.enqueue(path("dir-" + std::string(f)));
+    }
+    Recorder r;
+    am.loadQueue(r.fn());
+    EXPECT_TRUE(untilDone(r));
+    for (const auto& w : fifos)
+        EXPECT_FALSE(w->rescued()) << w->path();
+    for (auto f : {"p.png", "d.xml", "s.mp3", "j.jpg"}) {
+        EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("fifo-" + std::string(f)))) << f;
+        EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("dir-" + std::string(f)))) << f;
+    }
+    EXPECT_FALSE(am.hasSound("fifo-s"));
 }
 
 TEST_F(Assets, SubTexturesWithAndWithoutFrames) {

@@ -1,10 +1,13 @@
 #include "platform/app/Device.h"
 #include "platform/io/Files.h"
 
+#include "StorageDamage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -141,6 +144,24 @@ TEST_F(DeviceTest, KeychainCorruptMissingOrUnwritable) {
     Keychain blocked(dir / "file" / "k.json"); // its folder is a file
     std::ofstream(dir / "file") << "x";
     EXPECT_EQ(blocked.add("uuid", "A"), Keychain::Result::IoError);
+
+    // A FIFO or a folder in its place reads as empty at once, and the next write replaces it.
+    for (bool fifo : {true, false}) {
+        Keychain odd(dir / "odd.json");
+        std::optional<storage_damage::FifoWatch> watch;
+        if (fifo)
+            watch.emplace(odd.file());
+        else
+            fs::create_directories(odd.file() / "inside");
+        EXPECT_FALSE(odd.read("uuid"));
+        EXPECT_EQ(odd.add("uuid", "B"), Keychain::Result::Ok);
+        EXPECT_EQ(odd.read("uuid"), "B");
+        if (watch) {
+            EXPECT_FALSE(watch->rescued());
+        }
+        watch.reset();
+        fs::remove_all(odd.file());
+    }
 }
 
 TEST_F(DeviceTest, AdvertisingIdModes) {

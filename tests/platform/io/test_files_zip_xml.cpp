@@ -2,9 +2,12 @@
 #include "platform/io/Xml.h"
 #include "platform/io/Zip.h"
 
+#include "StorageDamage.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +139,69 @@ TEST_F(TempFolders, JoinThatWouldLeaveItsRootIsRefused) {
     fs::create_directories(storage / "real");
     fs::create_directory_symlink(storage / "real", storage / "inner");
     EXPECT_TRUE(Files::joinInside(storage, "inner/file"));
+}
+
+// Whatever stands where a stored file should be, reading refuses it at once with the reason, and
+// the game's own writer clears the way (never touching where a link leads).
+TEST_F(TempFolders, DamagedStoredFilesAreRefusedWithoutWaitingAndClearedForTheNextWrite) {
+    using storage_damage::Damage;
+    const fs::path outside = root / "outside";
+    struct Row {
+        Damage damage;
+        std::optional<Files::ReadFailure> failure; // none: it reads (what it holds is the caller's test)
+        bool viaStoragePath;                       // storagePath still names it
+    };
+    const Row rows[] = {
+        {Damage::Missing, Files::ReadFailure::Missing, true},
+        {Damage::Empty, std::nullopt, true},
+        {Damage::CutShort, std::nullopt, true},
+        {Damage::Random, std::nullopt, true},
+        {Damage::Directory, Files::ReadFailure::NotRegular, true},
+        {Damage::LinkOut, std::nullopt, false},
+        {Damage::Fifo, Files::ReadFailure::NotRegular, true},
+        {Damage::Unreadable, Files::ReadFailure::Unreadable, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(storage_damage::name(row.damage));
+        const fs::path p = storage / "device-id";
+        storage_damage::writeFile(p, "0123456789");
+        storage_damage::damage(p, row.damage, outside);
+        std::optional<storage_damage::FifoWatch> watch;
+        if (row.damage == Damage::Fifo) watch.emplace(p);
+
+        Files::ReadFailure why = Files::ReadFailure::None;
+        auto bytes = Files::readAll(p, 1 << 20, &why);
+        EXPECT_EQ(bytes.has_value(), !row.failure);
+        if (row.failure) {
+            EXPECT_EQ(why, *row.failure) << Files::toString(why);
+        }
+        std::FILE* f = Files::openRegular(p);
+        EXPECT_EQ(f != nullptr, !row.failure);
+        if (f) std::fclose(f);
+        EXPECT_EQ(Files::storagePath("device-id").has_value(), row.viaStoragePath);
+        if (watch) {
+            EXPECT_FALSE(watch->rescued()) << "a reader waited on the FIFO";
+        }
+
+        auto owned = Files::ownedStoragePath("device-id");
+        ASSERT_TRUE(owned);
+        EXPECT_EQ(*owned, p);
+        const auto kind = fs::symlink_status(p).type();
+        EXPECT_TRUE(kind == fs::file_type::not_found || kind == fs::file_type::regular);
+        ASSERT_TRUE(Files::write(*owned, "new id"));
+        EXPECT_EQ(Files::readAll(p), "new id");
+        if (row.damage == Damage::LinkOut) {
+            EXPECT_EQ(storage_damage::readFile(outside / "device-id.outside"), "0123456789");
+        }
+        watch.reset();
+        fs::remove_all(p);
+    }
+    // Folders on the way that lead out are still refused; names are checked as by joinInside.
+    fs::create_directory_symlink(outside, storage / "away");
+    EXPECT_FALSE(Files::ownedStoragePath("away/file"));
+    EXPECT_FALSE(Files::ownedStoragePath("../file"));
+    EXPECT_FALSE(Files::ownedStoragePath(""));
+    EXPECT_TRUE(fs::exists(outside / "device-id.outside"));
 }
 
 TEST(Zip, ReadsFoldersAndFilesFromMemory) {

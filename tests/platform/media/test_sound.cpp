@@ -1,6 +1,8 @@
 #include "platform/app/FrameHooks.h"
 #include "platform/media/Sound.h"
 
+#include "StorageDamage.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -113,6 +115,14 @@ TEST_F(SilentSound, LoadsRefusesAndRecordsEveryCall) {
     EXPECT_FALSE(Sound::load(dir.write("junk.mp3", {'h', 'e', 'l', 'l', 'o'}).string()));
     EXPECT_FALSE(Sound::load((dir.path / "missing.mp3").string()));
     EXPECT_FALSE(Sound::load(dir.write("empty.wav", {}).string()));
+    // No regular file: refused without waiting and without throwing.
+    std::filesystem::create_directories(dir.path / "folder.mp3" / "inside");
+    EXPECT_FALSE(Sound::load((dir.path / "folder.mp3").string()));
+    {
+        storage_damage::FifoWatch fifo(dir.path / "fifo.mp3");
+        EXPECT_FALSE(Sound::load(fifo.path().string()));
+        EXPECT_FALSE(fifo.rescued());
+    }
 
     auto music = sound->play(0, 10000000, 0.4);
     music->setVolume(1.5);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace platform;
 using platform::testing::TestApp;
@@ -71,4 +74,27 @@ TEST(Harness, ScreenshotsGoUnderTheBuildFolder) {
     EXPECT_EQ(app.pixel(10, 10), 0xff00ff00u);
     EXPECT_EQ(app.pixel(200, 150), 0xff000000u); // black clear colour
     EXPECT_EQ(app.stats().quads, 1);
+}
+
+// A wait on the wall clock outlasts its frames, and one on the manual clock its wall time: the
+// pump gives up only when both have passed.
+TEST(Harness, PumpUntilGivesUpOnlyOnceFramesAndWallClockHaveBothPassed) {
+    TestApp app(320, 200);
+    std::atomic<bool> ready = false;
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ready = true;
+    });
+    EXPECT_TRUE(app.pumpUntil([&] { return ready.load(); }, 0.05, 30)) << "three frames are not the bound";
+    late.join();
+
+    bool timer = false;
+    Juggler::main().delayCall([&] { timer = true; }, 2);
+    const double before = app.clock().seconds();
+    EXPECT_TRUE(app.pumpUntil([&] { return timer; }, 5, 0)) << "no wall time is not the bound";
+    EXPECT_NEAR(app.clock().seconds() - before, 2, 1.0 / 60 + 1e-9);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app.pumpUntil([] { return false; }, 0.1, 0.2));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }

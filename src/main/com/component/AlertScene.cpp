@@ -1,13 +1,14 @@
 #include "com/component/AlertScene.h"
 
-#include "Main.h"
 #include "com/core/BaseConfig.h"
+#include "com/core/util/SharedAssets.h"
 #include "platform/app/Weak.h"
 #include "platform/render/Texture.h"
 
 namespace com::component {
 
 using com::core::BaseConfig;
+using com::core::util::SharedAssets;
 
 namespace {
 std::weak_ptr<AlertSceneControl>& currentControl() {
@@ -27,7 +28,7 @@ void AlertScene::initAlphaBg(std::shared_ptr<platform::Texture>, std::uint32_t, 
                              std::optional<platform::Rect>) {
     ensureDimmerLayer();
     if (!alphaBg) {
-        auto img = platform::make<platform::Image>(Main::texture("defaultBlackBg"));
+        auto img = platform::make<platform::Image>(SharedAssets::texture("defaultBlackBg"));
         img->setScale9Grid(platform::Rect{20, 20, 10, 10});
         alphaBg = img;
     }
@@ -48,7 +49,7 @@ void AlertScene::initView() {
 }
 
 void AlertScene::initBgI() {
-    auto tex = Main::texture("pop_up_box_bg");
+    auto tex = SharedAssets::texture("pop_up_box_bg");
     bgI = platform::make<platform::Image>(tex);
     // The box stretches over its whole width, and vertically only in rows 60 to 70.
     bgI->setScale9Grid(platform::Rect{0, 60, tex ? tex->width() : 0, 10});
@@ -58,13 +59,14 @@ void AlertScene::initBgI() {
 }
 
 void AlertScene::initOkB() {
-    okB = platform::make<platform::Button>(Main::texture("confirebtn_up"), Main::texture("confirebtn_down"));
+    okB = platform::make<platform::Button>(SharedAssets::texture("confirebtn_up"),
+                                           SharedAssets::texture("confirebtn_down"));
     okB->setName("alertOk");
 }
 
 void AlertScene::initCancelB() {
-    cancelB =
-        platform::make<platform::Button>(Main::texture("cancelbtn_up"), Main::texture("cancelbtn_down"));
+    cancelB = platform::make<platform::Button>(SharedAssets::texture("cancelbtn_up"),
+                                               SharedAssets::texture("cancelbtn_down"));
     cancelB->setName("alertCancel");
 }
 
@@ -131,7 +133,11 @@ void AlertScene::initControl() {
 void AlertScene::dispose() {
     auto keep = self();
     AlertSceneControl::clearInstance(control_.get());
-    if (auto root = Main::instance()) root->forgetAlert(this);
+    if (disposedF) {
+        auto fn = std::move(disposedF);
+        disposedF = nullptr;
+        fn(*this);
+    }
     // The control may be running a press right now; it keeps itself alive for that.
     if (control_) control_->detach();
     control_.reset();

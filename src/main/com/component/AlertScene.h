@@ -40,11 +40,14 @@ public:
     bool haveInit = false;
     std::function<void()> okFun;
     std::function<void()> cancelFun;
+    // Called once when the alert is disposed, however that happens: whoever keeps the alert
+    // (the root) forgets it there.
+    std::function<void(AlertScene&)> disposedF;
 
     std::uint32_t buttonCount() const { return count_; }
     const std::shared_ptr<AlertSceneControl>& control() const { return control_; }
 
-    // Also forgets this alert wherever it is still named (the control's instance, the root).
+    // Also forgets this alert wherever it is still named (the control's instance, disposedF).
     void dispose() override;
 
 protected:

@@ -1,7 +1,7 @@
 #include "com/component/BusyScene.h"
 
-#include "Main.h"
 #include "com/core/BaseConfig.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "platform/anim/Juggler.h"
 
@@ -10,6 +10,7 @@
 namespace com::component {
 
 using com::core::BaseConfig;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 
 namespace {
@@ -20,14 +21,14 @@ BusySceneControl*& current() {
 } // namespace
 
 BusyScene::BusyScene() {
-    initAlphaBg(Main::texture("defaultBlackBg"), 0, 1, 0, platform::Rect{20, 20, 10, 10});
+    initAlphaBg(SharedAssets::texture("defaultBlackBg"), 0, 1, 0, platform::Rect{20, 20, 10, 10});
     createView();
     createTips();
     initControl();
 }
 
 void BusyScene::createView() {
-    auto frames = Main::textures("sync_anima_progress_");
+    auto frames = SharedAssets::textures("sync_anima_progress_");
     busyClip = platform::make<platform::MovieClip>(frames, 20.0f);
     busyClip->setName("busyClip");
     busyClip->setLoop(true);

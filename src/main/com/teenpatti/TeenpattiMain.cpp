@@ -5,8 +5,10 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/SoundManager.h"
 #include "com/teenpatti/TableSounds.h"
 #include "com/teenpatti/TeenpattiMainControl.h"
+#include "com/teenpatti/UtilTeenpatti.h"
 #include "com/teenpatti/control/DeskView.h"
 #include "com/teenpatti/view/GameScene.h"
 #include "com/teenpatti/view/PlayingGameTip.h"
@@ -45,6 +47,10 @@ std::shared_ptr<platform::DisplayObject> TeenpattiMain::makeScene() {
 void TeenpattiMain::registerScene() {
     com::control::MainControl::registerScene(ModuleControl::MODULE_DRAVIK_TEENPATTI,
                                              [] { return makeScene(); });
+    // An effect played before it is there is fetched, once the table's own sounds have loaded.
+    com::core::util::SoundManager::getInstance().setMissingSound([](const std::string& name) {
+        if (UtilTeenpatti::assetLoadComplete) TableSounds::instance().fetch(name + ".mp3");
+    });
 }
 
 std::shared_ptr<TeenpattiMain> TeenpattiMain::create() {

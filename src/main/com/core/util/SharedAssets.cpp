@@ -24,4 +24,19 @@ std::shared_ptr<platform::Texture> SharedAssets::texture(const std::string& name
     return m ? m->texture(name) : nullptr;
 }
 
+std::shared_ptr<platform::Texture> SharedAssets::optionalTexture(const std::string& name) {
+    auto m = manager();
+    return m && m->hasTexture(name) ? m->texture(name) : nullptr;
+}
+
+bool SharedAssets::hasTexture(const std::string& name) {
+    auto m = manager();
+    return m && m->hasTexture(name);
+}
+
+std::vector<std::shared_ptr<platform::Texture>> SharedAssets::textures(const std::string& prefix) {
+    auto m = manager();
+    return m ? m->textures(prefix) : std::vector<std::shared_ptr<platform::Texture>>{};
+}
+
 } // namespace com::core::util

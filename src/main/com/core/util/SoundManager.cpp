@@ -3,8 +3,6 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/SharedAssets.h"
-#include "com/teenpatti/TableSounds.h"
-#include "com/teenpatti/UtilTeenpatti.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/media/Sound.h"
 
@@ -22,8 +20,7 @@ void SoundManager::playGameSound(const std::string& name) {
     if (!player.isInGame) return;
     auto assets = SharedAssets::manager();
     if (!assets || !assets->hasSound(name)) {
-        if (com::teenpatti::UtilTeenpatti::assetLoadComplete)
-            com::teenpatti::TableSounds::instance().fetch(name + ".mp3");
+        if (missing_) missing_(name);
         return;
     }
     double volume = player.onActivate ? std::min(BaseConfig::gameSoundVolume, 100u) / 100.0 : 0.0;

@@ -14,6 +14,7 @@
 // next, and nothing runs once the controller is gone.
 
 #include "com/teenpatti/control/DeskView.h"
+#include "com/teenpatti/service/TableListener.h"
 #include "com/teenpatti/service/TableMessages.h"
 
 #include <array>
@@ -79,7 +80,9 @@ struct TableState {
     bool operator==(const TableState&) const = default;
 };
 
-class DeskControl : public DeskInput, public std::enable_shared_from_this<DeskControl> {
+class DeskControl : public DeskInput,
+                    public service::TableListener,
+                    public std::enable_shared_from_this<DeskControl> {
 public:
     static constexpr std::size_t kMaxChips = service::msg::InitDesk::kMaxChips;
     static constexpr double kPkGone = 3;    // the loser's portrait vanishes
@@ -89,37 +92,36 @@ public:
     static constexpr const char* kExitQuestion = "You are in the game.\nAre you sure to exit?";
     static constexpr const char* kNoCoins = "You do not have enough coins!";
 
-    // Makes the controller of a desk (null: no view, as for the fuzzer) and makes it instance().
+    // Makes the controller of a desk (null: no view, as for the fuzzer) and makes it instance()
+    // and the table connection's listener.
     static std::shared_ptr<DeskControl> create(const std::shared_ptr<DeskView>& desk);
     // The controller of the current visit, or null.
     static std::shared_ptr<DeskControl> instance();
     // Cancels its steps and, when no newer visit has begun, closes the table connection.
     ~DeskControl() override;
 
-    // --- Server messages (read and checked by the dispatcher) ---
-    void initDesk(const service::msg::InitDesk& m);
-    void siteDown(const service::msg::Seat& m);
-    void beginGame(int dealer);
-    void showOperation(const service::msg::Turn& m);
-    void kanPai(const service::msg::KanPai& m);
-    void qiPai(int seat);
-    void genZhu(const service::msg::Bet& m);
-    void addZhu(const service::msg::Bet& m);
-    void biPai(const service::msg::BiPai& m);
-    void gameOver(const service::msg::GameOver& m);
-    void exitDesk(int seat);
-    void autoExitDeskI(const service::msg::Removal& m);
-    void timeoutAutoExitDeskI(const service::msg::Removal& m);
-    void newTishiI(const service::msg::Notice& m);
-    void info(const std::string& text);
-    void skill(const service::msg::Skill& m);
+    // --- Server messages (TableListener: read and checked by the dispatcher) ---
+    void initDesk(const service::msg::InitDesk& m) override;
+    void siteDown(const service::msg::Seat& m) override;
+    void beginGame(int dealer) override;
+    void showOperation(const service::msg::Turn& m) override;
+    void kanPai(const service::msg::KanPai& m) override;
+    void qiPai(int seat) override;
+    void genZhu(const service::msg::Bet& m) override;
+    void addZhu(const service::msg::Bet& m) override;
+    void biPai(const service::msg::BiPai& m) override;
+    void gameOver(const service::msg::GameOver& m) override;
+    void exitDesk(int seat) override;
+    void autoExitDeskI(const service::msg::Removal& m) override;
+    void timeoutAutoExitDeskI(const service::msg::Removal& m) override;
+    void newTishiI(const service::msg::Notice& m) override;
+    void info(const std::string& text) override;
+    void skill(const service::msg::Skill& m) override;
 
     // --- Operations ---
     // Leaves for the lobby: closes the connection, clears the in-desk and in-game flags and asks
     // the table's leave hook (once per visit); without a hook it only closes and clears.
-    void backToHall();
-    // backToHall of the current visit, or its closing and clearing when there is none.
-    static void leaveTable();
+    void backToHall() override;
     void changeautoState(bool on);
     // The operation layer when true, else the auto layer.
     void updateOperationVisible(bool operation);

@@ -88,6 +88,7 @@ std::shared_ptr<DeskControl> DeskControl::create(const std::shared_ptr<DeskView>
     std::shared_ptr<DeskControl> c(new DeskControl());
     c->desk_ = desk;
     current() = c;
+    TeenpattiSyncService::getInstance().setListener(c);
     return c;
 }
 
@@ -239,7 +240,7 @@ void DeskControl::removal(const msg::Removal& m) {
     if (live(m.seat)) foldOut(m.seat, true);
     if (!isLocal(m.seat)) return; // another seat stays seated until it leaves
     TeenpattiSyncService::getInstance().closeSocket();
-    TableFeedback::current().alert(m.text, [] { leaveTable(); });
+    TableFeedback::current().alert(m.text, [] { TeenpattiSyncService::getInstance().leaveTable(); });
 }
 
 void DeskControl::autoExitDeskI(const msg::Removal& m) {
@@ -255,7 +256,7 @@ void DeskControl::newTishiI(const msg::Notice& m) {
     if (m.kind == service::SocketEnum::Tishi_returnHall) {
         feedback.hideBusy();
         TeenpattiSyncService::getInstance().closeSocket();
-        feedback.alert(m.text, [] { leaveTable(); });
+        feedback.alert(m.text, [] { TeenpattiSyncService::getInstance().leaveTable(); });
         return;
     }
     feedback.alert(m.text, {});
@@ -278,16 +279,6 @@ void DeskControl::backToHall() {
         left_ = true;
     else
         player.loadBgType = bgType;
-}
-
-void DeskControl::leaveTable() {
-    if (auto c = instance()) {
-        c->backToHall();
-        return;
-    }
-    TeenpattiSyncService::getInstance().closeSocket();
-    PlayerDataBase::instance().isIndesk = false;
-    PlayerDataBase::instance().isInGame = false;
 }
 
 } // namespace com::teenpatti::control

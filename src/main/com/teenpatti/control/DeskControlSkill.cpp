@@ -109,7 +109,8 @@ void DeskControl::onButton(DeskButton button) {
         return;
     case DeskButton::Back:
         if (PlayerDataBase::instance().isIndesk) {
-            TableFeedback::current().ask(kExitQuestion, [] { leaveTable(); });
+            TableFeedback::current().ask(kExitQuestion,
+                                         [] { TeenpattiSyncService::getInstance().leaveTable(); });
             return;
         }
         backToHall();

@@ -3,7 +3,6 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
-#include "com/teenpatti/control/DeskControl.h"
 #include "com/teenpatti/control/TableFeedback.h"
 #include "com/teenpatti/service/SocketEnum.h"
 #include "com/teenpatti/service/TableMessages.h"
@@ -13,7 +12,6 @@
 
 namespace com::teenpatti::service {
 
-using control::DeskControl;
 using control::TableFeedback;
 using Outcome = TeenpattiSyncService::Outcome;
 
@@ -115,11 +113,22 @@ void TeenpattiSyncService::lost() {
     closeSocket();
     auto& feedback = TableFeedback::current();
     feedback.hideBusy();
-    feedback.alert(kConnectionLost, [] { DeskControl::leaveTable(); });
+    feedback.alert(kConnectionLost, [] { getInstance().leaveTable(); });
+}
+
+void TeenpattiSyncService::leaveTable() {
+    if (auto l = listener()) {
+        l->backToHall();
+        return;
+    }
+    closeSocket();
+    auto& player = com::core::PlayerDataBase::instance();
+    player.isIndesk = false;
+    player.isInGame = false;
 }
 
 void TeenpattiSyncService::dataFun(const RawMessage& message) {
-    auto desk = DeskControl::instance();
+    auto desk = listener();
     if (!desk) {
         platform::trace("table: message " + std::to_string(readInt(message.code).value_or(0)) +
                         " with no table, dropped");
@@ -129,7 +138,7 @@ void TeenpattiSyncService::dataFun(const RawMessage& message) {
     if (dispatch(*desk, message) == Outcome::Applied && code == SocketEnum::initDeskI) cancelJoinTimer();
 }
 
-Outcome TeenpattiSyncService::dispatch(DeskControl& desk, const RawMessage& m) {
+Outcome TeenpattiSyncService::dispatch(TableListener& desk, const RawMessage& m) {
     using S = SocketEnum;
     const int code = readInt(m.code).value_or(0);
     const std::string& p = m.payload;

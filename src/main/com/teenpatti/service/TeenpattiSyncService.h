@@ -1,10 +1,11 @@
 #pragma once
 
 // The table connection for the whole run: it joins when the connection opens, hands every
-// received message by its code to the table controller of the visit, and shows what a lost
-// connection means to the player. All other table code sends through it.
+// received message by its code to the listener of the visit (the table controller), and shows
+// what a lost connection means to the player. All other table code sends through it.
 
 #include "com/teenpatti/service/SyncService.h"
+#include "com/teenpatti/service/TableListener.h"
 
 #include <memory>
 #include <string>
@@ -12,10 +13,6 @@
 
 namespace platform {
 class DelayedCall;
-}
-
-namespace com::teenpatti::control {
-class DeskControl;
 }
 
 namespace com::teenpatti::service {
@@ -37,16 +34,23 @@ public:
     bool sendMsg(int code, std::string_view payload = {});
     void closeSocket();
 
-    // The dispatcher: one received message to the controller of the visit (traced and dropped
+    // The listener of the visit, held weakly (its desk owns it).
+    void setListener(const std::shared_ptr<TableListener>& listener) { listener_ = listener; }
+    std::shared_ptr<TableListener> listener() const { return listener_.lock(); }
+    // Back to the lobby: the listener's backToHall, or without one the connection closed and the
+    // in-desk and in-game flags cleared.
+    void leaveTable();
+
+    // The dispatcher: one received message to the listener of the visit (traced and dropped
     // when there is none).
     void dataFun(const RawMessage& message);
     void onConnSuccess();
 
     // What became of one message.
     enum class Outcome { Applied, Ignored, Dropped };
-    // Reads the message whole and, when it reads, hands it to the controller's handler; a code
+    // Reads the message whole and, when it reads, hands it to the listener's handler; a code
     // without a handler is ignored, a message that does not read is dropped and traced.
-    static Outcome dispatch(control::DeskControl& desk, const RawMessage& message);
+    static Outcome dispatch(TableListener& desk, const RawMessage& message);
 
     SyncService& syncService() { return *syncService_; }
     bool joinPending() const;
@@ -59,6 +63,7 @@ private:
 
     std::shared_ptr<SyncService> syncService_;
     std::shared_ptr<platform::DelayedCall> joinTimer_;
+    std::weak_ptr<TableListener> listener_;
 };
 
 } // namespace com::teenpatti::service
