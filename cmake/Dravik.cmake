@@ -24,7 +24,7 @@ set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/ls
 function(dravik_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   foreach(lib platform dravik_core dravik_main_lib dravik_launcher_lib dravik_player)
     if(lib IN_LIST T_LIBS)
       target_link_libraries(${T_NAME} PRIVATE platform_testing)
