@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -191,6 +192,14 @@ void Application::handleEvent(const SDL_Event& e) {
         if (e.motion.which != SDL_TOUCH_MOUSEID)
             pointerMove(0, e.motion.x * kx, e.motion.y * ky, (e.motion.state & SDL_BUTTON_LMASK) != 0);
         break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+            // Up and left turns scroll back, as dragging down and right does.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pointerWheel(float(e.wheel.mouseX) * kx, float(e.wheel.mouseY) * ky,
+                         -e.wheel.preciseX * flip * kWheelNotch, e.wheel.preciseY * flip * kWheelNotch);
+        }
+        break;
     case SDL_FINGERDOWN: {
         int id = 1;
         while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; }))
@@ -220,23 +229,25 @@ Point Application::toStage(const Stage& s, float x, float y) const {
     return {x, y};
 }
 
-Application::ActiveTouch* Application::pick(int id, float x, float y,
-                                            std::shared_ptr<DisplayObject>& target) {
-    auto& at = touches_[id];
-    at.touch.id = id;
-    std::shared_ptr<Stage> s;
+std::shared_ptr<DisplayObject> Application::hitAt(float x, float y, std::shared_ptr<Stage>& s) const {
     // The overlay is hit first; its empty space lets touches through to the game stage.
     if (overlay_) {
         auto hit = overlay_->hitTest(toStage(*overlay_, x, y));
         if (hit && hit != overlay_) {
             s = overlay_;
-            target = hit;
+            return hit;
         }
     }
-    if (!s && stage_) {
-        s = stage_;
-        target = stage_->hitTest(toStage(*stage_, x, y));
-    }
+    s = stage_;
+    return stage_ ? stage_->hitTest(toStage(*stage_, x, y)) : nullptr;
+}
+
+Application::ActiveTouch* Application::pick(int id, float x, float y,
+                                            std::shared_ptr<DisplayObject>& target) {
+    auto& at = touches_[id];
+    at.touch.id = id;
+    std::shared_ptr<Stage> s;
+    target = hitAt(x, y, s);
     at.stage = s;
     Point p = s ? toStage(*s, x, y) : Point{x, y};
     at.touch.previousGlobalX = at.touch.globalX = p.x;
@@ -268,6 +279,7 @@ void Application::dispatchTouch(ActiveTouch& at, const std::shared_ptr<DisplayOb
 }
 
 void Application::pointerDown(int id, float x, float y) {
+    endWheel(); // a press takes over from the wheel
     std::shared_ptr<DisplayObject> target;
     auto previousHover = touches_.count(id) ? touches_[id].hover.lock() : nullptr;
     ActiveTouch* at = pick(id, x, y, target);
@@ -343,6 +355,71 @@ void Application::pointerLeave(int id) {
     }
 }
 
+void Application::pointerWheel(float x, float y, float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0)) return;
+    auto dispatch = [this] {
+        auto target = wheel_.touch.target();
+        auto s = wheel_.stage.lock();
+        if (!alive(target, s.get())) {
+            wheel_.active = false;
+            return;
+        }
+        TouchEvent ev({wheel_.touch});
+        target->dispatchEvent(ev);
+    };
+    if (!wheel_.active) {
+        std::shared_ptr<Stage> s;
+        std::shared_ptr<DisplayObject> content;
+        for (auto o = hitAt(x, y, s); o; o = o->parent() ? o->parent()->self() : nullptr)
+            if (o->hasEventListener(Event::TOUCH) && o->parent() && o->parent()->mask()) {
+                content = o;
+                break;
+            }
+        if (!content) return;
+        wheel_ = {};
+        wheel_.active = true;
+        wheel_.stage = s;
+        wheel_.x = x;
+        wheel_.y = y;
+        Point p = toStage(*s, x, y);
+        wheel_.touch.id = -1; // no finger or mouse button has it
+        wheel_.touch.phase = TouchPhase::Began;
+        wheel_.touch.globalX = wheel_.touch.previousGlobalX = p.x;
+        wheel_.touch.globalY = wheel_.touch.previousGlobalY = p.y;
+        wheel_.touch.timestampMs = clock_->milliseconds();
+        wheel_.touch.tapCount = 1;
+        wheel_.touch.setTarget(content);
+        dispatch();
+        if (!wheel_.active) return;
+    }
+    wheel_.x += dx;
+    wheel_.y += dy;
+    auto s = wheel_.stage.lock();
+    Point p = s ? toStage(*s, wheel_.x, wheel_.y) : Point{wheel_.x, wheel_.y};
+    wheel_.touch.previousGlobalX = wheel_.touch.globalX;
+    wheel_.touch.previousGlobalY = wheel_.touch.globalY;
+    wheel_.touch.globalX = p.x;
+    wheel_.touch.globalY = p.y;
+    wheel_.touch.phase = TouchPhase::Moved;
+    wheel_.touch.timestampMs = wheel_.lastMs = clock_->milliseconds();
+    dispatch();
+}
+
+void Application::endWheel() {
+    if (!wheel_.active) return;
+    wheel_.active = false;
+    auto target = wheel_.touch.target();
+    auto s = wheel_.stage.lock();
+    wheel_.touch.previousGlobalX = wheel_.touch.globalX;
+    wheel_.touch.previousGlobalY = wheel_.touch.globalY;
+    wheel_.touch.phase = TouchPhase::Ended;
+    wheel_.touch.timestampMs = clock_->milliseconds();
+    if (alive(target, s.get())) {
+        TouchEvent ev({wheel_.touch});
+        target->dispatchEvent(ev);
+    }
+}
+
 void Application::render(bool present) {
     if (!renderer_) return;
     renderer_->renderFrame({{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}});
@@ -355,6 +432,7 @@ void Application::step(double dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handleEvent(e);
+    if (wheel_.active && clock_->milliseconds() - wheel_.lastMs >= kWheelRestMs) endWheel();
     FrameHooks::run(FramePhase::Input);
     FrameHooks::run(FramePhase::Network);
     if (manual_) manual_->advance(dt);

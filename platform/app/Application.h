@@ -97,6 +97,15 @@ public:
     void pointerMove(int id, float x, float y, bool down);
     void pointerUp(int id, float x, float y);
     void pointerLeave(int id);
+    // The mouse wheel turned with the pointer at (x, y), as a drag by (dx, dy) device pixels of
+    // the scrolled content under the pointer: the nearest object there that takes touches and
+    // lies directly in a masked window (a scroll list's content). Nothing else sees it. The
+    // drag is held while the wheel turns and lets go once it has rested kWheelRestMs.
+    void pointerWheel(float x, float y, float dx, float dy);
+    // Device pixels one notch of the wheel drags; the time the wheel rests before letting go
+    // (longer than a flick, so the content stays where the wheel put it).
+    static constexpr float kWheelNotch = 60;
+    static constexpr int64_t kWheelRestMs = 350;
     // Sends a life-cycle change as the window would.
     void setActive(bool active);
 
@@ -120,6 +129,9 @@ private:
     void advanceTouch(ActiveTouch& t, float x, float y, TouchPhase phase);
     void dispatchTouch(ActiveTouch& t, const std::shared_ptr<DisplayObject>& target);
     ActiveTouch* pick(int id, float x, float y, std::shared_ptr<DisplayObject>& target);
+    // The object at device point (x, y): the overlay's first, then the game stage's.
+    std::shared_ptr<DisplayObject> hitAt(float x, float y, std::shared_ptr<Stage>& stage) const;
+    void endWheel();
 
     std::shared_ptr<Clock> clock_;
     ManualClock* manual_ = nullptr;
@@ -130,6 +142,13 @@ private:
     std::shared_ptr<EventDispatcher> events_;
     std::map<int, ActiveTouch> touches_;
     std::map<long long, int> fingers_; // SDL finger id -> touch id
+    struct WheelDrag {
+        Touch touch;
+        std::weak_ptr<Stage> stage;
+        float x = 0, y = 0; // where the drag's finger is, device pixels
+        int64_t lastMs = 0;
+        bool active = false;
+    } wheel_;
     std::vector<std::pair<int, std::shared_ptr<SdlHandler>>> sdlHandlers_;
     int nextHandler_ = 1;
     int width_ = 0, height_ = 0;

@@ -11,8 +11,9 @@
 namespace PLATFORM_API platform {
 
 // A text in a fixed box: plain text or the inert HTML subset, with a format of its own
-// (a copy of the one it is given). The box never grows, unless auto-height is on; text
-// that does not fit is clipped. Not touchable unless made so. The text is rendered to a
+// (a copy of the one it is given). The box never grows, unless auto-height is on; a size too
+// large for one line of the box is brought down to fit, and more lines than fit are clipped.
+// Not touchable unless made so. The text is rendered to a
 // texture at the pixel scale it is drawn at, and rendered again only when the text, the
 // format or the box change (scaling the field down, as a pop-in tween does, reuses it).
 class TextField : public DisplayObject {

@@ -151,10 +151,29 @@ std::optional<Files::Path> Files::joinInside(const Path& root, std::string_view 
 std::optional<Files::Path> Files::ownedStoragePath(std::string_view relative) {
     const Path& root = state().storage;
     auto out = joinByName(root, relative);
-    if (!out || !out->has_filename() || *out == root) return std::nullopt;
-    // The folders on the way must stay inside; the last entry is the game's to replace.
-    if (!isWithin(resolved(out->parent_path()) / out->filename(), resolved(root))) return std::nullopt;
+    if (!out || *out == root || !out->has_filename()) return std::nullopt;
+    auto parent = ownedFolder(root, out->parent_path().lexically_relative(root).generic_string());
+    if (!parent) return std::nullopt;
     clearForFile(*out);
+    return out;
+}
+
+std::optional<Files::Path> Files::ownedFolder(const Path& root, std::string_view relative) {
+    auto out = joinByName(root, relative);
+    if (!out || root.empty()) return std::nullopt;
+    Path at = root;
+    for (const auto& part : out->lexically_relative(root)) {
+        if (part == ".") continue;
+        at /= part;
+        std::error_code ec;
+        const auto type = fs::symlink_status(at, ec).type();
+        if (type == fs::file_type::directory) continue;
+        if (type != fs::file_type::not_found) {
+            if (!entryWritable(at)) return std::nullopt;
+            fs::remove(at, ec); // a file, a FIFO, or a link itself (never what it leads to)
+        }
+        if (!makeDirs(at)) return std::nullopt;
+    }
     return out;
 }
 

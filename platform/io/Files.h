@@ -63,9 +63,13 @@ public:
     // (a folder with its contents, a link, also one leading out of its folder, a FIFO) is
     // removed, so that the write can take its place. True when p is free or a regular file.
     static bool clearForFile(const Path& p);
-    // storagePath(relative) for a file the game owns, cleared as above. Unlike storagePath, a
-    // link in the last place that leads out of storage is no reason to refuse: it is removed,
-    // never followed. nullopt only when the folders on the way leave storage.
+    // root/relative as a folder the game owns: on the way from root, whatever is no folder (a
+    // file, a FIFO, a link, also one leading out of root) is removed and the folder made.
+    // nullopt when the name is refused (as by joinInside) or a step cannot be cleared.
+    static std::optional<Path> ownedFolder(const Path& root, std::string_view relative);
+    // storagePath(relative) for a file the game owns: its folders as ownedFolder makes them, and
+    // the file's own place cleared as by clearForFile. Unlike storagePath, a link that leads out
+    // of storage is no reason to refuse: it is removed, never followed.
     static std::optional<Path> ownedStoragePath(std::string_view relative);
 
     // Replaces the file as a whole: writes a temporary file beside it, syncs it, then

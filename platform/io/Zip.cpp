@@ -1,5 +1,6 @@
 #include "platform/io/Zip.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <deque>
@@ -83,6 +84,12 @@ std::optional<ZipReader> ZipReader::open(std::string bytes, const ZipLimits& lim
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
         e.safeName = isSafeName(e.name);
+        zip_uint8_t os = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(impl->archive, static_cast<zip_uint64_t>(i), 0, &os,
+                                             &attributes) == 0 &&
+            os == ZIP_OPSYS_UNIX)
+            e.isLink = S_ISLNK(attributes >> 16);
         // Compared before adding: 64-bit declared sizes could wrap the sum past the limit.
         if (e.size > limits.maxTotalBytes - total) return fail("archive unpacks to more than the limit");
         total += e.size;
@@ -144,6 +151,10 @@ void ZipWriter::addFile(std::string name, std::string contents, bool compress) {
     items_.push_back({std::move(name), std::move(contents), false, compress});
 }
 
+void ZipWriter::addLink(std::string name, std::string target) {
+    items_.push_back({std::move(name), std::move(target), false, false, true});
+}
+
 std::optional<std::string> ZipWriter::finish() {
     zip_error_t zerr;
     zip_error_init(&zerr);
@@ -171,6 +182,10 @@ std::optional<std::string> ZipWriter::finish() {
             if (idx < 0 && s) zip_source_free(s);
             if (idx >= 0 && !it.compress)
                 zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
+            if (idx >= 0 && it.link &&
+                zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX,
+                                                 zip_uint32_t(S_IFLNK | 0777) << 16) != 0)
+                idx = -1;
         }
         if (idx < 0) ok = false;
     }

@@ -17,6 +17,7 @@ struct ZipEntry {
     std::uint64_t size = 0; // uncompressed, as declared
     std::uint64_t compressedSize = 0;
     bool safeName = false; // ZipReader::isSafeName(name)
+    bool isLink = false;   // a symbolic link (its Unix mode says so); its contents are the target
 };
 
 struct ZipLimits {
@@ -60,13 +61,15 @@ class ZipWriter {
 public:
     void addDir(std::string name); // a "/" is appended when missing
     void addFile(std::string name, std::string contents, bool compress = true);
+    // A symbolic link to `target`, as an archiver on Unix stores one.
+    void addLink(std::string name, std::string target);
     // The archive's bytes; nullopt when libzip refuses.
     std::optional<std::string> finish();
 
 private:
     struct Item {
         std::string name, contents;
-        bool dir, compress;
+        bool dir, compress, link = false;
     };
     std::vector<Item> items_;
 };

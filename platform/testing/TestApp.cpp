@@ -98,6 +98,11 @@ void TestApp::drag(Point from, Point to, double seconds) {
     touchUp(to.x, to.y);
 }
 
+void TestApp::wheel(float x, float y, float dx, float dy) {
+    Point p = toDevice(x, y);
+    app_->pointerWheel(p.x, p.y, dx * app_->scaleX(), dy * app_->scaleY());
+}
+
 std::shared_ptr<DisplayObject> TestApp::find(DisplayObject& root, const std::string& name) {
     if (root.name() == name) return root.self();
     if (auto* s = dynamic_cast<Sprite*>(&root))

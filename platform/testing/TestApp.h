@@ -58,6 +58,9 @@ public:
     void tap(float x, float y);
     // Down at `from`, moves spread over `seconds` (one per frame), up at `to`.
     void drag(Point from, Point to, double seconds = 0.2);
+    // The mouse wheel turned with the pointer at (x, y), as far as a drag by (dx, dy) would
+    // go (design units); the drag lets go once the frames stepped after it pass the wheel's rest.
+    void wheel(float x, float y, float dx, float dy);
     // The same on the centre of an object found by name; false when none is found or it
     // is not on a stage.
     bool tap(const std::string& name);

@@ -141,6 +141,35 @@ void fillOver(SDL_Surface* dst, int x, int y, int w, int h, uint32_t rgb) {
 } // namespace
 
 TextLayout::TextLayout(const std::vector<TextRun>& runs, const TextFormat& base, const TextBox& box) {
+    layOut(runs, base, box);
+    if (box.autoHeight) return;
+    // A fixed box is never outgrown by one line: a size no line of the box's height can hold
+    // (markup may ask for 256) comes down until the tallest line fits between the gutters.
+    const int room = int(std::round(boxH_ * scale_)) - 2 * int(std::round(kGutter * scale_));
+    auto tallest = [this] {
+        int h = 0;
+        for (const auto& l : lines_)
+            h = std::max(h, l.height);
+        return h;
+    };
+    float cap = 0;
+    for (const auto& r : runs)
+        cap = std::max(cap, std::clamp(r.format.size, 1.0f, 256.0f));
+    std::vector<TextRun> capped = runs;
+    TextFormat cappedBase = base;
+    for (int tries = 0; tries < 8 && room > 0 && cap > 1 && tallest() > room; ++tries) {
+        // Line heights follow the size nearly in proportion; a whole pixel less each time at least.
+        cap = std::max(1.0f, std::min(cap * float(room) / float(tallest()), cap - 1 / scale_));
+        for (auto& r : capped)
+            r.format.size = std::min(r.format.size, cap);
+        cappedBase.size = std::min(cappedBase.size, cap);
+        layOut(capped, cappedBase, box);
+    }
+}
+
+void TextLayout::layOut(const std::vector<TextRun>& runs, const TextFormat& base, const TextBox& box) {
+    lines_.clear();
+    textW_ = textH_ = 0;
     scale_ = box.scale > 0 && std::isfinite(box.scale) ? std::clamp(box.scale, 0.01f, 16.0f) : 1;
     boxW_ = std::isfinite(box.width) ? std::max(0.0f, box.width) : 0;
     boxH_ = std::isfinite(box.height) ? std::max(0.0f, box.height) : 0;

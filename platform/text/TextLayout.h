@@ -26,7 +26,9 @@ struct TextBox {
 };
 
 // Text laid out in a box: lines, alignment and measures. Metrics are in the box's units;
-// the layout itself is done in pixels at `box.scale`, so measures match what is drawn.
+// the layout itself is done in pixels at `box.scale`, so measures match what is drawn. In a
+// fixed box no line is taller than the box: larger sizes are brought down until each line fits
+// (more lines than fit are still clipped, showing the top).
 class TextLayout {
 public:
     // The text sits this far inside the box on every side.
@@ -77,6 +79,7 @@ public:
     SurfacePtr render() const;
 
 private:
+    void layOut(const std::vector<TextRun>& runs, const TextFormat& base, const TextBox& box);
     std::vector<Line> lines_;
     int textW_ = 0, textH_ = 0;
     float boxW_ = 0, boxH_ = 0, scale_ = 1;

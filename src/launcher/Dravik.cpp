@@ -46,21 +46,53 @@ std::string moduleRelative(const char* file) {
     return std::string(Dravik::MODULE_DIR) + "/" + file;
 }
 
-// "version" of a config.xml: its number, 0 when empty or missing, none when it is no number.
-std::optional<double> versionOf(const std::filesystem::path& file) {
-    std::string error;
-    auto doc = platform::xmlLoadFile(file, &error);
-    if (!doc) {
-        trace("config.xml unreadable (" + error + "); taken as version 0");
-        return 0.0;
-    }
+// The announcement an archive was refused for, kept so that later starts do not fetch it again.
+constexpr const char* REFUSED_FILE = "update-refused.json";
+
+platform::Json announcementOf(const std::optional<double>& version, const std::string& url,
+                              const std::string& sig) {
+    return platform::Json{
+        {"ver", version ? platform::Json(*version) : platform::Json()}, {"url", url}, {"sig", sig}};
+}
+
+std::string versionText(const std::optional<double>& v) {
+    return v ? platform::jsonToText(platform::Json(*v)) : std::string("none");
+}
+} // namespace
+
+std::optional<double> Dravik::versionIn(std::string_view configXml, bool* readable) {
+    auto doc = platform::xmlParse(configXml);
+    if (readable) *readable = doc && doc->child("data");
+    if (!doc || !doc->child("data")) return std::nullopt;
     auto data = doc->child("data");
     trace("config.xml platform: " + platform::xmlChildText(data, "platform"));
     std::string text = platform::xmlChildText(data, "version");
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return 0.0;
     return platform::jsonToNumber(platform::Json(text));
 }
-} // namespace
+
+// The version file of what runs now: the storage copy, else the packaged one. A copy that does
+// not read (damaged, a folder, a FIFO) counts as absent.
+Dravik::LocalVersion Dravik::localVersion() const {
+    const std::string relative = moduleRelative("config.xml");
+    for (bool storage : {true, false}) {
+        auto path = storage ? Files::storagePath(relative) : Files::installPath(relative);
+        if (!path) continue;
+        Files::ReadFailure why = Files::ReadFailure::None;
+        auto text = Files::readAll(*path, CONFIG_MAX_BYTES, &why);
+        if (!text && why == Files::ReadFailure::Missing) continue;
+        bool readable = false;
+        auto version = text ? versionIn(*text, &readable) : std::nullopt;
+        if (!readable) {
+            trace(std::string("launcher: the ") + (storage ? "storage" : "install") +
+                  " config.xml does not read (" + (text ? "not XML" : Files::toString(why)) +
+                  "); taken as absent");
+            continue;
+        }
+        return {true, version};
+    }
+    return {false, std::nullopt};
+}
 
 std::shared_ptr<Dravik> Dravik::create() {
     auto d = std::shared_ptr<Dravik>(new Dravik());
@@ -292,32 +324,84 @@ void Dravik::show_Dravik_main() {
 
 void Dravik::chekUpdateShow(std::optional<double> version, const std::string& url) {
     state_ = State::Comparing;
-    auto config = Files::locate(moduleRelative("config.xml"));
-    if (!config) {
-        trace("launcher: no config.xml; downloading the module");
-        startDownload(url);
-        return;
-    }
-    const std::optional<double> local = versionOf(*config);
+    const LocalVersion local = localVersion();
     resetLoader();
-    if (version && local && *version > *local) {
-        trace("launcher: module " + platform::jsonToText(platform::Json(*version)) + " is newer than " +
-              platform::jsonToText(platform::Json(*local)));
-        startDownload(url);
+    running_ = local.version;
+    const bool due = !local.found || (version && local.version && *version > *local.version);
+    if (!due) {
+        loadCurrent();
         return;
     }
-    hideUpdateScene();
-    if (auto stored = Files::storagePath(moduleRelative(MODULE_FILE)); stored && Files::isFile(*stored))
-        loadSwf(moduleRelative(MODULE_FILE));
+    if (refusedBefore(version, url)) {
+        // The same announcement brought an archive that was refused: not fetched again.
+        trace("launcher: module " + versionText(version) + " was refused before; the module in place stays");
+        loadCurrent();
+        return;
+    }
+    if (!local.found)
+        trace("launcher: no config.xml; downloading the module");
     else
-        loadPackaged();
+        trace("launcher: module " + versionText(version) + " is newer than " + versionText(local.version));
+    startDownload(url);
+}
+
+void Dravik::loadCurrent() {
+    hideUpdateScene();
+    if (auto stored = Files::storagePath(moduleRelative(MODULE_FILE)); stored && Files::isFile(*stored)) {
+        loadSwf(moduleRelative(MODULE_FILE));
+        return;
+    }
+    // A storage version file whose module file is gone (or is a folder, or a link out of storage)
+    // speaks for nothing.
+    if (auto version = Files::storagePath(moduleRelative("config.xml")); version && Files::exists(*version)) {
+        trace("launcher: the storage module file is missing or no regular file");
+        dropStorageVersion();
+    }
+    loadPackaged();
+}
+
+// Without its version file the next check downloads the storage module again.
+void Dravik::dropStorageVersion() {
+    auto version = Files::ownedStoragePath(moduleRelative("config.xml"));
+    if (!version || !Files::remove(*version)) trace("launcher: cannot remove the storage config.xml");
+}
+
+bool Dravik::refusedBefore(const std::optional<double>& version, const std::string& url) const {
+    const platform::Json announcement =
+        announcementOf(version, url, util::UpdateDescription::module(update_).sig);
+    if (refused_ == announcement) return true;
+    auto path = Files::storagePath(REFUSED_FILE);
+    auto text = path ? Files::readAll(*path, CONFIG_MAX_BYTES) : std::nullopt;
+    auto kept = text ? platform::jsonParse(*text) : std::nullopt;
+    return kept && *kept == announcement;
+}
+
+// The archive's own config.xml names its version: it must be the announced one and newer than
+// what runs now, or nothing of it is kept. The announcement is an unsigned reply; the archive is
+// signed, and so is its config.xml.
+bool Dravik::archiveVersionAccepted(const std::string& bytes) {
+    const auto announced = util::UpdateDescription::module(update_);
+    std::optional<double> own;
+    bool readable = false;
+    if (auto text = util::ModuleInstaller::entryText(bytes, "config.xml")) own = versionIn(*text, &readable);
+    const bool accepted =
+        readable && own && announced.version && *own == *announced.version && (!running_ || *own > *running_);
+    if (accepted) return true;
+    trace("launcher: archive refused: its config.xml says " +
+          (readable ? versionText(own) : std::string("nothing")) + ", the announcement " +
+          versionText(announced.version) + ", the module in place " + versionText(running_));
+    refused_ = announcementOf(announced.version, announced.url, announced.sig);
+    auto path = Files::ownedStoragePath(REFUSED_FILE);
+    if (!path || !Files::write(*path, platform::jsonStringify(refused_)))
+        trace("launcher: the refusal is kept for this run only");
+    return false;
 }
 
 // Only when the storage folder can take the update: a download that cannot be written would be
 // repeated by every retry. The older module is not loaded instead, since the server announced a
 // newer one.
 void Dravik::startDownload(const std::string& url) {
-    auto moduleDir = Files::storagePath(MODULE_DIR);
+    auto moduleDir = Files::ownedFolder(Files::storageDir(), MODULE_DIR);
     std::string why = "no storage folder";
     if (!moduleDir || !util::StorageCheck::canTake(*moduleDir, updateBytes_, &why)) {
         trace("launcher: the storage folder cannot take the update: " + why);
@@ -351,11 +435,21 @@ void Dravik::downLoadSuccess(std::string bytes) {
         fail(ABNORMAL_UPDATE_TEXT);
         return;
     }
-    auto moduleDir = Files::storagePath(MODULE_DIR);
-    auto archive = Files::storagePath(moduleRelative(ARCHIVE_FILE));
+    const auto unpacked = util::ModuleInstaller::unpackedBytes(bytes);
+    if (!unpacked) {
+        trace("launcher: unpack: archive unreadable");
+        fail(ABNORMAL_UPDATE_TEXT);
+        return;
+    }
+    if (!archiveVersionAccepted(bytes)) {
+        loadCurrent(); // nothing was written: the module in place runs on
+        return;
+    }
+    auto moduleDir = Files::ownedFolder(Files::storageDir(), MODULE_DIR);
+    auto archive = Files::ownedStoragePath(moduleRelative(ARCHIVE_FILE));
     // The archive and its unpacked files stand side by side until the files are in place; the
     // next check asks for this room before it downloads again.
-    updateBytes_ = bytes.size() + util::ModuleInstaller::unpackedBytes(bytes).value_or(0);
+    updateBytes_ = bytes.size() + *unpacked;
     std::string why = "no storage folder";
     if (!moduleDir || !archive || !util::StorageCheck::canTake(*moduleDir, updateBytes_, &why)) {
         trace("launcher: the storage folder cannot take the update: " + why);
@@ -407,12 +501,7 @@ bool Dravik::loadModuleFile(const std::filesystem::path& file, bool intoContent)
     if (check != util::ModuleManifest::Check::Ok) {
         trace(std::string("launcher: module file refused (") + util::toString(check) +
               "): " + (inStorage ? "storage" : "install"));
-        // Without its version file the next check downloads the module again.
-        if (inStorage) {
-            auto version = Files::storagePath(moduleRelative("config.xml"));
-            if (version && Files::exists(*version) && !Files::remove(*version))
-                trace("launcher: cannot remove the storage config.xml");
-        }
+        if (inStorage) dropStorageVersion();
         return false;
     }
     auto load = platform::ModuleLoader::load(file);

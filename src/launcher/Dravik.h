@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "com/core/LauncherServices.h"
 #include "platform/display/Sprite.h"
@@ -77,6 +78,11 @@ public:
     void loadSwf(const std::string& relativePath);
     void resetLoader();
 
+    // "version" of a config.xml: its number, 0 when empty or missing, none when it is no number;
+    // *readable is false when the text is no config.xml at all.
+    static std::optional<double> versionIn(std::string_view configXml, bool* readable = nullptr);
+    static constexpr std::size_t CONFIG_MAX_BYTES = 64u << 10;
+
     // The by-name services of the main module.
     void handler_facebookLoginClick(FacebookSuccess success, FacebookFail fail,
                                     FacebookCancel cancel) override;
@@ -116,6 +122,16 @@ private:
     bool loadModuleFile(const std::filesystem::path& file, bool intoContent);
     void loadPackaged();
     void loadFailed();
+    // The module in place (storage, else packaged), as when no update is due.
+    void loadCurrent();
+    void dropStorageVersion();
+    struct LocalVersion {
+        bool found = false;            // a config.xml that reads, in storage or packaged
+        std::optional<double> version; // its "version"; none when that is no number
+    };
+    LocalVersion localVersion() const;
+    bool refusedBefore(const std::optional<double>& version, const std::string& url) const;
+    bool archiveVersionAccepted(const std::string& bytes);
     void startDownload(const std::string& url);
     void storageFull();
     float screenWidth() const;
@@ -134,6 +150,8 @@ private:
     bool idNotKept_ = false;        // the device id of this run cannot be kept on the device
     bool idAlertShown_ = false;     // told once per start
     std::uint64_t updateBytes_ = 0; // room the last downloaded update needs; 0 = not known
+    std::optional<double> running_; // the version in place when the download started
+    platform::Json refused_;        // the announcement refused in this run
     std::weak_ptr<platform::EventDispatcher> appEvents_;
     int resizeListener_ = 0;
 };

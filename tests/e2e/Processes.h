@@ -4,6 +4,7 @@
 // devserver on ephemeral loopback ports over a copy of the install tree, with the copy's
 // server.xml and settings.json pointed at it.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -208,6 +209,14 @@ public:
                                       "--state",
                                       state.string()};
         argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+        // Without the tree's config.xml the server would announce version 0; it announces the
+        // version its archive holds, which the launcher checks against the archive's own.
+        if (options.update && std::find(argv.begin(), argv.end(), "--update-version") == argv.end()) {
+            std::smatch v;
+            const std::string config = readAll(buildDir() / "install/assets/Dravik_main/config.xml");
+            if (std::regex_search(config, v, std::regex("<version>\\s*([^<\\s]+)\\s*</version>")))
+                argv.insert(argv.end(), {"--update-version", v[1].str()});
+        }
         server_ = std::make_unique<Child>(argv, work / "devserver.log");
         const std::regex listening("listening http=(\\d+) assets=(\\d+) ");
         std::smatch m;

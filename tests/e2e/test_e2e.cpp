@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 TEST(EndToEnd, FirstStartUpdatesFromTheDevserverAndShowsTheFirstScene) {
     const fs::path build = buildDir();
     // No packaged module version: the first start must download one.
-    e2e::DevWorld world("e2e", {"--bots", "0", "--update-version", "0.2"});
+    e2e::DevWorld world("e2e", {"--bots", "0"});
     ASSERT_TRUE(world.ready()) << world.problem;
     const fs::path tree = world.tree, storage = world.work / "storage";
 

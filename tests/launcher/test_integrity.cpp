@@ -3,6 +3,7 @@
 // tells the player what it cannot save.
 
 #include "Fixture.h"
+#include "StorageDamage.h"
 #include "util/DeviceId.h"
 
 namespace lt {
@@ -75,6 +76,44 @@ TEST_F(Integrity, DamagedStorageModuleFallsBackToTheInstallModuleAndTheNextStart
         fs::remove_all(storage.path);
         fs::create_directories(storage.path);
         server->clearRequests();
+    }
+}
+
+// Each stored module file in each damaged state: the start never waits or stops on it, and within
+// two starts the storage module is whole again (what stood in its files' way removed, a link
+// never followed).
+TEST_F(Integrity, EveryDamageOfAStoredModuleFileIsLeftWithinTwoStarts) {
+    using storage_damage::Damage;
+    for (const std::string file : {"config.xml", "manifest.sha256", "Dravik_main.so"}) {
+        for (Damage damage : storage_damage::allDamages()) {
+            SCOPED_TRACE(file + " " + storage_damage::name(damage));
+            installStorageModule("0.2");
+            storage_damage::damage(storageModuleDir() / file, damage, install.path / "outside");
+            std::optional<storage_damage::FifoWatch> fifo;
+            if (damage == Damage::Fifo) fifo.emplace(storageModuleDir() / file);
+
+            for (int run = 0; run < 2; ++run) {
+                start();
+                ASSERT_TRUE(waitRunning()) << alertText();
+                EXPECT_FALSE(launcher->alertShown());
+                stopLauncher();
+            }
+            if (fifo) {
+                EXPECT_FALSE(fifo->rescued()) << "a read waited on the FIFO";
+            }
+            start();
+            ASSERT_TRUE(waitRunning()) << alertText();
+            EXPECT_TRUE(launcher->moduleFromStorage());
+            EXPECT_EQ(readText(storageModuleDir() / "config.xml"), configXml("0.2"));
+            EXPECT_EQ(readText(storageModule()), testModuleBytes());
+            EXPECT_LE(archiveRequests(), 2u);
+            stopLauncher();
+
+            fifo.reset();
+            fs::remove_all(storage.path);
+            fs::create_directories(storage.path);
+            server->clearRequests();
+        }
     }
 }
 

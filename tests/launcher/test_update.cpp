@@ -4,9 +4,6 @@
 #include "Fixture.h"
 #include "util/ModuleInstaller.h"
 
-#include <sys/stat.h>
-#include <zip.h>
-
 namespace lt {
 namespace {
 
@@ -90,8 +87,7 @@ TEST_F(Update, VersionTable) {
         SetUp();
         installVersion = row.install;
         if (row.storage) writeText(storageModuleDir() / "config.xml", configXml(*row.storage));
-        publishModule("0.5");
-        server->setUpdateVersion(row.server);
+        publishModule(row.server); // the archive's own config.xml says what is announced
         start();
         ASSERT_TRUE(waitRunning()) << alertText();
         EXPECT_EQ(archiveRequests(), row.downloads ? 1u : 0u);
@@ -222,32 +218,12 @@ TEST_F(UpdateOverOld, UnsafeEntryNamesUnpackNothing) {
     EXPECT_TRUE(ModuleInstaller::acceptableName("assets/textures/core/core1.png", "Dravik_main.zip"));
 }
 
-// libzip itself, since the project's writer makes no links.
 std::string archiveWithLink(const std::vector<std::pair<std::string, std::string>>& files) {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &err);
-    zip_source_keep(out);
-    zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-    for (const auto& [name, contents] : files) {
-        zip_source_t* s = zip_source_buffer(z, contents.data(), contents.size(), 0);
-        zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    }
-    const std::string target = "../../x";
-    zip_source_t* s = zip_source_buffer(z, target.data(), target.size(), 0);
-    zip_int64_t i = zip_file_add(z, "assets/link", s, ZIP_FL_ENC_UTF_8);
-    zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
-                                     zip_uint32_t(S_IFLNK | 0777) << 16);
-    zip_close(z);
-    zip_source_open(out);
-    zip_source_seek(out, 0, SEEK_END);
-    std::string bytes(size_t(zip_source_tell(out)), '\0');
-    zip_source_seek(out, 0, SEEK_SET);
-    zip_source_read(out, bytes.data(), bytes.size());
-    zip_source_close(out);
-    zip_source_free(out);
-    zip_error_fini(&err);
-    return bytes;
+    platform::ZipWriter w;
+    for (const auto& [name, contents] : files)
+        w.addFile(name, contents);
+    w.addLink("assets/link", "../../x");
+    return w.finish().value_or(std::string());
 }
 
 TEST_F(UpdateOverOld, SymbolicLinkEntriesUnpackNothing) {

@@ -410,6 +410,7 @@ void DevServer::start() {
             RoomInfo& room = m.servlet.rooms[i];
             RoomConfig& c = configs[i];
             room.id = c.roomId;
+            c.roomName = room.name;
             room.baseStake = c.baseStake;
             c.turnTimeoutSeconds = m.options.turnTimeoutSeconds;
             c.timeScale = m.options.tableTimeScale;

@@ -27,7 +27,9 @@ void LoadServerFile::startLoad(const std::string& url, const std::string&, bool)
     cb.onError = platform::weakCall(weak_from_this(), [](LoadServerFile& self, const platform::HttpError& e) {
         self.handle_.detach();
         platform::trace("launcher download failed: " + e.message);
-        self.alertSceneVisible("Bad internet connection");
+        // An archive over the cap is no network failure: another try would fetch it again.
+        self.alertSceneVisible(e.kind == platform::HttpErrorKind::TooLarge ? Dravik::ABNORMAL_UPDATE_TEXT
+                                                                           : "Bad internet connection");
     });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs_;

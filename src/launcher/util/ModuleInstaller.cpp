@@ -1,8 +1,5 @@
 #include "util/ModuleInstaller.h"
 
-#include <sys/stat.h>
-#include <zip.h>
-
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -16,38 +13,6 @@ namespace launcher::util {
 
 namespace fs = std::filesystem;
 using platform::Files;
-
-namespace {
-
-// Entries whose Unix mode says symbolic link. The zip reader does not tell, so ask libzip.
-bool hasSymlink(const std::string& bytes) {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-    if (!src) {
-        zip_error_fini(&err);
-        return true;
-    }
-    zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &err);
-    if (!z) {
-        zip_source_free(src);
-        zip_error_fini(&err);
-        return true;
-    }
-    bool link = false;
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n && !link; ++i) {
-        zip_uint8_t os = 0;
-        zip_uint32_t attr = 0;
-        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &os, &attr) != 0) continue;
-        if (os == ZIP_OPSYS_UNIX && S_ISLNK(attr >> 16)) link = true;
-    }
-    zip_discard(z);
-    zip_error_fini(&err);
-    return link;
-}
-
-} // namespace
 
 const char* toString(ModuleInstaller::Result r) {
     switch (r) {
@@ -73,11 +38,27 @@ bool ModuleInstaller::acceptableName(const std::string& name, const std::string&
     return true;
 }
 
-std::optional<std::uint64_t> ModuleInstaller::unpackedBytes(const std::string& bytes) {
+namespace {
+std::optional<platform::ZipReader> openArchive(const std::string& bytes, std::string* error) {
     platform::ZipLimits limits;
-    limits.maxEntries = MAX_ENTRIES;
-    limits.maxTotalBytes = MAX_TOTAL_BYTES;
-    auto zip = platform::ZipReader::open(bytes, limits, nullptr);
+    limits.maxEntries = ModuleInstaller::MAX_ENTRIES;
+    limits.maxTotalBytes = ModuleInstaller::MAX_TOTAL_BYTES;
+    return platform::ZipReader::open(bytes, limits, error);
+}
+} // namespace
+
+std::optional<std::string> ModuleInstaller::entryText(const std::string& bytes, std::string_view name) {
+    auto zip = openArchive(bytes, nullptr);
+    if (!zip) return std::nullopt;
+    for (std::size_t i = 0; i < zip->entries().size(); ++i) {
+        const auto& e = zip->entries()[i];
+        if (e.name == name && !e.isDir && !e.isLink) return zip->read(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ModuleInstaller::unpackedBytes(const std::string& bytes) {
+    auto zip = openArchive(bytes, nullptr);
     if (!zip) return std::nullopt;
     std::uint64_t total = 0;
     for (const auto& e : zip->entries())
@@ -99,11 +80,8 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
     auto say = [detail](std::string text) {
         if (detail) *detail = std::move(text);
     };
-    platform::ZipLimits limits;
-    limits.maxEntries = MAX_ENTRIES;
-    limits.maxTotalBytes = MAX_TOTAL_BYTES;
     std::string error;
-    auto zip = platform::ZipReader::open(bytes, limits, &error);
+    auto zip = openArchive(bytes, &error);
     if (!zip) {
         say(error);
         return Result::Unreadable;
@@ -113,10 +91,10 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
             say("refused entry name");
             return Result::BadName;
         }
-    }
-    if (hasSymlink(bytes)) {
-        say("symbolic link entry");
-        return Result::BadName;
+        if (e.isLink) {
+            say("symbolic link entry");
+            return Result::BadName;
+        }
     }
 
     // 1. Everything into the staging folder; any failure there changes nothing of the module.
@@ -173,24 +151,24 @@ ModuleInstaller::Result ModuleInstaller::install(const std::string& bytes, const
     };
     std::stable_sort(items.begin(), items.end(),
                      [&](const Item& a, const Item& b) { return rank(a) < rank(b); });
+    // What stands in the way inside the module folder (a folder or a link where a file goes, a
+    // file or a link where a folder goes, also a link leading out of storage) is the module's own
+    // and is removed; links are never followed.
     for (const auto& it : items) {
-        auto target = Files::joinInside(moduleDir, it.name);
-        if (!target) {
-            removeStaging(moduleDir);
-            say("entry path refused");
-            return Result::BadName;
-        }
         if (it.dir) {
-            if (!Files::makeDirs(*target)) {
+            if (!Files::ownedFolder(moduleDir, it.name)) {
                 removeStaging(moduleDir);
                 say("cannot make folder " + it.name);
                 return Result::WriteFailed;
             }
             continue;
         }
+        const fs::path target = moduleDir / fs::path(it.name);
         std::error_code ec;
-        if (!Files::makeDirs(target->parent_path())) ec = std::make_error_code(std::errc::io_error);
-        if (!ec) fs::rename(staging / it.name, *target, ec);
+        const std::string parent = fs::path(it.name).parent_path().generic_string();
+        if (!Files::ownedFolder(moduleDir, parent) || !Files::clearForFile(target))
+            ec = std::make_error_code(std::errc::io_error);
+        if (!ec) fs::rename(staging / it.name, target, ec);
         if (ec) {
             removeStaging(moduleDir);
             say("cannot move " + it.name + " into place");

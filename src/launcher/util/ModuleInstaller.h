@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace launcher::util {
 
@@ -27,6 +28,9 @@ public:
 
     // The sum of the entries' declared sizes; nothing when the archive does not read.
     static std::optional<std::uint64_t> unpackedBytes(const std::string& bytes);
+    // The contents of one file entry ("config.xml"); nothing when the archive or the entry does
+    // not read.
+    static std::optional<std::string> entryText(const std::string& bytes, std::string_view name);
 
     // The name test of the unpacker (the zip reader's test, plus control characters).
     static bool acceptableName(const std::string& name, const std::string& archiveName);

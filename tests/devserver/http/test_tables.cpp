@@ -60,7 +60,8 @@ TEST_F(WithTables, RoomsPointAtLiveTablesThatBookCoinsInTheStore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GT(history.size(), 1u) << "no table coin change reached the store";
-    EXPECT_NE(history[0]["itemName"].get<std::string>().find("table 11"), std::string::npos)
+    // The history names the room as the lobby does, not by its number.
+    EXPECT_NE(history[0]["itemName"].get<std::string>().find(" at the Basic table"), std::string::npos)
         << history[0].dump();
     EXPECT_EQ(history[0]["thenHave"], server->store().find(id)->coins);
     s.close();

@@ -250,6 +250,61 @@ TEST_F(ScrollV, ADragEndingOnAButtonDoesNotPressItButATapJustAfterDoes) {
     app.stage().removeEventListener(stageId);
 }
 
+// The mouse wheel over a list goes as far as a slow drag by the same distance, settles where
+// that drag settles (springing back past an end alike), and presses no row under the pointer.
+TEST_F(ScrollV, TheWheelScrollsAsFarAsTheSameDragAndPressesNothing) {
+    struct Case {
+        std::vector<float> notches; // design units, one wheel event each, a frame apart
+        float settled;
+    } cases[] = {
+        {{-150}, -150},
+        {{-60, -60, -60}, -180},
+        {{80}, 0},                  // past the top: back to 0
+        {{-300, -300, -200}, -600}, // past the bottom: back to -R
+    };
+    for (const auto& c : cases) {
+        float distance = 0;
+        for (float n : c.notches)
+            distance += n;
+        SCOPED_TRACE("a wheel of " + std::to_string(int(distance)));
+        auto wheeled = buttons(9);
+        auto list = makeList(wheeled); // R = 600
+        int pressed = 0;
+        for (auto& b : wheeled)
+            b->addEventListener(Event::TRIGGERED, [&](Event&) { ++pressed; });
+        for (float n : c.notches) {
+            app.wheel(300, 250, 0, n);
+            app.frame();
+        }
+        const float wheeledAt = list->container->y();
+        settle(1.5); // the wheel lets go once it has rested, then springs back as a release does
+        const float wheeledSettled = list->container->y();
+        list->removeFromParent(true);
+
+        auto dragged = makeList(buttons(9));
+        app.drag({300, 250}, {300, 250 + distance}, 0.5);
+        EXPECT_FLOAT_EQ(wheeledAt, dragged->container->y());
+        settle(1);
+        EXPECT_FLOAT_EQ(wheeledSettled, dragged->container->y());
+        EXPECT_FLOAT_EQ(wheeledSettled, c.settled);
+        EXPECT_EQ(pressed, 0);
+        dragged->removeFromParent(true);
+    }
+
+    // Over a list that fits, or over a button outside any list, the wheel does nothing.
+    auto fits = makeList(buttons(3));
+    int pressed = 0;
+    auto loose = make<Button>(rowTex);
+    loose->setPosition(600, 500);
+    loose->addEventListener(Event::TRIGGERED, [&](Event&) { ++pressed; });
+    app.stage().addChild(loose);
+    app.wheel(300, 250, 0, -150);
+    app.wheel(700, 550, 0, -150);
+    settle(1);
+    EXPECT_FLOAT_EQ(fits->container->y(), 0);
+    EXPECT_EQ(pressed, 0);
+}
+
 TEST_F(ScrollV, TheCapDropsTheOldestOnAppendAndTheLastOnInsert) {
     auto list = makeList({});
     auto first = make<Quad>(380, 50);

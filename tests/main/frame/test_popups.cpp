@@ -148,6 +148,21 @@ TEST_F(Frame, OneButtonAlertLayoutAndADoubleTap) {
     EXPECT_EQ(root()->popupWarningLayer->numChildren(), 0);
 }
 
+// A server's message asking for a size no 100-high field holds: the words come down to fit the
+// field, whole, instead of showing as the tops of giant letters.
+TEST_F(Frame, AnOversizedMarkupMessageFitsTheAlertsField) {
+    startAndLoad();
+    settle();
+    root()->showAlertScene("<font size=\"400\">HUGE</font> text", 1, [] {});
+    auto alert = root()->alertScene;
+    ASSERT_TRUE(alert && alert->tipsT);
+    app->step(0.5);
+    app->screenshot("frame_alert_oversized_markup.png");
+    EXPECT_GT(alert->tipsT->textHeight(), 40);
+    EXPECT_LE(alert->tipsT->textHeight(), alert->tipsT->height());
+    EXPECT_LE(alert->tipsT->textWidth(), alert->tipsT->width());
+}
+
 // Two buttons 10 either side of the centre line; Cancel runs only its own callback, then OK
 // does nothing more. A long message keeps the field's 500 x 100.
 TEST_F(Frame, TwoButtonAlertCancelAndALongText) {

@@ -4,7 +4,9 @@
 #include "platform/app/Registry.h"
 #include "platform/app/Timer.h"
 #include "platform/display/Quad.h"
+#include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
+#include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 #include "platform/testing/TestApp.h"
 
@@ -55,6 +57,56 @@ TEST(Application, LifeCycleEventsFromTheWindow) {
     app.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"deactivate", "activate", "exiting"}));
     EXPECT_TRUE(app.app().quitting());
+}
+
+// The window's wheel events at half scale (a device pixel is two design units): the content of
+// a masked window under the pointer is dragged one notch per step, down for a turn up or a
+// flipped turn down, and let go once the wheel rests; what lies in no masked window hears nothing.
+TEST(Application, TheWheelDragsTheMaskedContentUnderThePointer) {
+    TestApp app(720, 450);
+    auto window = make<Sprite>();
+    window->setMask(window->add(make<Quad>(600, 400)));
+    auto content = window->add(make<Sprite>());
+    content->addChild(make<Quad>(600, 1000));
+    auto loose = make<Quad>(200, 200);
+    loose->setPosition(1000, 600);
+    app.stage().addChild(window);
+    app.stage().addChild(loose);
+    std::vector<std::string> log;
+    auto listen = [&log](DisplayObject& o, const std::string& who) {
+        o.addEventListener(Event::TOUCH, [&log, &o, who](Event& e) {
+            auto* t = static_cast<TouchEvent&>(e).getTouch(&o);
+            if (t)
+                log.push_back(who + " " + toString(t->phase) + " " + std::to_string(int(t->globalX)) + "," +
+                              std::to_string(int(t->globalY)));
+        });
+    };
+    listen(*content, "content");
+    listen(*loose, "loose");
+    auto turn = [&](int x, int y, float notches, bool flipped = false) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = 0;
+        e.wheel.y = int(notches);
+        e.wheel.preciseY = notches;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        SDL_PushEvent(&e);
+        app.frame();
+    };
+    turn(200, 100, -1);       // at stage (400, 200): up by 60 device pixels, 120 units
+    turn(200, 100, -1, true); // flipped: back down
+    app.step(0.3);
+    turn(200, 100, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"content began 400,200", "content moved 400,80",
+                                             "content moved 400,200", "content moved 400,320"}));
+    app.step(0.4);
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_EQ(log.back(), "content ended 400,320");
+    turn(550, 350, -1); // over the quad in no window
+    app.step(0.4);
+    EXPECT_EQ(log.size(), 5u);
 }
 
 TEST(Timer, TicksRepeatCountAndCompleteOnTheAppClock) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -196,9 +197,14 @@ TEST_F(TempFolders, DamagedStoredFilesAreRefusedWithoutWaitingAndClearedForTheNe
         watch.reset();
         fs::remove_all(p);
     }
-    // Folders on the way that lead out are still refused; names are checked as by joinInside.
+    // A link or a file where a folder of the way should be is removed too; names are checked as
+    // by joinInside.
     fs::create_directory_symlink(outside, storage / "away");
-    EXPECT_FALSE(Files::ownedStoragePath("away/file"));
+    storage_damage::writeFile(storage / "plain", "x");
+    EXPECT_EQ(Files::ownedStoragePath("away/file"), storage / "away/file");
+    EXPECT_EQ(Files::ownedStoragePath("plain/file"), storage / "plain/file");
+    EXPECT_TRUE(Files::isDir(storage / "away"));
+    EXPECT_TRUE(Files::isDir(storage / "plain"));
     EXPECT_FALSE(Files::ownedStoragePath("../file"));
     EXPECT_FALSE(Files::ownedStoragePath(""));
     EXPECT_TRUE(fs::exists(outside / "device-id.outside"));
@@ -215,6 +221,7 @@ TEST(Zip, ReadsFoldersAndFilesFromMemory) {
                           "ELF\0\1",
                           6),
               false);
+    w.addLink("assets/link", "../../x");
     auto bytes = w.finish();
     ASSERT_TRUE(bytes);
 
@@ -222,7 +229,10 @@ TEST(Zip, ReadsFoldersAndFilesFromMemory) {
     auto z = ZipReader::open(*bytes, {}, &err);
     ASSERT_TRUE(z) << err;
     auto& e = z->entries();
-    ASSERT_EQ(e.size(), 5u);
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const ZipEntry& x) { return x.isLink; }), 1);
+    EXPECT_TRUE(e[5].isLink);
+    EXPECT_EQ(z->read(5), "../../x");
     EXPECT_EQ(e[0].name, "assets/");
     EXPECT_TRUE(e[0].isDir);
     EXPECT_EQ(e[1].name, "assets/textures/");

@@ -197,6 +197,48 @@ TEST(Layout, LeadingAddsSpaceBetweenLines) {
     EXPECT_NEAR(led.textHeight(), plain.textHeight() + 20, 0.5);
 }
 
+// Every size up to the markup's cap, plain and as markup among smaller words, in fixed boxes at
+// two pixel scales: no line reaches past the box, sizes that fit are drawn as asked, and the
+// capped text still draws. Auto-height boxes grow instead.
+TEST(Layout, AFixedBoxIsNeverOutgrownByItsText) {
+    struct Box {
+        float w, h, scale;
+        bool wrap;
+    } boxes[] = {{500, 100, 1, true}, {300, 40, 1, false}, {200, 30, 2, true}};
+    for (const auto& b : boxes)
+        for (int size = 4; size <= 256; size += size < 40 ? 3 : 21) {
+            SCOPED_TRACE(std::to_string(int(b.h)) + "-high box at scale " + std::to_string(int(b.scale)) +
+                         ", size " + std::to_string(size));
+            const TextBox box{b.w, b.h, b.wrap, false, b.scale};
+            const std::string markup = "<font size=\"" + std::to_string(size) + "\">HUGE</font> text";
+            for (const auto& l :
+                 {TextLayout::plain("HUGE", fmt(float(size)), box), TextLayout::html(markup, fmt(20), box)}) {
+                ASSERT_FALSE(l.lines().empty());
+                const int boxPx = int(std::round(b.h * b.scale));
+                for (const auto& line : l.lines()) {
+                    EXPECT_GE(line.y, 0);
+                    EXPECT_LE(line.y + line.height, boxPx);
+                }
+                EXPECT_LE(l.textHeight(), b.h);
+                EXPECT_GT(opaquePixels(l.render()), 0);
+            }
+            auto asked = TextLayout::plain("HUGE", fmt(float(size)), {b.w, 1000, b.wrap, false, b.scale});
+            auto fitted = TextLayout::plain("HUGE", fmt(float(size)), box);
+            if (asked.textHeight() <= b.h - 2 * TextLayout::kGutter) {
+                EXPECT_EQ(fitted.lines()[0].pieces[0].pixelSize, asked.lines()[0].pieces[0].pixelSize);
+            }
+        }
+    // Only the outsize run comes down: the words beside it keep their size.
+    auto mixed = TextLayout::html("<font size=\"256\">HUGE</font> text", fmt(20), {500, 100, true});
+    ASSERT_EQ(mixed.numLines(), 1u);
+    ASSERT_EQ(mixed.lines()[0].pieces.size(), 2u);
+    EXPECT_LT(mixed.lines()[0].pieces[0].pixelSize, 100);
+    EXPECT_EQ(mixed.lines()[0].pieces[1].pixelSize, 20);
+    auto grown = TextLayout::html("<font size=\"256\">HUGE</font>", fmt(20), {500, 100, true, true});
+    EXPECT_EQ(grown.lines()[0].pieces[0].pixelSize, 256);
+    EXPECT_GT(grown.boxHeight(), 256);
+}
+
 TEST(Layout, EmptyAndHostileTextIsSafe) {
     auto e = TextLayout::plain("", fmt(), {100, 40});
     EXPECT_TRUE(e.empty());

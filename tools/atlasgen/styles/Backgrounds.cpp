@@ -286,13 +286,9 @@ void bgLogin(cairo_t* cr, const Item& it) {
 void bgNewbie(cairo_t* cr, const Item& it) {
     if (it.has("table")) return bgFelt(cr, it);
     bgHall(cr, it);
-    TextStyle t = goldStyle(56);
-    t.color = hex(0xfff2a8, 0.25);
-    t.color2 = hex(0xe09a22, 0.25);
-    t.outline = hex(0, 0);
-    t.shadow = hex(0, 0);
-    // high on the picture: the guide's speech bubble begins at y 150
-    drawText(cr, it.label, 0, it.h * 0.035, it.w, 90, t);
+    // The title in the lobby's gold word art, dark-rimmed so it reads on the red, high on the
+    // picture: the guide's speech bubble begins at y 150.
+    drawText(cr, it.label, 0, it.h * 0.035, it.w, 90, goldStyle(56));
 }
 
 } // namespace atlasgen::draw

@@ -154,22 +154,24 @@ void stylePanel(cairo_t* cr, const Item& it) {
     double bar = it.num("bar", std::min(70.0, h * 0.16));
     double r = std::min(28.0, h * 0.08);
     rimBox(cr, 4, 4, w - 8, h - 10, r, hex(0x6e1422), hex(0x3a0610), kGold, 4);
-    // title bar
-    cairo_save(cr);
-    roundedRect(cr, 8, 8, w - 16, h - 18, r - 3);
-    cairo_clip(cr);
-    cairo_rectangle(cr, 8, 8, w - 16, bar);
-    fillVertical(cr, 8, 8 + bar, hex(0xb8283a), hex(0x7a1020));
-    cairo_new_path(cr);
-    cairo_rectangle(cr, 8, 8, w - 16, bar * 0.45);
-    fillVertical(cr, 8, 8 + bar * 0.45, hex(0xffffff, 0.18), hex(0xffffff, 0.02));
-    cairo_new_path(cr);
-    cairo_restore(cr);
-    cairo_move_to(cr, 8, 8 + bar);
-    cairo_line_to(cr, w - 8, 8 + bar);
-    setColor(cr, kGold);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    // title bar; bar=0: a plain frame, for a box that has no title
+    if (bar > 0) {
+        cairo_save(cr);
+        roundedRect(cr, 8, 8, w - 16, h - 18, r - 3);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 8, 8, w - 16, bar);
+        fillVertical(cr, 8, 8 + bar, hex(0xb8283a), hex(0x7a1020));
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 8, 8, w - 16, bar * 0.45);
+        fillVertical(cr, 8, 8 + bar * 0.45, hex(0xffffff, 0.18), hex(0xffffff, 0.02));
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        cairo_move_to(cr, 8, 8 + bar);
+        cairo_line_to(cr, w - 8, 8 + bar);
+        setColor(cr, kGold);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
     // inner well
     if (!it.has("nowell")) {
         roundedRect(cr, 24, 8 + bar + 16, w - 48, h - bar - 50, 14);
@@ -233,6 +235,17 @@ void styleBox(cairo_t* cr, const Item& it) {
            !it.has("flat"));
     std::string icon = it.opt("icon");
     if (!icon.empty()) glyph(cr, icon, h * 0.55, h / 2, h * 0.55, kGold);
+    // tick=Y: a claimed mark, a green disc with a white tick centred at (w / 2, Y)
+    if (!it.opt("tick").empty()) {
+        const double ty = it.num("tick", h - 14) - clearTop, tr = 10;
+        circle(cr, w / 2, ty, tr);
+        fillRadial(cr, w / 2 - 3, ty - 3, tr * 1.6, hex(0x5fd07a), hex(0x1f8a3e));
+        circle(cr, w / 2, ty, tr);
+        setColor(cr, hex(0xffffff));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        glyph(cr, "check", w / 2, ty + 0.5, tr * 1.5, hex(0xffffff));
+    }
     if (!it.label.empty()) {
         TextStyle t = wordStyle(it.num("size", std::min(h * 0.4, 34.0)), colorOpt(Item{}, kCream));
         double x0 = icon.empty() ? 10 : h;

@@ -362,6 +362,21 @@ void drawCardFace(cairo_t* cr, double x, double y, double w, double h, int suit,
 
 namespace {
 
+// A gold glow around a card's place, for a hand that invites the tap: rings fading outwards.
+void cardHalo(cairo_t* cr, double x, double y, double w, double h, double spread) {
+    const double r = std::min(w, h) * 0.1;
+    for (int k = 6; k >= 1; --k) {
+        const double d = spread * k / 6;
+        roundedRect(cr, x - d, y - d, w + 2 * d, h + 2 * d, r + d);
+        setColor(cr, hex(0xffd45a, 0.16));
+        cairo_fill(cr);
+    }
+    roundedRect(cr, x - 1.5, y - 1.5, w + 3, h + 3, r + 1.5);
+    setColor(cr, hex(0xfff0a0));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
 void drawCardBack(cairo_t* cr, double x, double y, double w, double h) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -430,7 +445,9 @@ void styleHand(cairo_t* cr, const Item& it) {
     // corners, and the indices in them, inside the picture.
     const double turn = fan ? 0.18 * (n - 1) / 2.0 : 0;
     const double lean = std::max(0.0, ch * std::sin(turn) - cw / 2 * (1 - std::cos(turn)));
-    double step = n > 1 ? std::min(cw * 1.05, (it.w - cw - 4 - 2 * lean) / (n - 1)) : 0;
+    // A lit hand's glow needs that much more room around the cards.
+    const double halo = it.has("lit") ? std::min(10.0, ch * 0.07) : 0;
+    double step = n > 1 ? std::min(cw * 1.05, (it.w - cw - 4 - 2 * lean - 2 * halo) / (n - 1)) : 0;
     double x0 = (it.w - (cw + step * (n - 1))) / 2;
     for (int i = 0; i < n; ++i) {
         cairo_save(cr);
@@ -440,6 +457,7 @@ void styleHand(cairo_t* cr, const Item& it) {
             cairo_rotate(cr, (i - (n - 1) / 2.0) * 0.18);
             cairo_translate(cr, -(x + cw / 2), -(y + ch));
         }
+        if (halo > 0) cardHalo(cr, x, y, cw, ch, halo);
         if (cards[i].first == 0)
             drawCardBack(cr, x, y, cw, ch);
         else

@@ -215,6 +215,12 @@ void glyph(cairo_t* cr, const std::string& kind, double cx, double cy, double s,
         t.size = s * 0.62;
         t.color = hex(0x9a5c10);
         drawText(cr, "₹", cx - h, cy - h, s, s, t);
+    } else if (kind == "rupee") { // the currency mark alone, in the icon's colour
+        TextStyle t;
+        t.size = s * 0.9;
+        t.color = c;
+        t.shadow = hex(0, 0.35);
+        drawText(cr, "₹", cx - s, cy - h, 2 * s, s, t);
     } else if (kind == "coins") {
         for (int i = 0; i < 3; ++i)
             glyph(cr, "coin", cx - h * 0.35 + i * h * 0.35, cy + h * 0.25 - i * h * 0.28, s * 0.7, c);

@@ -400,13 +400,18 @@ private:
         return p ? p->coins : 0;
     }
 
+    // The table as the coin history names it.
+    std::string tableName() const {
+        return config_.roomName.empty() ? "table " + config_.roomId : "the " + config_.roomName + " table";
+    }
+
     bool take(int i, int64_t amount) {
         Seat& s = seats_[i];
         if (amount <= 0) return false;
         if (s.kind == Kind::Bot) {
             if (s.botCoins < amount) return false;
             s.botCoins -= amount;
-        } else if (!bank_.changeCoins(s.id, -amount, "Bet at table " + config_.roomId)) {
+        } else if (!bank_.changeCoins(s.id, -amount, "Bet at " + tableName())) {
             return false;
         }
         pot_ += amount;
@@ -419,7 +424,7 @@ private:
     void refundHand() {
         if (pot_ == 0) return;
         for (const auto& [id, amount] : handBets_)
-            if (!bank_.changeCoins(id, amount, "Refund of an unfinished hand at table " + config_.roomId))
+            if (!bank_.changeCoins(id, amount, "Refund of an unfinished hand at " + tableName()))
                 log("refund of " + num(amount) + " to " + wire::safeField(id) + " failed");
         for (Seat& s : seats_)
             s.live = false;
@@ -439,8 +444,7 @@ private:
             seats_[seat].botCoins += pot;
             return true;
         }
-        if (kind == Kind::Human && bank_.changeCoins(id, pot, "Won the pot at table " + config_.roomId))
-            return true;
+        if (kind == Kind::Human && bank_.changeCoins(id, pot, "Won the pot at " + tableName())) return true;
         log("pot of " + num(pot) + " could not be paid to " + wire::safeField(id));
         return false;
     }

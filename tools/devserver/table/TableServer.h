@@ -22,6 +22,7 @@ namespace devserver {
 
 struct RoomConfig {
     std::string roomId = "11";
+    std::string roomName;    // what the coin history calls the room ("Basic"); empty: "table <id>"
     int64_t baseStake = 100; // b: blind stake b, seen stake 2b
     std::array<int64_t, 5> raiseAmounts{200, 400, 1000, 2000, 4000};
     int botCount = 0;               // seats bots keep filled (0..4)

@@ -302,9 +302,12 @@ PlayerDetails::PlayerDetails() {
     lobbyDimmer();
     auto p = platform::make<platform::Sprite>();
     closeBtn = buildInfoFrame(*p);
-    loginOutB = button("info_logout", {}, 10, kFrameTop + 8);
+    // Inside the frame's title bar (40 high, 8 below the frame's top), clear of its edge and of the
+    // corner ornament.
+    loginOutB = button("info_logout", {}, 40, kFrameTop + 10);
     loginOutB->setName("loginOutB");
-    loginOutB->addChild(label(160, 64, "Log out", platform::TextFormat("Verdana", 22, 0xFFFFFF)));
+    loginOutB->addChild(label(loginOutB->width(), loginOutB->height(), "Log out",
+                              platform::TextFormat("Verdana", 22, 0xFFFFFF)));
     p->addChild(loginOutB);
     playerIntroduction = platform::make<PlayerIntroduction>();
     playerIntroduction->setPosition(28, kFrameTop + 100);

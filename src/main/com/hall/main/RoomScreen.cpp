@@ -28,6 +28,11 @@ std::shared_ptr<platform::Button> addRoomButton(com::component::PanelScrollH& st
 }
 
 void RoomScreen::buildFrame(float logoDx, double spacing) {
+    // popup_big_bg is the popups' see-through dimmer: the lobby's own backdrop under it keeps the
+    // lobby's cards and buttons from showing through this screen.
+    backingI = platform::make<platform::Image>(Main::texture("teenpatti_hall_bg"));
+    backingI->setTouchable(false);
+    addChild(backingI);
     bgI = platform::make<platform::Image>(Main::texture("popup_big_bg"));
     addChild(bgI); // touchable: what falls on it goes no further than this screen
     logoPanel = platform::make<LogoPanel>();
@@ -56,6 +61,7 @@ void RoomScreen::dispose() {
     panelScroll.reset();
     backB.reset();
     bgI.reset();
+    backingI.reset();
     logoPanel.reset();
     Sprite::dispose();
 }

@@ -26,11 +26,12 @@ template <class T, class F> void onPress(platform::Button& button, std::weak_ptr
     });
 }
 
-// What the room screens share: a background over the whole lobby that takes the touches falling
-// on it, the lobby logo, a strip of room buttons (325 high) and a back button. Plain containers,
+// What the room screens share: an opaque background over the whole lobby that takes the touches
+// falling on it, the lobby logo, a strip of room buttons (325 high) and a back button. Plain containers,
 // not popups.
 class RoomScreen : public platform::Sprite {
 public:
+    std::shared_ptr<platform::Image> backingI; // opaque, under bgI
     std::shared_ptr<platform::Image> bgI;
     std::shared_ptr<LogoPanel> logoPanel;
     std::shared_ptr<com::component::PanelScrollH> panelScroll;

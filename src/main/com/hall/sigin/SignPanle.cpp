@@ -7,6 +7,8 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/sigin/SigninPanelControl.h"
 
+#include <cmath>
+
 namespace com::hall::sigin {
 
 using com::core::BaseConfig;
@@ -64,7 +66,12 @@ SigninItem::SigninItem(int d, int loginDay, const std::string& text) : day(d), l
     addChild(dayT);
     addChild(amountT);
     addChild(coinsT);
-    if (look == Look::Today) addChild(picture("sign_in", (kCardW - 110) / 2, 152));
+    // The badge covers the claimed tick at the bottom of the face.
+    if (look == Look::Today) {
+        auto badge = picture("sign_in");
+        badge->setPosition(std::floor((kCardW - badge->width()) / 2), 146);
+        addChild(badge);
+    }
 }
 
 std::shared_ptr<SignPanle> SignPanle::create() {
