@@ -30,7 +30,7 @@ struct MixerApi {
     X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(QuerySpec)                    \
     X(LoadWAV_RW) X(LoadMUS_RW) X(FreeChunk) X(FreeMusic) X(QuickLoad_RAW) X(PlayChannelTimed)    \
     X(HaltChannel) X(HaltMusic) X(Playing) X(PlayingMusic) X(Volume) X(VolumeMusic)                \
-    X(FadeInMusicPos) X(MusicDuration)
+    X(FadeInMusicPos) X(MusicDuration) X(FadeOutMusic) X(RegisterEffect)
 // clang-format on
 #define DRAVIK_MIX_MEMBER(name) decltype(&::Mix_##name) name = nullptr;
     DRAVIK_MIX_FUNCTIONS(DRAVIK_MIX_MEMBER)
@@ -109,11 +109,22 @@ struct SoundData {
     }
 };
 
+// The fade-out of one play on a mixer channel, shared by the mixer thread's effect (which fades once
+// told to, counting the frames it has faded) and the frame thread (which tells it, and halts the
+// channel once they are all done). The effect is set with the play, so it lives and ends with it.
+struct FadeOut {
+    int frames = 0;
+    int channels = 2;
+    std::atomic<bool> fading{false};
+    std::atomic<int> done{0};
+};
+
 struct ChannelState {
     std::shared_ptr<SoundData> sound;
-    Mix_Chunk* part = nullptr; // a view into sound->chunk when the play starts late
-    int slot = -1;             // the mixer channel while playing on the device
-    bool streamed = false;     // on the music stream
+    std::shared_ptr<FadeOut> fade; // set with a play on a device channel
+    Mix_Chunk* part = nullptr;     // a view into sound->chunk when the play starts late
+    int slot = -1;                 // the mixer channel while playing on the device
+    bool streamed = false;         // on the music stream
     bool silent = false;
     bool endless = false;
     bool playing = false;
@@ -134,11 +145,44 @@ struct ChannelState {
 namespace {
 
 using detail::ChannelState;
+using detail::FadeOut;
 using detail::SoundData;
 
 constexpr std::size_t kMaxCalls = 10000;
 constexpr int kMaxChannels = 256;
 constexpr std::size_t kDefaultStreamThreshold = 1u << 20;
+// A play stopped at full level ends in a click: a stop fades the play out over this long, then
+// halts it.
+constexpr int kStopFadeMs = 40;
+
+// A stopped play still fading out on its mixer channel (or on the music stream). It keeps the
+// play's state, and so the samples the mixer reads, alive until the mixer is done with it.
+struct Fading {
+    std::shared_ptr<ChannelState> play;
+    int slot = -1; // -1: the music stream
+    std::shared_ptr<FadeOut> fade;
+};
+
+// The effect SDL_mixer runs on the channel's samples before mixing them (16-bit, interleaved):
+// nothing until the play is stopped, then a raised-cosine fade to silence, then silence.
+void fadeEffect(int, void* stream, int len, void* arg) {
+    FadeOut& f = **static_cast<std::shared_ptr<FadeOut>*>(arg);
+    if (!f.fading.load(std::memory_order_acquire)) return;
+    auto* s = static_cast<Sint16*>(stream);
+    const int frames = len / int(sizeof(Sint16)) / f.channels;
+    int done = f.done.load(std::memory_order_relaxed);
+    for (int i = 0; i < frames; ++i, done = std::min(done + 1, f.frames)) {
+        const double gain = done >= f.frames ? 0.0 : 0.5 + 0.5 * std::cos(M_PI * done / f.frames);
+        for (int c = 0; c < f.channels; ++c) {
+            Sint16& v = s[i * f.channels + c];
+            v = Sint16(std::lround(v * gain));
+        }
+    }
+    f.done.store(done, std::memory_order_release);
+}
+void fadeEffectDone(int, void* arg) {
+    delete static_cast<std::shared_ptr<FadeOut>*>(arg);
+}
 
 struct MixerState {
     SoundMixer::Backend backend = SoundMixer::Backend::Unopened;
@@ -148,6 +192,7 @@ struct MixerState {
     std::shared_ptr<ChannelState> stream;             // what plays on the music stream
     std::size_t streamThreshold = kDefaultStreamThreshold;
     std::vector<std::shared_ptr<ChannelState>> silentPlays;
+    std::vector<Fading> fading;                       // stopped plays on their way out
     std::vector<std::shared_ptr<ChannelState>> ended; // completions for the next frame
     std::vector<SoundCall> calls;
     int nextId = 1;
@@ -195,6 +240,9 @@ void closeDevice() {
                 s->onComplete = nullptr;
             }
         m.slots.clear();
+        for (auto& f : m.fading)
+            f.play->releasePart();
+        m.fading.clear();
         mix().CloseAudio();
         mix().Quit();
     }
@@ -305,6 +353,17 @@ void poll() {
             }
         }
         if (m.stream && !mix().PlayingMusic()) finish(std::exchange(m.stream, nullptr));
+        // A fade that has run its course is halted (what follows it is silence); a play that
+        // ended by itself meanwhile is merely let go.
+        std::erase_if(m.fading, [](Fading& f) {
+            const bool over = f.slot < 0 ? !mix().PlayingMusic() : !mix().Playing(f.slot);
+            if (!over && f.slot >= 0 && f.fade->done.load(std::memory_order_acquire) >= f.fade->frames)
+                mix().HaltChannel(f.slot);
+            else if (!over)
+                return false;
+            f.play->releasePart();
+            return true;
+        });
     }
     // Completions found on the previous frame (or by finishSilentPlays) go out now.
     auto ended = std::exchange(m.ended, {});
@@ -315,20 +374,49 @@ void poll() {
     }
 }
 
+// Sets the fade-out effect on the channel a play has just started on; without it a stop halts.
+void attachFade(ChannelState& s) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!mix().QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) return;
+    auto fade = std::make_shared<FadeOut>();
+    fade->frames = std::max(1, freq * kStopFadeMs / 1000);
+    fade->channels = channels;
+    auto* arg = new std::shared_ptr<FadeOut>(fade);
+    if (!mix().RegisterEffect(s.slot, fadeEffect, fadeEffectDone, arg)) {
+        delete arg;
+        return;
+    }
+    s.fade = std::move(fade);
+}
+
 void halt(ChannelState& s) {
     auto& m = mixer();
     if (!s.playing) return;
     s.playing = false;
     s.onComplete = nullptr;
+    bool fading = false;
     if (s.streamed && m.stream.get() == &s) {
-        mix().HaltMusic();
-        m.stream = nullptr;
+        auto play = std::exchange(m.stream, nullptr);
+        // The music stream fades in steps of one mixer period, not per sample; still no click.
+        fading = mix().FadeOutMusic(kStopFadeMs) != 0;
+        if (fading)
+            m.fading.push_back({play, -1, nullptr});
+        else
+            mix().HaltMusic();
     } else if (s.slot >= 0 && m.backend == SoundMixer::Backend::Device) {
-        mix().HaltChannel(s.slot);
-        if (std::size_t(s.slot) < m.slots.size()) m.slots[std::size_t(s.slot)] = nullptr;
+        std::shared_ptr<ChannelState> play;
+        if (std::size_t(s.slot) < m.slots.size()) play = std::exchange(m.slots[std::size_t(s.slot)], nullptr);
+        fading = play && s.fade;
+        if (fading) {
+            s.fade->fading.store(true, std::memory_order_release);
+            m.fading.push_back({play, s.slot, s.fade});
+        } else {
+            mix().HaltChannel(s.slot);
+        }
     }
     s.slot = -1;
-    s.releasePart();
+    if (!fading) s.releasePart(); // a fading play still reads its samples
     std::erase_if(m.silentPlays, [&](const auto& p) { return p.get() == &s; });
 }
 
@@ -494,9 +582,15 @@ std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, double volu
         old->slot = -1;
         finish(old);
     }
+    std::erase_if(m.fading, [&](Fading& f) {
+        if (f.slot != slot) return false;
+        f.play->releasePart(); // its fade had ended with it
+        return true;
+    });
     s->slot = slot;
     s->playing = true;
     m.slots[std::size_t(slot)] = s;
+    attachFade(*s);
     return channel;
 }
 
@@ -515,7 +609,8 @@ std::shared_ptr<SoundChannel> Sound::playStreamed(const std::shared_ptr<detail::
         old->playing = false;
         old->onComplete = nullptr;
     }
-    mix().HaltMusic();
+    mix().HaltMusic(); // also ends the fade of a music stopped just before
+    std::erase_if(m.fading, [](const Fading& f) { return f.slot < 0; });
     mix().VolumeMusic(int(std::lround(s->volume * MIX_MAX_VOLUME)));
     // The stream counts plays, not repeats; a start position applies to the first play.
     int plays = s->endless ? -1 : loops + 1;

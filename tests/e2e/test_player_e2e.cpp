@@ -33,6 +33,7 @@ protected:
     // Plays a script and returns its exit status; `out` gets what it printed.
     int play(const fs::path& script, std::string& out) { return play(script, storage, out); }
     int play(const fs::path& script, const fs::path& folder, std::string& out) {
+        fs::create_directories(shots); // each long case runs alone, maybe first in a fresh build
         Child p({(build / "bin/teenpatti-player").string(), "--install", world.tree.string(), "--storage",
                  folder.string(), "--script", script.string(), "--shots", shots.string(), "--quiet",
                  "--trace-file", (shots / (script.stem().string() + ".trace")).string()});
@@ -68,7 +69,6 @@ protected:
 
 TEST_F(PlayerRun, FirstStartDownloadsAndEntersTheLobbyAndTheSecondStartUsesStorage) {
     ASSERT_TRUE(world.ready()) << world.problem;
-    fs::create_directories(shots);
     std::string out;
     ASSERT_EQ(play(script("first-start.play"), out), 0) << out << "\n" << world.serverLog();
     EXPECT_NE(out.find("passed: "), std::string::npos) << out;

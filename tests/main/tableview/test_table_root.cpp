@@ -268,11 +268,29 @@ TEST_F(TableRoot, EffectsPlayOnlyAtATableAtTheVolumeOfTheirStart) {
     sm.playGameSound("jiazhuchouma");
     EXPECT_EQ(plays("jiazhuchouma", &v), 1);
     EXPECT_DOUBLE_EQ(v, 0);
+    // Bets arriving together make one play (a second on the same mixer period would only double
+    // it), while another effect in the same frame plays too; two frames later a bet plays again.
+    com::core::BaseConfig::gameSoundVolume = 50;
+    app->step(1.0 / 60);
+    app->step(1.0 / 60);
+    sm.playGameSound("jiazhuchouma");
+    sm.playGameSound("jiazhuchouma");
+    sm.playGameSound("hhts");
+    EXPECT_EQ(plays("jiazhuchouma"), 2);
+    EXPECT_EQ(plays("hhts"), 2);
+    app->step(1.0 / 60);
+    sm.playGameSound("jiazhuchouma");
+    EXPECT_EQ(plays("jiazhuchouma"), 2);
+    app->step(1.0 / 60);
+    sm.playGameSound("jiazhuchouma");
+    EXPECT_EQ(plays("jiazhuchouma"), 3);
     // Away from the table nothing plays, a loaded sound included.
     com::core::BaseConfig::gameSoundVolume = 50;
     PlayerDataBase::instance().isInGame = false;
+    app->step(1.0 / 60);
+    app->step(1.0 / 60);
     sm.playGameSound("hhts");
-    EXPECT_EQ(plays("hhts"), 1);
+    EXPECT_EQ(plays("hhts"), 2);
 }
 
 TEST(UtilTeenpatti, CuteNumToSuffixCutsGroupsAndNeverWraps) {

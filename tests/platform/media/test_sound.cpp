@@ -4,6 +4,7 @@
 #include "StorageDamage.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -49,6 +51,47 @@ std::vector<std::uint8_t> wav(double seconds, int rate = 22050) {
         u16(std::uint16_t(std::int16_t(8000 * std::sin(i * 440.0 * 2 * M_PI / rate))));
     return b;
 }
+
+// A mono 16-bit WAV at the device's rate holding one constant level: a play of it cut at any
+// moment is a step from that level to silence.
+std::vector<std::uint8_t> level(double seconds, std::int16_t value) {
+    auto b = wav(seconds, 44100);
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
+        b[i] = std::uint8_t(value & 0xff);
+        b[i + 1] = std::uint8_t((value >> 8) & 0xff);
+    }
+    return b;
+}
+
+// What the mixer sends to the device (its first channel), taken from SDL_mixer's post-mix hook.
+struct MixerOutput {
+    std::mutex lock;
+    std::vector<int> left;
+    using Hook = void (*)(void (*)(void*, Uint8*, int), void*);
+    Hook setPostMix = nullptr;
+    MixerOutput() {
+        // The mixer's library, which the first sound opened.
+        void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (lib) setPostMix = reinterpret_cast<Hook>(dlsym(lib, "Mix_SetPostMix"));
+        if (setPostMix)
+            setPostMix(
+                [](void* self, Uint8* stream, int len) {
+                    auto& out = *static_cast<MixerOutput*>(self);
+                    std::lock_guard hold(out.lock);
+                    const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+                    for (int i = 0; i + 1 < len / 2; i += 2)
+                        out.left.push_back(s[i]);
+                },
+                this);
+    }
+    ~MixerOutput() {
+        if (setPostMix) setPostMix(nullptr, nullptr);
+    }
+    std::vector<int> taken() {
+        std::lock_guard hold(lock);
+        return left;
+    }
+};
 
 struct TempDir {
     fs::path path;
@@ -270,6 +313,61 @@ TEST_F(DeviceSound, PlaysCompleteOnceStopsRaiseNothing) {
     EXPECT_EQ(stoppedDone, 0);
     SoundMixer::stopAll();
     EXPECT_FALSE(loop->isPlaying());
+}
+
+// A stop fades the play out over a few tens of milliseconds instead of cutting it at full level (a
+// click), and still stops it: at once for the game (no completion, not playing), and on the device
+// once the fade is over, which frees its channel.
+TEST_F(DeviceSound, AStopFadesThePlayOutThenFreesItsChannel) {
+    auto sound = Sound::fromBytes(level(1.0, 12000), "bgplay");
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(SoundMixer::backend(), SoundMixer::Backend::Device);
+    MixerOutput out;
+    ASSERT_TRUE(out.setPostMix);
+    bool completed = false;
+    auto music = sound->play(0, -1);
+    music->onComplete([&] { completed = true; });
+    auto steady = [&] {
+        auto x = out.taken();
+        return std::count(x.begin(), x.end(), 12000) > 4096;
+    };
+    ASSERT_TRUE(frameUntil(steady));
+    music->stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(SoundMixer::playingCount(), 0);
+    const std::size_t stoppedAt = out.taken().size();
+    auto silentAfter = [&] {
+        auto x = out.taken();
+        return x.size() > stoppedAt + 8192 &&
+               std::all_of(x.end() - 4096, x.end(), [](int v) { return v == 0; });
+    };
+    ASSERT_TRUE(frameUntil(silentAfter));
+
+    auto x = out.taken();
+    const auto first = std::size_t(std::find(x.begin(), x.end(), 12000) - x.begin());
+    int largestStep = 0;
+    std::size_t high = 0, low = 0; // the last sample at 90 % of the level, the first under 10 % after it
+    for (std::size_t i = first + 1; i < x.size(); ++i) {
+        largestStep = std::max(largestStep, std::abs(x[i] - x[i - 1]));
+        if (x[i] >= 10800) high = i;
+    }
+    for (low = high; low < x.size() && x[low] > 1200; ++low) {
+    }
+    EXPECT_LT(largestStep, 120) << "a cut, not a fade";
+    const double fallMs = double(low - high) * 1000 / 44100;
+    EXPECT_GT(fallMs, 15);
+    EXPECT_LT(fallMs, 60);
+    // The channel is free again, and a new play of it plays unfaded.
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_FALSE(completed);
+    auto again = sound->play(0, -1);
+    const std::size_t restart = out.taken().size();
+    ASSERT_TRUE(frameUntil([&] {
+        auto y = out.taken();
+        return y.size() > restart + 4096 && y.back() == 12000;
+    }));
+    again->stop();
 }
 
 TEST_F(DeviceSound, LateStartsManyPlaysAndDroppedHandles) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace com::core::util {
@@ -10,9 +11,12 @@ namespace com::core::util {
 // change of the volume or of the app's state leaves a running play as it is, and nothing stops
 // another. A sound that is not loaded is not waited for: that play is silent and goes to the
 // missing-sound handler, which the table registers (it fetches the file so that a later play
-// finds it).
+// finds it). An effect asked for again within kSameEffectSeconds of its last start (several bets
+// arriving in one frame) is not started twice: both plays would begin on the same mixer period and
+// only double its level, towards full scale.
 class SoundManager {
 public:
+    static constexpr double kSameEffectSeconds = 0.03; // more than one mixer period (23 ms)
     using MissingSound = std::function<void(const std::string& name)>;
 
     static SoundManager& getInstance();
@@ -24,6 +28,7 @@ public:
 private:
     SoundManager() = default;
     MissingSound missing_;
+    std::map<std::string, double> lastStart_; // clock seconds of each effect's last start
 };
 
 } // namespace com::core::util
