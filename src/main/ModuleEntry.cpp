@@ -3,10 +3,8 @@
 
 #include "Dravik_main.h"
 #include "com/control/StandInScene.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/main/HallMain.h"
-#include "com/hall/setPanel/SetPanelPopups.h"
-#include "com/hall/shop/ShopPopups.h"
-#include "com/hall/sigin/SiginPopups.h"
 #include "com/login/LoginMain.h"
 #include "com/teenpatti/TeenpattiMain.h"
 #include "com/teenpatti/control/GameSceneControl.h"
@@ -21,10 +19,8 @@ DRAVIK_MODULE_ENTRY(entry) {
     }
     com::login::LoginMain::registerScene();
     com::hall::main::HallMain::registerScene();
-    com::hall::sigin::registerPopups();
-    com::hall::shop::registerPopups();
+    com::hall::registerPopups();
     com::teenpatti::TeenpattiMain::registerScene();
-    com::hall::setPanel::registerPopups();
     // The table screen asks these for its controller and its connection.
     com::teenpatti::control::GameSceneControl::registerTable();
     // Keys whose scene this build lacks still get a drawn scene.

@@ -277,109 +277,20 @@ TEST_F(AssetsTest, FrameAnimationsSortInPlayOrderAndMove) {
     }
 }
 
-struct Box {
-    double x, y, w, h;
-};
-bool overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-bool inside(const Box& a, double W, double H) {
-    return a.x >= 0 && a.y >= 0 && a.x + a.w <= W && a.y + a.h <= H;
-}
-
-TEST_F(AssetsTest, SizesFitTheScreensPositions) {
-    // Table: the five seats (frame, info box below or, for the local seat, beside it) stay apart and on
-    // stage.
-    auto [fw, fh] = size("game_photo_bg");
-    auto [iw, ih] = size("game_info_box");
-    const double seats[5][2] = {{100, 100}, {50, 400}, {600, 570}, {1240, 400}, {1200, 100}};
-    std::vector<Box> seatBoxes;
-    for (int p = 0; p < 5; ++p) {
-        double x = seats[p][0], y = seats[p][1];
-        Box frame{x, y, double(fw), double(fh)};
-        Box info = p == 2 ? Box{x + 130, y + 25, double(iw), double(ih)}
-                          : Box{x - 20, y + 130, double(iw), double(ih)};
-        double minX = std::min(frame.x, info.x), minY = std::min(frame.y, info.y);
-        Box all{minX, minY, std::max(frame.x + frame.w, info.x + info.w) - minX,
-                std::max(frame.y + frame.h, info.y + info.h) - minY};
-        EXPECT_TRUE(inside(all, 1440, 900)) << "seat " << p;
-        for (const Box& o : seatBoxes)
-            EXPECT_FALSE(overlap(all, o)) << "seat " << p;
-        seatBoxes.push_back(all);
-    }
-    // The local cards (610 + 50i, 710) stay on stage; the see button lies over them.
-    auto [cw, ch] = size("poker0028");
-    EXPECT_LE(610 + 100 + cw, 1440);
-    EXPECT_LE(710 + ch, 900);
-    auto [sw, sh] = size("game_my_box");
-    EXPECT_LE(780 + sh, 900);
-    EXPECT_TRUE(overlap({625, 780, double(sw), double(sh)}, {610, 710, 100.0 + cw, double(ch)}));
-    // Action buttons (x 255/425/855/1025, y 750) do not overlap their neighbours or their captions at y 830.
-    auto [bw, bh] = size("game_button_bg");
-    EXPECT_LE(bw, 170);
-    EXPECT_LE(750 + bh, 830);
+// Sizes the screens rely on whatever the places of their pictures (those places are checked on the
+// screens as built: tests/main/tableview test_desk, tests/main/hall test_screens).
+TEST_F(AssetsTest, SizesFitTheScreens) {
     EXPECT_EQ(size("game_fold"), size("game_button_bg"));
-    // Raise panel at (190, 430): four chips at x 40 + 190k, y 60, inside the panel background.
-    auto [rw, rh] = size("game_raise_bg");
-    auto [chw, chh] = size("game_raise_lever1");
-    EXPECT_LE(chw, 190);
-    EXPECT_LE(610 + chw, rw);
-    EXPECT_LE(60 + chh, rh);
-    EXPECT_LE(190 + rw, 1440);
-    // Profile popup: the gift buttons lie inside its background.
-    auto [pw, ph] = size("game_profile_bg");
-    auto [gw, gh] = size("egg");
-    EXPECT_LE(655 + gw, pw);
-    EXPECT_LE(374 + gh, ph);
-
-    // Alert: the two-button layout stays inside the 687x444 box and the buttons stay apart.
-    auto [ow, oh] = size("confirebtn_up");
-    auto [kw, kh] = size("cancelbtn_up");
-    EXPECT_GE(343.5 - ow - 10, 0);
-    EXPECT_LE(353.5 + kw, 687);
-    EXPECT_GE(444 - oh - 30, 172 + 100 - 50) << "buttons cover the message";
+    // The alert's box is 687 wide and its nine-slice rows 60-70 exist.
     EXPECT_EQ(size("pop_up_box_bg").first, 687);
     EXPECT_GT(size("pop_up_box_bg").second, 70) << "the nine-slice rows 60-70 must exist";
-
-    // Login: the box (x 60, centred) holds the panel's two buttons at (200, 320); the girl stands clear.
-    auto [lbw, lbh] = size("login_box");
-    auto [fbw, fbh] = size("login_facebook");
-    auto [gsw, gsh] = size("login_guest");
-    Box box{60, (900 - lbh) / 2.0, double(lbw), double(lbh)};
-    Box buttons{200, 320, double(std::max(fbw, gsw)), fbh + 35.0 + gsh};
-    EXPECT_TRUE(box.x <= buttons.x && box.y <= buttons.y && buttons.x + buttons.w <= box.x + box.w &&
-                buttons.y + buttons.h <= box.y + box.h);
-    auto [girlW, girlH] = size("login_girl");
-    EXPECT_FALSE(overlap(box, {1440 - 50.0 - girlW, 900.0 - girlH, double(girlW), double(girlH)}));
-
-    // Lobby: four mode cards in the 1440x500 strip from x 50, four rooms in the 1440x325 strip from
-    // x 50, 20 apart, end 50 before the right edge: both rows are centred. The variations rooms (from
-    // x 5, 10 apart) end 5 before it.
+    // The mode cards fit the lobby's 500 high strip, the rooms the 325 high one.
     for (const char* card : {"teenpatti_hall_btn_game01", "teenpatti_hall_btn_game02",
-                             "teenpatti_hall_btn_game03", "teenpatti_hall_btn_game04"}) {
-        auto [mw, mh] = size(card);
-        EXPECT_EQ(50 + 4 * mw + 3 * 20, 1440 - 50) << card;
-        EXPECT_LE(mh, 500);
-    }
-    for (const char* room : {"lever_basic", "lever_middle", "lever_vip", "lever_royal"}) {
-        auto [vw, vh] = size(room);
-        EXPECT_EQ(50 + 4 * vw + 3 * 20, 1440 - 50) << room;
-        EXPECT_LE(vh, 325);
-    }
-    for (const char* room : {"variatians_joker", "variatians_no", "variatians_blind", "variatians_royal"})
-        EXPECT_EQ(5 + 4 * size(room).first + 3 * 10, 1440 - 5) << room;
-    // The top-right bar (buttons at 0/150/300, 30 from the right) clears the centred logo panel.
-    auto [tw, th] = size("teenpatti_hall_btn_setting");
-    EXPECT_LE(tw, 150);
-    double barX = 1440 - 30 - (300 + tw);
-    auto [lw, lh] = size("logo_flash_01");
-    EXPECT_LE((1440 - lw) / 2.0 + 5 + lw, barX);
-    // Bottom bars and the free-coins widget between them.
-    auto [sbw, sbh] = size("teenpatti_hall_btn_shop");
-    auto [frw, frh] = size("teenpatti_hall_btn_free");
-    EXPECT_LE(220 + 180 + sbw, (1440 - frw) / 2.0);
-    EXPECT_GE(1440 - 220 - (180 + sbw), (1440 + frw) / 2.0);
-    EXPECT_GE(frh, 160) << "the countdown text lies 120 to 160 below the widget top";
+                             "teenpatti_hall_btn_game03", "teenpatti_hall_btn_game04"})
+        EXPECT_LE(size(card).second, 500) << card;
+    for (const char* room : {"lever_basic", "lever_middle", "lever_vip", "lever_royal", "variatians_joker",
+                             "variatians_no", "variatians_blind", "variatians_royal"})
+        EXPECT_LE(size(room).second, 325) << room;
     // Popups fit the stage.
     for (const char* p : {"popup_bg", "sign_bg", "info_bg", "back_bg", "game_profile_bg"}) {
         auto [w, h] = size(p);

@@ -4,15 +4,15 @@
 #include "main/LobbyFixture.h"
 
 #include "com/component/AlertScene.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/main/DevelopmentAlertScene.h"
 #include "com/hall/main/HallBars.h"
 #include "com/hall/main/RoomFirstLevel.h"
-#include "com/hall/sigin/SiginPopups.h"
+#include "com/hall/popup/LobbyPopup.h"
 
 namespace lobby_test {
 
 using com::component::AlertSceneControl;
-using com::hall::control::KeptPanel;
 using com::hall::control::PopupArgs;
 using com::hall::main::GetFreeControl;
 using com::hall::main::RankTransactionControl;
@@ -178,10 +178,17 @@ TEST_F(Hall, EveryBarButtonLogsThenOpensItsPopupOnItsLayer) {
 
 // The kept get-free popup: made once per lobby, shown again and hidden by the controller.
 TEST_F(Hall, TheGetFreePopupIsMadeOncePerLobby) {
-    struct Kept : public com::component::PopupBase, public KeptPanel {
+    struct Kept : public com::hall::popup::LobbyPopup {
+        Kept() { keepWhenClosed(); }
         int shown = 0, hidden = 0;
-        void showPanel() override { ++shown; }
-        void hidePanel() override { ++hidden; }
+        void easeInPanel(double time) override {
+            ++shown;
+            LobbyPopup::easeInPanel(time);
+        }
+        void easeOutPanel(double time) override {
+            ++hidden;
+            LobbyPopup::easeOutPanel(time);
+        }
     };
     int made = 0;
     HallHooks::registerPopup("getFree", [&](const PopupArgs&) {
@@ -374,7 +381,8 @@ TEST_F(Hall, ALobbyWithoutItsAtlasesLoadsThemBehindTheLoadingScreen) {
 
 // With the real sign-in and player-info popups registered, as the module entry does.
 TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
-    com::hall::sigin::registerPopups();
+    com::hall::registerPopups();
+    HallHooks::registerPopup("newGuide", {});
     toLobby();
     EXPECT_EQ(popupNames(), (std::vector<std::string>{"SignPanle", "standIn:newGuide"}));
     app->step(0.5);

@@ -4,11 +4,10 @@
 
 #include "main/LobbyFixture.h"
 
+#include "com/hall/HallPopups.h"
 #include "com/hall/main/LeverMode.h"
 #include "com/hall/main/RoomFirstLevel.h"
-#include "com/hall/setPanel/SetPanelPopups.h"
-#include "com/hall/shop/ShopPopups.h"
-#include "com/hall/sigin/SiginPopups.h"
+#include "com/hall/popup/LobbyPopup.h"
 
 namespace lobby_test {
 
@@ -28,6 +27,11 @@ protected:
         const auto first = row.front()->getBounds(&stage), last = row.back()->getBounds(&stage);
         return {first.x, 1440 - (last.x + last.width)};
     }
+    platform::Rect bounds(const platform::DisplayObject& o) { return o.getBounds(&app->stage()); }
+    static bool inside(const platform::Rect& a, const platform::Rect& in) {
+        return a.x >= in.x - 0.5f && a.y >= in.y - 0.5f && a.right() <= in.right() + 0.5f &&
+               a.bottom() <= in.bottom() + 0.5f;
+    }
     // Takes the newest popup off its layer.
     static void dropTop(platform::Sprite& layer) {
         auto top = layer.getChildAt(-1);
@@ -38,15 +42,47 @@ protected:
 
 TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     fitScreen();
-    com::hall::sigin::registerPopups();
-    com::hall::shop::registerPopups();
+    com::hall::registerPopups();
+    HallHooks::registerPopup("newGuide", {}); // the new player's guide stays away
     PlayerDataBase::instance().isneedSiginShow = false;
     toLogin();
     shot("login");
+    // The login box holds the panel's two buttons; the girl stands clear of it.
+    auto login = loginRoot()->loginScene();
+    const auto box = bounds(*login->boxI);
+    for (const char* button : {"facebookB", "guestB"})
+        EXPECT_TRUE(inside(bounds(*app->find(button)), box)) << button;
+    EXPECT_FALSE(bounds(*login->girlI).intersects(box));
     guestIn();
-    closeStandIns(); // the new player's guide among them
-    com::hall::setPanel::registerPopups();
+    closeStandIns();
     shot("lobby");
+    // The top bar clears the logo and the free-coins widget lies between the bottom bars, all of it
+    // on the stage.
+    auto hall = hallScene();
+    const auto logo = bounds(*hall->logoPanel);
+    const platform::Rect stage{0, 0, 1440, 900};
+    const std::vector<const platform::DisplayObject*> parts = {
+        hall->settingFriend.get(), hall->shopActivity.get(), hall->rankTransaction.get(),
+        hall->getFree.get(),       hall->playerInfo.get(),   hall->logoPanel.get()};
+    for (const auto* part : parts)
+        EXPECT_TRUE(inside(bounds(*part), stage)) << part->name();
+    for (const char* button : {"siginB", "settingB", "helpB"})
+        EXPECT_FALSE(bounds(*app->find(button)).intersects(logo)) << button;
+    EXPECT_FALSE(bounds(*hall->getFree).intersects(bounds(*hall->shopActivity)));
+    EXPECT_FALSE(bounds(*hall->getFree).intersects(bounds(*hall->rankTransaction)));
+    EXPECT_TRUE(inside(bounds(*app->find("bottomGetFreeT")), bounds(*app->find("bottomGetFreeB"))))
+        << "the countdown lies on the widget's picture";
+    // A two-button alert: both buttons on its box, apart.
+    root()->mainControl->showAlertScene("Two buttons", 2);
+    app->step(0.5);
+    auto alert = root()->alertScene;
+    ASSERT_TRUE(alert);
+    const auto alertBox = bounds(*alert->bgI);
+    EXPECT_TRUE(inside(bounds(*alert->okB), alertBox));
+    EXPECT_TRUE(inside(bounds(*alert->cancelB), alertBox));
+    EXPECT_FALSE(bounds(*alert->okB).intersects(bounds(*alert->cancelB)));
+    ASSERT_TRUE(app->tap("alertCancel"));
+    app->step(0.5);
     // The mode row and the room row are centred on the stage.
     auto modes = RoomFirstLevelControl::instance()->roomFirstLevel.lock();
     ASSERT_TRUE(modes);
@@ -63,6 +99,20 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     EXPECT_NEAR(left, 50, 0.5);
     EXPECT_NEAR(right, left, 0.5);
     ASSERT_TRUE(app->tap("backB"));
+    // The variations rooms (closed to players for now) lie 5 from either edge.
+    auto control = std::dynamic_pointer_cast<HallMainControl>(HallHooks::lobby());
+    ASSERT_TRUE(control);
+    control->show_teenpattiRoomSecondLevel(HallMainControl::MODE_VARIATIANS);
+    app->step(0.5);
+    auto joker = app->find("variatians_joker_b"), royal = app->find("variatians_royal_b");
+    ASSERT_TRUE(joker && royal);
+    std::tie(left, right) =
+        margins({static_cast<platform::Button*>(joker.get()), static_cast<platform::Button*>(royal.get())},
+                app->stage());
+    EXPECT_NEAR(left, 5, 0.5);
+    EXPECT_NEAR(right, left, 0.5);
+    ASSERT_TRUE(app->tap("variatiansBackB"));
+    app->step(0.5);
     ASSERT_TRUE(app->tap("gameMode_guess_b"));
     app->step(0.5);
     shot("closed_mode_notice");
@@ -99,5 +149,77 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Screens, ::testing::Values(std::pair{1440, 900},
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);
                          });
+
+} // namespace lobby_test
+
+namespace lobby_test {
+
+// Every lobby popup, through the real entry's table and the lobby's openers: the close button at
+// one place on its background, the top right corner (Frame::kCloseRight in, Frame::kCloseTop
+// down), and that button closes the popup (the kept get-free popup only hides). Each is saved as
+// a screenshot.
+class PopupFrames : public Lobby {};
+
+TEST_F(PopupFrames, EveryPopupHasItsCloseButtonAtItsBackgroundsTopRightCorner) {
+    using Frame = com::hall::popup::Frame;
+    com::hall::registerPopups();
+    HallHooks::registerPopup("newGuide", {}); // no guide over the popups
+    toClearLobby();
+    auto lobby = HallHooks::lobby();
+    struct Row {
+        const char* key;
+        std::function<void()> open;
+        bool popupLayer;
+        const char* bg;
+        const char* close;
+    };
+    const Row rows[] = {
+        {"sign", [&] { lobby->showSignPanle(); }, true, "sign_bg", "closeBtn"},
+        {"player_info", [&] { lobby->showPlayerDetails(); }, true, "info_bg", "closeBtn"},
+        {"avatar_chooser", [&] { lobby->showChangeHead(); }, true, "info_bg", "closeBtn"},
+        {"notices", [&] { lobby->showActivity(); }, true, "popup_bg", "closeBtn"},
+        {"friends", [&] { lobby->showFriend(); }, true, "popup_bg", "closeB"},
+        {"search_friend", [&] { lobby->showSeachFriend(); }, true, "popup_bg", "closeB"},
+        {"shop", [&] { lobby->showShopPanel(1); }, false, "popup_bg", "backB"},
+        {"rankings", [&] { lobby->showRankPanel(); }, false, "popup_bg", "backB"},
+        {"coin_history", [&] { lobby->showtransactionPanel(); }, false, "popup_bg", "backB"},
+        {"settings", [&] { lobby->showsetPanel("index"); }, false, "popup_bg", "backB"},
+        {"get_free", [&] { lobby->showTopGetFreePanel(); }, false, "popup_bg", "backB"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        auto& layer = row.popupLayer ? *root()->popupLayer : *lobby->contentScene();
+        const int before = layer.numChildren();
+        row.open();
+        ASSERT_TRUE(pumpUntil([this] { return !entry->loadingScreen()->visible(); }));
+        ASSERT_TRUE(drain());
+        app->step(0.6);
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(layer.numChildren(), before + 1);
+        auto popup = std::dynamic_pointer_cast<com::hall::popup::LobbyPopup>(layer.getChildAt(-1));
+        ASSERT_TRUE(popup);
+        auto bg = platform::testing::TestApp::find(*popup, row.bg);
+        auto close = platform::testing::TestApp::find(*popup, row.close);
+        ASSERT_TRUE(bg && close);
+        const auto b = bg->getBounds(&app->stage()), c = close->getBounds(&app->stage());
+        EXPECT_NEAR(c.x + c.width, b.x + b.width - Frame::kCloseRight, 0.5);
+        EXPECT_NEAR(c.y, b.y + Frame::kCloseTop, 0.5);
+        app->screenshot(std::string("popup_frame_") + row.key + ".png");
+
+        const auto at = app->centreOf(*close);
+        app->tap(at.x, at.y);
+        app->step(0.6);
+        ASSERT_TRUE(drain());
+        app->step(0.1);
+        if (popup->isKept()) {
+            EXPECT_FALSE(popup->visible());
+            popup->removeFromParent();
+        } else {
+            EXPECT_TRUE(popup->isDisposed());
+        }
+        EXPECT_EQ(layer.numChildren(), before);
+    }
+    EXPECT_FALSE(traced("missing texture"));
+}
 
 } // namespace lobby_test

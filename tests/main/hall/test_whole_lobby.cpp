@@ -3,9 +3,7 @@
 
 #include "main/LobbyFixture.h"
 
-#include "com/hall/setPanel/SetPanelPopups.h"
-#include "com/hall/shop/ShopPopups.h"
-#include "com/hall/sigin/SiginPopups.h"
+#include "com/hall/HallPopups.h"
 
 namespace lobby_test {
 
@@ -13,9 +11,7 @@ class WholeLobby : public Lobby {
 protected:
     void SetUp() override {
         Lobby::SetUp();
-        com::hall::sigin::registerPopups();
-        com::hall::shop::registerPopups();
-        com::hall::setPanel::registerPopups();
+        com::hall::registerPopups();
     }
     std::vector<std::string> popupNames() {
         std::vector<std::string> names;

@@ -11,9 +11,9 @@
 #include "com/core/ModuleControl.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/Util.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
-#include "com/hall/setPanel/SetPanelPopups.h"
 #include "com/hall/util/TableFile.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/event/TouchEvent.h"
@@ -73,7 +73,7 @@ protected:
         launcher = recording;
         events = recording.get();
         com::core::LauncherServices::publish(launcher);
-        com::hall::setPanel::registerPopups();
+        com::hall::registerPopups();
         startAndLoad();
         settle();
         // The lobby's first three atlases are loaded by the lobby itself.

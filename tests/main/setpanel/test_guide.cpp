@@ -289,7 +289,7 @@ TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
     lobby->showSignPanle();
     ASSERT_TRUE(openGuide());
     ASSERT_EQ(root()->popupLayer->numChildren(), 2);
-    EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "standIn:sign");
+    EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "SignPanle");
     EXPECT_EQ(root()->popupLayer->getChildAt(1), guide());
     press(scene1()->newguideScene1Step1->newbie_skipB);
     EXPECT_EQ(events->count(FlurryType::FLURRY_NEWGUIDEACTIVITY_SKIP_EVENT), 1);
@@ -298,7 +298,7 @@ TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
     EXPECT_TRUE(PlayerDataBase::instance().isNewPlayer);
     EXPECT_FALSE(lobby->called("updateIsNewPlayer:false"));
     ASSERT_EQ(root()->popupLayer->numChildren(), 1);
-    ASSERT_TRUE(app->tap("standInClose"));
+    ASSERT_TRUE(app->tap("closeBtn"));
     app->step(0.5);
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
     EXPECT_TRUE(lobbyButtonWorks());
@@ -611,8 +611,8 @@ TEST_P(GuideExit, LeavesAUsableLobby) {
     // is closed the lobby answers.
     if (!switched) {
         ASSERT_EQ(root()->popupLayer->numChildren(), 1);
-        EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "standIn:sign");
-        ASSERT_TRUE(app->tap("standInClose"));
+        EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "SignPanle");
+        ASSERT_TRUE(app->tap("closeBtn"));
         app->step(0.5);
     }
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);

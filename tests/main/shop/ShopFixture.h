@@ -12,9 +12,9 @@
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/Random.h"
 #include "com/core/util/SignCore.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/shop/ShopPanel.h"
-#include "com/hall/shop/ShopPopups.h"
 #include "com/hall/shop/ShopPurchase.h"
 #include "devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
@@ -69,7 +69,7 @@ protected:
         com::hall::shop::ShopPurchase::getInstance()->resetForTests();
         com::core::util::Random::seed(7);
         HallHooks::resetForTests();
-        com::hall::shop::registerPopups();
+        com::hall::registerPopups();
     }
 
     void TearDown() override {

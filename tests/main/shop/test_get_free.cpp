@@ -30,11 +30,11 @@ public:
         RecordingLobby::showTopGetFreePanel();
         if (!kept) kept = HallHooks::makePopup("getFree");
         content->addChild(kept);
-        if (auto* p = dynamic_cast<com::hall::control::KeptPanel*>(kept.get())) p->showPanel();
+        if (auto* p = dynamic_cast<com::hall::popup::LobbyPopup*>(kept.get())) p->showPanel();
     }
     void closeTopGetFreePanel() override {
         RecordingLobby::closeTopGetFreePanel();
-        if (auto* p = dynamic_cast<com::hall::control::KeptPanel*>(kept.get())) p->hidePanel();
+        if (auto* p = dynamic_cast<com::hall::popup::LobbyPopup*>(kept.get())) p->hidePanel();
     }
 };
 

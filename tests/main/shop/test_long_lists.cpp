@@ -41,7 +41,7 @@ TEST_F(LongLists, EveryListPopupBuildsAtMostItsRowCap) {
     for (const auto& [what, open] : openers) {
         SCOPED_TRACE(what);
         open();
-        auto popup = std::dynamic_pointer_cast<com::hall::shop::ListPopup>(lobby->content->getChildAt(-1));
+        auto popup = std::dynamic_pointer_cast<com::hall::popup::ListPopup>(lobby->content->getChildAt(-1));
         ASSERT_TRUE(popup);
         ASSERT_TRUE(pumpUntil([&] { return popup->scroll != nullptr && !busy(); }));
         idle(2);

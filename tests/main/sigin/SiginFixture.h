@@ -10,8 +10,8 @@
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SignCore.h"
+#include "com/hall/HallPopups.h"
 #include "com/hall/service/HallServices.h"
-#include "com/hall/sigin/SiginPopups.h"
 #include "devserver/DevServer.h"
 #include "platform/net/HttpClient.h"
 
@@ -33,7 +33,7 @@ protected:
         o.clock = [] { return std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000 + 12)); };
         startServer(std::move(o));
         com::hall::control::HallHooks::resetForTests();
-        com::hall::sigin::registerPopups();
+        com::hall::registerPopups();
     }
 
     void TearDown() override {

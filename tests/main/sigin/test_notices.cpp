@@ -200,7 +200,7 @@ TEST_F(Notices, AListFarLongerThanAServerSendsBuildsAtMostItsRowCap) {
 }
 
 // The popup lives on the fourth lobby atlas: loaded behind the loading screen when missing, and
-// when it is in neither folder, the error alert and the popup goes.
+// when it is in neither folder, the error alert and no popup.
 TEST_F(Notices, LoadsItsAtlasFirstAndGivesUpWhenItIsNowhere) {
     openLobby(false);
     login();
@@ -223,14 +223,10 @@ TEST_F(Notices, AnAtlasFoundNowhereEndsThePopupWithTheErrorAlert) {
     std::filesystem::create_directories(empty);
     platform::Files::setInstallDir(empty);
     lobby->showActivity();
-    popup = top<ActivityPanle>();
-    ASSERT_TRUE(popup);
+    EXPECT_EQ(root()->popupLayer->numChildren(), 0);
     ASSERT_TRUE(root()->alertScene);
     EXPECT_EQ(root()->alertScene->tipsT->text(), com::core::util::HttpDataBase::ERROR_REPLY_TEXT);
     EXPECT_FALSE(entry->loadingScreen()->visible());
-    app->step(0.1);
-    EXPECT_TRUE(popup->isDisposed());
-    EXPECT_EQ(root()->popupLayer->numChildren(), 0);
     EXPECT_TRUE(requestsOf("getNotices").empty());
     platform::Files::setInstallDir(frame_test::installTree());
 }

@@ -6,6 +6,7 @@
 #include "com/teenpatti/view/DeskMenu.h"
 #include "com/teenpatti/view/GamePkEffects.h"
 #include "com/teenpatti/view/LabelButton.h"
+#include "com/teenpatti/view/PlayerInfoPanel.h"
 #include "com/teenpatti/view/Poker.h"
 #include "com/teenpatti/view/RaisePanel.h"
 #include "platform/display/MovieClip.h"
@@ -537,4 +538,74 @@ TEST_F(TableView, SeatsOutsideTheTableAreIgnoredAndTraced) {
     desk->pkHide();
     desk->pkLoserGone();
     EXPECT_FALSE(desk->pkLayer->visible());
+}
+
+// The table's pictures at the places the desk gives them: every seat's frame and info box stay on
+// the stage and apart, the local cards stay on it under the see button, the action buttons clear
+// each other and their captions, and the raise levers and the profile's gifts lie on their panels.
+TEST_F(TableView, SeatsAndButtonsFitTheStageAndStayApart) {
+    using platform::Rect;
+    auto onStage = [](const platform::DisplayObject& o) { return o.getBounds(nullptr); };
+    auto inside = [](const Rect& a, const Rect& in) {
+        return a.x >= in.x - 0.5f && a.y >= in.y - 0.5f && a.right() <= in.right() + 0.5f &&
+               a.bottom() <= in.bottom() + 0.5f;
+    };
+    const Rect stage{0, 0, 1440, 900};
+
+    table->seatFive(0);
+    for (int s = 0; s < 5; ++s)
+        desk->seatSnapshotCards(s);
+    step(0.4);
+    std::vector<Rect> seats;
+    for (int s = 0; s < 5; ++s) {
+        SCOPED_TRACE("seat " + std::to_string(s));
+        const Rect box = onStage(*seat(s).headBg).united(onStage(*seat(s).game_info_box_sprite));
+        EXPECT_TRUE(inside(box, stage));
+        for (const Rect& other : seats)
+            EXPECT_FALSE(box.intersects(other));
+        seats.push_back(box);
+    }
+    Rect cards = onStage(*seat(0).pokers[0]);
+    for (const auto& card : seat(0).pokers)
+        cards = cards.united(onStage(*card));
+    EXPECT_TRUE(inside(cards, stage));
+    EXPECT_TRUE(onStage(*desk->kanpaiB).intersects(cards)) << "the see button lies over the local cards";
+    EXPECT_TRUE(inside(onStage(*desk->kanpaiB), stage));
+
+    // The four action buttons in their row, each above its caption.
+    std::vector<const platform::DisplayObject*> captions;
+    for (const auto& c : desk->operationLayer->children())
+        if (dynamic_cast<platform::TextField*>(c.get())) captions.push_back(c.get());
+    const platform::DisplayObject* row[] = {desk->foldB.get(), desk->raiseB.get(), desk->pkB.get(),
+                                            desk->chaalB.get()};
+    ASSERT_EQ(captions.size(), std::size(row));
+    for (size_t i = 0; i < std::size(row); ++i) {
+        SCOPED_TRACE("button " + row[i]->name());
+        const Rect b = onStage(*row[i]);
+        EXPECT_TRUE(inside(b, stage));
+        EXPECT_LE(b.y + b.height, onStage(*captions[i]).y + 0.5f);
+        for (size_t k = i + 1; k < std::size(row); ++k) {
+            EXPECT_FALSE(b.intersects(onStage(*row[k])));
+            EXPECT_FALSE(b.intersects(onStage(*captions[k])));
+        }
+    }
+
+    const Rect raiseBg = onStage(*desk->raisePanel->panel->getChildAt(0));
+    EXPECT_TRUE(inside(raiseBg, stage));
+    // The four levers lie on the panel; the rush chip stands out over its top right corner.
+    for (const auto* chip :
+         {desk->raisePanel->game_raise_lever1B.get(), desk->raisePanel->game_raise_lever2B.get(),
+          desk->raisePanel->game_raise_lever3B.get(), desk->raisePanel->game_raise_lever4B.get()})
+        EXPECT_TRUE(inside(onStage(*chip), raiseBg)) << chip->name();
+    EXPECT_TRUE(inside(onStage(*desk->raisePanel->game_raise_rushB), stage));
+
+    auto profile = platform::make<com::teenpatti::view::PlayerInfoPanel>();
+    app().stage().addChild(profile);
+    const Rect profileBg = onStage(*profile->bgI);
+    EXPECT_TRUE(inside(profileBg, stage));
+    for (const auto* gift :
+         {profile->hc.get(), profile->rose.get(), profile->fz.get(), profile->xhs.get(), profile->egg.get()})
+        EXPECT_TRUE(inside(onStage(*gift), profileBg)) << gift->name();
+    profile->removeFromParent();
+    profile->dispose();
 }

@@ -1,15 +1,11 @@
 #pragma once
-// A table server for one stake room: five seats, real dealing, bots for the empty seats, the text
-// protocol "<code>@<payload>@&\n" both ways. Listens on 127.0.0.1 only. Everything runs on the
+// A table server for one stake room: the table game (TableGame) on 127.0.0.1 only, the text
+// protocol "<code>@<payload>@&\n" both ways, one connection a player. Everything runs on the
 // io_context it is given, which the caller runs on one thread.
 
-#include "devserver/table/Bank.h"
-#include "devserver/table/HandRank.h"
-#include "devserver/table/TableFault.h"
+#include "devserver/table/TableGame.h"
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,56 +15,6 @@
 #include <asio.hpp>
 
 namespace devserver {
-
-struct RoomConfig {
-    std::string roomId = "11";
-    std::string roomName;    // what the coin history calls the room ("Basic"); empty: "table <id>"
-    int64_t baseStake = 100; // b: blind stake b, seen stake 2b
-    std::array<int64_t, 5> raiseAmounts{200, 400, 1000, 2000, 4000};
-    int botCount = 0;               // seats bots keep filled (0..4)
-    double turnTimeoutSeconds = 15; // a turn not acted on auto-packs; 0 = never
-    double pauseBetweenHands = 3;   // gameOverI to the next beginGameI, at least; longer when
-                                    // many chips must fly to the winner first
-    uint16_t port = 0;              // 0 = any free port
-
-    // Pauses the client's animations need. Every duration of the config (the time-out and the
-    // pause above too) is multiplied by timeScale, so a test can run whole hands in milliseconds.
-    double dealSeconds = 1.5; // beginGameI to the first showOperationI
-    double pkSeconds = 4;     // biPaiI to the next turn or the game over
-    double botThinkMin = 0.6; // a bot's random thinking time on its turn
-    double botThinkMax = 1.6;
-    double forcedExitGrace = 1; // timeoutAutoExitDeskI to the connection being dropped
-    double timeScale = 1;
-
-    int64_t botCoins = 0; // a bot's stack when it sits down; 0 = 1000 x baseStake
-    // The first bot's head when not empty: a picture address such as an avatar of the asset host,
-    // sent with each "&" as "%$" like every head. The other bots wear built-in avatars.
-    std::string botPictureHead;
-    std::optional<uint32_t> seed; // deck and bot choices; none = random
-    std::optional<TableFault> fault;
-
-    // Tests may stack the deck: called at every deal, it returns the cards to deal in order (pass by
-    // pass, within a pass the dealt seats by ascending seat number); fewer than needed, or an
-    // invalid card, falls back to a shuffled deck.
-    std::function<std::vector<Card>()> deck;
-
-    std::function<void(std::string_view)> log; // one line per event (without the room id)
-};
-
-// The four stake rooms "11" (basic), "12" (middle), "13" (royal) and "14" (VIP): base stakes 100,
-// 1000, 10000 and 100000 with raises of 2, 4, 10, 20 and 40 times the base (the client's chip
-// pictures scale by the same factors), each with botCount bots and port 0.
-std::vector<RoomConfig> standardRooms(int botCount);
-
-// Counters for logs and tests.
-struct TableStats {
-    int handsStarted = 0;
-    int handsFinished = 0;
-    int seatedPlayers = 0; // connections holding a seat
-    int seatedBots = 0;
-    int64_t botCoinsTotal = 0;
-    int64_t pot = 0; // coins taken in the running hand, not yet paid out
-};
 
 class TableServer {
 public:

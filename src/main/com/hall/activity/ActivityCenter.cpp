@@ -1,9 +1,13 @@
 #include "com/hall/activity/ActivityCenter.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/TextFormatStyle.h"
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Trace.h"
 
 namespace com::hall::activity {
@@ -11,7 +15,9 @@ namespace com::hall::activity {
 using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::memberText;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 constexpr float kRowW = 560, kRowH = 130;

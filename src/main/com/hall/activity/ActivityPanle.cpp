@@ -1,4 +1,6 @@
 #include "com/hall/activity/ActivityPanle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "Main.h"
 #include "com/hall/activity/ActivityCenter.h"
@@ -9,7 +11,9 @@
 
 namespace com::hall::activity {
 
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 using Instance = com::hall::util::InstanceSlot<ActivityPanleControl>;
@@ -17,28 +21,18 @@ constexpr float kContentX = 26, kContentY = 124;
 } // namespace
 
 std::shared_ptr<ActivityPanle> ActivityPanle::create() {
-    auto view = platform::make<ActivityPanle>();
-    com::hall::control::loadHallScene4(
-        view, MARKER, [](ActivityPanle& v) { v.build(); },
-        [](ActivityPanle& v) {
-            // Told at once, maybe before the opener has placed the popup: leave on the next frame,
-            // from whatever layer it is on by then.
-            platform::Juggler::main().delayCall(
-                platform::weakCall(v.self<ActivityPanle>(), [](ActivityPanle& p) { p.closePanel(); }), 0);
-        });
-    return view;
+    return createOnFourthAtlas<ActivityPanle>(MARKER);
 }
 
 ActivityPanle::ActivityPanle() {
     setName("ActivityPanle");
-    // The dimmer's picture is on the atlas that may still have to load.
-    auto root = Main::instance();
-    if (root && root->asset && root->asset->hasTexture("popup_big_bg")) lobbyDimmer();
+    lobbyDimmer();
 }
 
 void ActivityPanle::build() {
-    if (!alphaBg) lobbyDimmer();
-    auto p = popupFrame(closeBtn, "closeBtn");
+    auto frame = makeFrame("closeBtn");
+    closeBtn = frame.close;
+    auto p = frame.panel;
     // The activity centre's tab is made and wired, but has no place on the panel.
     activityB = tabButton("activity_btn_up", "activity_btn_down");
     activityB->setName("activityB");

@@ -4,7 +4,9 @@
 // missing; its notices tab lists the server's notices, and the activity-centre tab is built but
 // has no button on the panel.
 
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 
@@ -14,13 +16,13 @@ class ActivityPanleControl;
 class GameAnnouncement;
 class ActivityCenter;
 
-class ActivityPanle : public com::hall::sigin::LobbyPopup {
+class ActivityPanle : public com::hall::popup::LobbyPopup {
 public:
     static constexpr const char* MARKER = "activity_btn_down";
     static constexpr int ACTIVITY_CENTER = 1, NOTICES = 2;
 
     // Makes the popup; it builds at once when its atlas is loaded, else once it has loaded. When
-    // the atlas is in neither folder the popup removes and disposes itself (the root says why).
+    // the atlas is in neither folder there is no popup (null; the root says why).
     static std::shared_ptr<ActivityPanle> create();
     ActivityPanle();
 
@@ -29,11 +31,11 @@ public:
     std::shared_ptr<ActivityCenter> activityCenter;
 
     bool built() const { return closeBtn != nullptr; }
+    void build();
     void setPanleState(int type);
     void dispose() override;
 
 private:
-    void build();
     std::shared_ptr<ActivityPanleControl> control_;
 };
 

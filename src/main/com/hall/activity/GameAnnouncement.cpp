@@ -1,11 +1,14 @@
 #include "com/hall/activity/GameAnnouncement.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
 #include "com/hall/service/HallServices.h"
-#include "com/hall/sigin/PopupParts.h"
 #include "com/hall/util/HallUtil.h"
 #include "platform/text/Utf8.h"
 
@@ -17,7 +20,9 @@ namespace com::hall::activity {
 using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 using Instance = com::hall::util::InstanceSlot<GameAnnouncementControl>;
@@ -75,8 +80,8 @@ std::string GameAnnouncementItem::dateText(const Json& date) {
 }
 
 GameAnnouncementItem::GameAnnouncementItem(Json record)
-    : Button(texture("notice_contentbtn_up"), texture("notice_contentbtn_down"),
-             texture("notice_contentbtn_up"), texture("notice_contentbtn_down")),
+    : Button(SharedAssets::texture("notice_contentbtn_up"), SharedAssets::texture("notice_contentbtn_down"),
+             SharedAssets::texture("notice_contentbtn_up"), SharedAssets::texture("notice_contentbtn_down")),
       data(std::move(record)) {
     setAlphaWhenDisabled(1);
     // The badge's picture sets its size; the title takes the rest of the row, 12 clear of its ends.

@@ -9,8 +9,6 @@
 //
 //   HallHooks::lobby()->showShopPanel();
 
-#include "Main.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,14 +27,6 @@ struct PopupArgs {
 };
 
 using PopupFactory = std::function<std::shared_ptr<platform::DisplayObject>(const PopupArgs&)>;
-
-// A popup the lobby makes once and keeps for its visit (the get-free popup).
-class KeptPanel {
-public:
-    virtual ~KeptPanel() = default;
-    virtual void showPanel() = 0;
-    virtual void hidePanel() = 0;
-};
 
 // What the lobby's screens and popups may ask of the lobby now shown.
 class HallLobby {
@@ -108,16 +98,5 @@ public:
     // Forgets every registration (tests).
     static void resetForTests();
 };
-
-// The fourth lobby atlas for a popup that lives on it: build(owner) at once when `marker` is
-// loaded, else after hallScene4 loads behind the loading screen (storage copy first); when the
-// atlas is in neither folder the loading screen hides, the error alert shows and
-// onMissing(owner) runs, so the unbuilt popup can remove itself. Nothing runs for an owner that
-// is gone or disposed.
-template <class T, class F, class G>
-void loadHallScene4(const std::shared_ptr<T>& owner, const std::string& marker, F build, G onMissing) {
-    if (auto root = Main::instance())
-        root->loadOnMarker(owner, marker, {{"hall", {"hallScene4"}}}, std::move(build), std::move(onMissing));
-}
 
 } // namespace com::hall::control

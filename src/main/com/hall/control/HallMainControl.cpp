@@ -11,6 +11,7 @@
 #include "com/hall/main/LeverMode.h"
 #include "com/hall/main/PlayerInfo.h"
 #include "com/hall/main/VariatiansMode.h"
+#include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/util/HallUtil.h"
 #include "platform/assets/AssetManager.h"
@@ -32,6 +33,11 @@ std::shared_ptr<HallMainControl>& current() {
 }
 
 constexpr int kMusicLoops = 10000000;
+
+std::shared_ptr<popup::LobbyPopup> keptPopup(const std::shared_ptr<platform::DisplayObject>& made) {
+    auto p = std::dynamic_pointer_cast<popup::LobbyPopup>(made);
+    return p && p->isKept() && !p->isDisposed() ? p : nullptr;
+}
 } // namespace
 
 HallMainControl::HallMainControl(const std::shared_ptr<HallMain>& hall) : teenpattiHall(hall) {}
@@ -157,18 +163,17 @@ void HallMainControl::showHelpPanel(const std::string&) {
 void HallMainControl::showTopGetFreePanel() {
     auto hall = lobby();
     if (!hall) return;
-    // A stand-in closes and disposes itself, so only a kept panel is shown again.
-    if (!std::dynamic_pointer_cast<KeptPanel>(topGetFreePanel_)) topGetFreePanel_.reset();
-    const bool made = !topGetFreePanel_;
-    if (made) topGetFreePanel_ = HallHooks::makePopup("getFree");
+    // Made once per visit and kept: only a popup that stays when closed is shown again.
+    if (!keptPopup(topGetFreePanel_)) topGetFreePanel_.reset();
+    if (!topGetFreePanel_) topGetFreePanel_ = HallHooks::makePopup("getFree");
     if (!topGetFreePanel_) return;
     hall->contentScene->addChild(topGetFreePanel_);
-    if (auto kept = std::dynamic_pointer_cast<KeptPanel>(topGetFreePanel_)) kept->showPanel();
+    if (auto kept = keptPopup(topGetFreePanel_)) kept->showPanel();
 }
 
 void HallMainControl::closeTopGetFreePanel() {
     if (!lobby()) return;
-    if (auto kept = std::dynamic_pointer_cast<KeptPanel>(topGetFreePanel_)) kept->hidePanel();
+    if (auto kept = keptPopup(topGetFreePanel_)) kept->hidePanel();
 }
 
 void HallMainControl::cutoverGame(const std::string& key) {

@@ -1,4 +1,6 @@
 #include "com/hall/friend/FriendPanle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/JsonValue.h"
@@ -10,7 +12,9 @@ namespace com::hall::friend_ {
 using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 using Instance = com::hall::util::InstanceSlot<FriendPanleControl>;
@@ -37,7 +41,7 @@ PersonRow::PersonRow(const Json& person) {
     addChild(picture("friend_line", 0, HEIGHT));
     headI = picture("info_photo_default", 14, (HEIGHT - kHead) / 2);
     const std::string head = com::core::util::memberText(person, "head");
-    if (!head.empty()) headI->setTexture(texture(head));
+    if (!head.empty()) headI->setTexture(SharedAssets::texture(head));
     headI->readjustSize(kHead, kHead);
     addChild(headI);
     nickNameT = label(380, 40, com::core::util::memberText(person, "nickName"),
@@ -187,7 +191,9 @@ std::shared_ptr<FriendPanle> FriendPanle::create() {
 FriendPanle::FriendPanle() {
     setName("FriendPanle");
     lobbyDimmer();
-    auto p = popupFrame(closeB, "closeB");
+    auto frame = makeFrame("closeB");
+    closeB = frame.close;
+    auto p = frame.panel;
     addB = button("friend_addbtn_up", "friend_addbtn_down", 40, 10);
     addB->setName("addB");
     p->addChild(addB);

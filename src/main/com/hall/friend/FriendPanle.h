@@ -4,7 +4,9 @@
 // device: no request is sent, and the buttons that would act on a person do nothing.
 
 #include "com/core/LauncherServices.h"
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>
@@ -94,7 +96,7 @@ struct NewsListControl {
 
 class FriendPanleControl;
 
-class FriendPanle : public com::hall::sigin::LobbyPopup {
+class FriendPanle : public com::hall::popup::LobbyPopup {
 public:
     static constexpr int FRIENDS = 1, REQUESTS = 2, NEWS = 3;
 

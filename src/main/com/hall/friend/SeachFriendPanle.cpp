@@ -1,4 +1,6 @@
 #include "com/hall/friend/SeachFriendPanle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/TextFormatStyle.h"
@@ -8,7 +10,9 @@ namespace com::hall::friend_ {
 using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 constexpr float kBoxX = 110, kBarY = 110, kBarH = 100, kResultY = 230, kResultH = 460, kFieldW = 600;
@@ -36,7 +40,9 @@ std::shared_ptr<SeachFriendPanle> SeachFriendPanle::create() {
 SeachFriendPanle::SeachFriendPanle() {
     setName("SeachFriendPanle");
     lobbyDimmer();
-    auto p = popupFrame(closeB, "closeB");
+    auto frame = makeFrame("closeB");
+    closeB = frame.close;
+    auto p = frame.panel;
     p->addChild(label(1120, 90, TITLE, TextFormatStyle::format_36_ffffff("center", "center")));
 
     const float w = FriendTab::WIDTH;

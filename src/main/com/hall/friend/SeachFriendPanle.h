@@ -15,7 +15,7 @@ public:
 
 class SeachFriendPanleControl;
 
-class SeachFriendPanle : public com::hall::sigin::LobbyPopup {
+class SeachFriendPanle : public com::hall::popup::LobbyPopup {
 public:
     static constexpr const char* TITLE = "ADD FRIEND";
     static constexpr std::size_t MAX_CHARS = 32;

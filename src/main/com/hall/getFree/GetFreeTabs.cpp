@@ -3,7 +3,9 @@
 #include "Main.h"
 #include "com/core/util/InputTextFormatStyle.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Pictures.h"
 #include "com/core/util/Random.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
 #include "platform/app/Weak.h"
@@ -15,12 +17,14 @@ using com::core::util::memberText;
 using com::core::util::Random;
 using com::core::util::TextFormatStyle;
 using com::core::util::Util;
-using namespace com::hall::shop;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 std::shared_ptr<platform::Button> button(const std::string& name, const std::string& up,
                                          const std::string& down) {
-    auto b = platform::make<platform::Button>(Main::texture(up), Main::texture(down));
+    auto b = platform::make<platform::Button>(SharedAssets::texture(up), SharedAssets::texture(down));
     b->setName(name);
     return b;
 }
@@ -38,8 +42,8 @@ std::uint64_t unsignedOf(const Json& data, const char* key) {
 } // namespace
 
 void BindingFaceBookPanel::build() {
-    iconI = makePicture("free_facebook_icon");
-    inputBgI = makePicture("free_facebook_bg");
+    iconI = picture("free_facebook_icon");
+    inputBgI = picture("free_facebook_bg");
     const float boxW = inputBgI ? inputBgI->width() : 620, boxH = inputBgI ? inputBgI->height() : 260;
     const float iconH = iconI ? iconI->height() : 0;
     if (iconI) place(*this, iconI, (boxW - iconI->width()) / 2, 0);
@@ -92,22 +96,22 @@ void InviteFriendPanel::build() {
     inviteByPhoneB = button("inviteByPhoneB", "free_WhatsAppbtn_up", "free_WhatsAppbtn_down");
     const float gap = 12;
     const float leftW = inviteByFacebookB->width() + gap + inviteByPhoneB->width();
-    auto left = makePicture("free_golden");
+    auto left = picture("free_golden");
     const float picH = left ? left->height() : 280;
     if (left) place(*this, left, (leftW - left->width()) / 2, 0);
-    invitationCodeT = makeText(leftW, 44, "", TextFormatStyle::format_26_ffb912("center", "center"));
+    invitationCodeT = label(leftW, 44, "", TextFormatStyle::format_26_ffb912("center", "center"));
     place(*this, invitationCodeT, 0, picH + 8);
     updateInvitationCodeT(616616);
     const float buttonsY = picH + 60;
     place(*this, inviteByFacebookB, 0, buttonsY);
     place(*this, inviteByPhoneB, inviteByFacebookB->width() + gap, buttonsY);
-    auto line = makePicture("free_line");
+    auto line = picture("free_line");
     const float lineX = leftW + 24;
     if (line) place(*this, line, lineX, 0);
-    auto right = makePicture("free_num_right");
+    auto right = picture("free_num_right");
     const float rightX = lineX + (line ? line->width() : 4) + 24, rightW = right ? right->width() : 280;
     if (right) place(*this, right, rightX, 0);
-    haveInvitedCountT = makeText(rightW + 40, 44, "", TextFormatStyle::format_26_ffb912("center", "center"));
+    haveInvitedCountT = label(rightW + 40, 44, "", TextFormatStyle::format_26_ffb912("center", "center"));
     place(*this, haveInvitedCountT, rightX - 20, picH + 8);
     updateHaveInvitedCountT(616616);
     control_ = std::make_shared<InviteFriendPanelControl>();
@@ -166,27 +170,27 @@ double NewPlayerTaskItem::progressRatio(double current, double total) {
 
 void NewPlayerTaskItem::setData(const Json&) {
     goods.emplace(NewPlayerTaskItemGoods::placeholder());
-    if (auto bg = makePicture("item_bg_style1")) addChild(bg);
+    if (auto bg = picture("item_bg_style1")) addChild(bg);
     const float w = width() > 0 ? width() : 960, h = height() > 0 ? height() : 100;
-    place(*this, makeText(380, h, goods->tips(), TextFormatStyle::format_24_ffffff("left", "center")), 32, 0);
-    auto coin = makePicture("teenpatti_hall_golden");
+    place(*this, label(380, h, goods->tips(), TextFormatStyle::format_24_ffffff("left", "center")), 32, 0);
+    auto coin = picture("teenpatti_hall_golden");
     if (coin) place(*this, coin, 430, (h - coin->height()) / 2);
-    rewardT = makeText(200, h, Util::transStrAddBreakStr(std::to_string(goods->rewardCount())),
-                       TextFormatStyle::format_24_FFC55F("left", "center"));
+    rewardT = label(200, h, Util::transStrAddBreakStr(std::to_string(goods->rewardCount())),
+                    TextFormatStyle::format_24_FFC55F("left", "center"));
     place(*this, rewardT, 488, 0);
     const float right = w - 28;
     if (goods->isComplete()) {
-        completeI = makePicture("free_completedbtn");
+        completeI = picture("free_completedbtn");
         if (completeI) place(*this, completeI, right - completeI->width(), (h - completeI->height()) / 2);
     } else if (!goods->isBegin()) {
         beginB = button("beginB", "free_gobtn_up", "free_gobtn_down");
         place(*this, beginB, right - beginB->width(), (h - beginB->height()) / 2);
     } else {
         progressBar = platform::make<com::component::ProgressBar>();
-        progressBar->init(Main::texture("free_progress_bg"), Main::texture("free_progress"));
+        progressBar->init(SharedAssets::texture("free_progress_bg"), SharedAssets::texture("free_progress"));
         const float barW = progressBar->width(), barH = progressBar->height();
         place(*this, progressBar, right - barW, (h - barH) / 2);
-        progressT = makeText(barW, barH + 8, "", TextFormatStyle::format_24_ffffff("center", "center"));
+        progressT = label(barW, barH + 8, "", TextFormatStyle::format_24_ffffff("center", "center"));
         place(*this, progressT, right - barW, (h - barH) / 2 - 4);
         updateLvProgressBarT(double(goods->currentProgress()), double(goods->totalProgress()));
     }
@@ -224,7 +228,7 @@ void NewPlayerTaskPanel::updateItems(const Json& list) {
 }
 
 void LookADPanel::build() {
-    tipsI = makePicture("free_friend_tips_top");
+    tipsI = picture("free_friend_tips_top");
     const float picW = tipsI ? tipsI->width() : 700, picH = tipsI ? tipsI->height() : 200;
     place(*this, tipsI, 0, 0);
     watchB1 = button("watchB1", "free_ad1btn_up", "free_ad1btn_down");

@@ -6,7 +6,9 @@
 #include "com/component/PanelScrollV.h"
 #include "com/component/ProgressBar.h"
 #include "com/core/LauncherServices.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -27,25 +29,25 @@ class InviteFriendPanel;
 class NewPlayerTaskPanel;
 class LookADPanel;
 
-class BindingFaceBookPanelControl : public com::hall::shop::NewestInstance<BindingFaceBookPanelControl> {
+class BindingFaceBookPanelControl : public com::hall::util::NewestInstance<BindingFaceBookPanelControl> {
 public:
     static void attach(const std::shared_ptr<BindingFaceBookPanelControl>& c) { becomeInstance(c); }
     void dataOutPut_bindingStatus() {}
 };
 
-class InviteFriendPanelControl : public com::hall::shop::NewestInstance<InviteFriendPanelControl> {
+class InviteFriendPanelControl : public com::hall::util::NewestInstance<InviteFriendPanelControl> {
 public:
     static void attach(const std::shared_ptr<InviteFriendPanelControl>& c) { becomeInstance(c); }
     void dataOutPut_inviteFriend() {}
 };
 
-class NewPlayerTaskPanelControl : public com::hall::shop::NewestInstance<NewPlayerTaskPanelControl> {
+class NewPlayerTaskPanelControl : public com::hall::util::NewestInstance<NewPlayerTaskPanelControl> {
 public:
     static void attach(const std::shared_ptr<NewPlayerTaskPanelControl>& c) { becomeInstance(c); }
     void dataOutPut_newPlayerTask() {}
 };
 
-class LookADPanelControl : public com::hall::shop::NewestInstance<LookADPanelControl> {
+class LookADPanelControl : public com::hall::util::NewestInstance<LookADPanelControl> {
 public:
     static void attach(const std::shared_ptr<LookADPanelControl>& c) { becomeInstance(c); }
     void dataOutPut_getAdData() {}

@@ -1,12 +1,13 @@
 #include "com/hall/getFree/TopGetFreePanel.h"
 
-#include "Main.h"
+#include "com/hall/control/HallHooks.h"
 #include "com/hall/getFree/GetFreeTabs.h"
+#include "com/hall/popup/PopupWidgets.h"
 #include "platform/app/Weak.h"
 
 namespace com::hall::getFree {
 
-using namespace com::hall::shop;
+using namespace com::hall::popup;
 using com::hall::control::HallHooks;
 
 namespace {
@@ -27,18 +28,19 @@ std::shared_ptr<TopGetFreePanel> TopGetFreePanel::create() {
 
 TopGetFreePanel::TopGetFreePanel() {
     setName("topGetFreePanel");
-    initAlphaBg(Main::texture("popup_big_bg"));
+    keepWhenClosed();
+    lobbyDimmer();
 }
 
 void TopGetFreePanel::build() {
-    frame_ = PopupFrame::make();
-    backB = frame_.backB;
+    frame_ = makeFrame("backB");
+    backB = frame_.close;
     tabs = platform::make<com::component::GroupButton>();
     tabs->distance = 8;
-    bindingFacebookB = makeTab("bindingFacebookB", "free_bindbtn_up", "free_bindbtn_down");
-    inviteFriendsB = makeTab("inviteFriendsB", "free_Invitebtn_up", "free_Invitebtn_down");
-    newplayerTaskB = makeTab("newplayerTaskB", "free_Newbiebtn_up", "free_Newbiebtn_down");
-    lookAdB = makeTab("lookAdB", "free_ADbtn_up", "free_ADbtn_down");
+    bindingFacebookB = groupTab("bindingFacebookB", "free_bindbtn_up", "free_bindbtn_down");
+    inviteFriendsB = groupTab("inviteFriendsB", "free_Invitebtn_up", "free_Invitebtn_down");
+    newplayerTaskB = groupTab("newplayerTaskB", "free_Newbiebtn_up", "free_Newbiebtn_down");
+    lookAdB = groupTab("lookAdB", "free_ADbtn_up", "free_ADbtn_down");
     for (auto& t : {bindingFacebookB, inviteFriendsB, newplayerTaskB, lookAdB})
         tabs->addButton(t);
     bindingFacebookB->selected();
@@ -46,9 +48,7 @@ void TopGetFreePanel::build() {
     tabs->init();
     tabs->setPosition(frame_.middleX(tabs->width()), 12);
     frame_.panel->addChild(tabs);
-    addChild(frame_.panel);
-    setPanel(frame_.panel);
-    frame_.centre();
+    placePanel(frame_.panel);
     control_ = std::make_shared<TopGetFreePanelControl>(self<TopGetFreePanel>());
     control_->listen();
 }
@@ -84,7 +84,7 @@ void TopGetFreePanel::dispose() {
     auto keep = self();
     control_.reset();
     content_.reset();
-    PopupBase::dispose();
+    LobbyPopup::dispose();
 }
 
 void TopGetFreePanelControl::listen() {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "com/component/GroupButton.h"
-#include "com/component/PopupBase.h"
 #include "com/component/RichButton.h"
-#include "com/hall/control/HallHooks.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/LobbyPopup.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +14,7 @@ class TopGetFreePanelControl;
 // The get-free popup: four placeholder tabs (bind Facebook, invite friends, new-player tasks,
 // watch adverts). The lobby makes it once per visit, keeps it and opens it with showPanel;
 // closing hides it with everything typed and drawn in it.
-class TopGetFreePanel : public com::component::PopupBase, public com::hall::control::KeptPanel {
+class TopGetFreePanel : public com::hall::popup::LobbyPopup {
 public:
     static constexpr const char* MENU_BINDING_FACEBOOK = "menu_binding_facebook";
     static constexpr const char* MENU_INVITE_FRIENDS = "menu_invite_friends";
@@ -32,8 +30,6 @@ public:
     std::shared_ptr<com::component::GroupButton> tabs;
     std::shared_ptr<com::component::RichButton> bindingFacebookB, inviteFriendsB, newplayerTaskB, lookAdB;
 
-    void showPanel() override { easeInPanel(); }
-    void hidePanel() override { easeOutPanel(); }
     // A new content holder with a new view of the selected tab.
     void showPanelByType();
     void updateContent() { showPanelByType(); }
@@ -44,7 +40,7 @@ public:
 
 private:
     void build();
-    com::hall::shop::PopupFrame frame_;
+    com::hall::popup::Frame frame_;
     std::shared_ptr<platform::Sprite> content_;
     std::shared_ptr<TopGetFreePanelControl> control_;
 };

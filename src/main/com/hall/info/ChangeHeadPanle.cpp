@@ -1,4 +1,6 @@
 #include "com/hall/info/ChangeHeadPanle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "com/core/PlayerDataBase.h"
 #include "com/hall/control/HallHooks.h"
@@ -11,7 +13,9 @@ namespace com::hall::info {
 using com::core::PlayerDataBase;
 using com::hall::control::HallHooks;
 using com::hall::service::HttpPlayerInfoData;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 using Instance = com::hall::util::InstanceSlot<ChangeHeadControl>;
@@ -41,8 +45,9 @@ std::shared_ptr<ChangeHeadPanle> ChangeHeadPanle::create() {
 ChangeHeadPanle::ChangeHeadPanle() {
     setName("ChangeHeadPanle");
     lobbyDimmer();
-    auto p = platform::make<platform::Sprite>();
-    closeBtn = buildInfoFrame(*p);
+    auto frame = infoFrame();
+    closeBtn = frame.close;
+    auto p = frame.panel;
     const float x0 = (1000 - (kItem + 2 * kPitchX)) / 2, y0 = kFrameTop + 80;
     const auto& stored = PlayerDataBase::instance().headUrl;
     for (int k = 1; k <= 6; ++k) {

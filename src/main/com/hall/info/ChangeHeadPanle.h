@@ -2,7 +2,9 @@
 
 // The avatar chooser: the six built-in avatars over the player-info popup (hidden meanwhile).
 
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ public:
     bool selected() const { return light && light->visible(); }
 };
 
-class ChangeHeadPanle : public com::hall::sigin::LobbyPopup {
+class ChangeHeadPanle : public com::hall::popup::LobbyPopup {
 public:
     static std::shared_ptr<ChangeHeadPanle> create();
     ChangeHeadPanle();

@@ -1,4 +1,6 @@
 #include "com/hall/info/PlayerDetails.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 
 #include "Main.h"
 #include "com/core/FlurryType.h"
@@ -25,7 +27,9 @@ using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::util::TextFormatStyle;
-using namespace com::hall::sigin;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 constexpr float kHead = 130;
@@ -81,13 +85,10 @@ void whenCardsLoaded(std::function<void()> done) {
 }
 } // namespace
 
-std::shared_ptr<platform::Button> buildInfoFrame(platform::Sprite& panel) {
-    panel.addChild(picture("info_bg", 0, kFrameTop));
-    panel.addChild(picture("info_logo", (1000 - 420) / 2, 0));
-    auto close = button("info_close", {}, 1000 - 72 - 8, kFrameTop + 8);
-    close->setName("closeBtn");
-    panel.addChild(close);
-    return close;
+Frame infoFrame() {
+    auto frame = makeFrame("closeBtn", "info_bg", "info_close", kFrameTop);
+    frame.panel->addChild(picture("info_logo", (1000 - 420) / 2, 0));
+    return frame;
 }
 
 // Left column.
@@ -95,7 +96,7 @@ std::shared_ptr<platform::Button> buildInfoFrame(platform::Sprite& panel) {
 PlayerIntroduction::PlayerIntroduction() {
     setName("playerIntroduction");
     auto& player = PlayerDataBase::instance();
-    headerI = platform::make<platform::Image>(texture(kDefaultHead));
+    headerI = platform::make<platform::Image>(SharedAssets::texture(kDefaultHead));
     headerI->setName("headerI");
     addChild(headerI);
     auto ring = picture("teenpatti_hall_fc_defaultHead");
@@ -149,10 +150,10 @@ void PlayerIntroduction::setHead(std::shared_ptr<platform::Texture> t) {
 
 void PlayerIntroduction::showHeadValue(const std::string& value) {
     loader_.cancel();
-    setHead(texture(kDefaultHead));
+    setHead(SharedAssets::texture(kDefaultHead));
     if (value.size() == 1) {
         if (value[0] >= '0' && value[0] <= '5')
-            setHead(texture("info_headicon" + std::to_string(value[0] - '0' + 1) + "_130X130"));
+            setHead(SharedAssets::texture("info_headicon" + std::to_string(value[0] - '0' + 1) + "_130X130"));
         return;
     }
     if (!isWebAddress(value)) return;
@@ -170,7 +171,7 @@ void PlayerIntroduction::showHeadValue(const std::string& value) {
 void PlayerIntroduction::updateHead(const std::string& n) {
     if (n.size() != 1 || n[0] < '1' || n[0] > '6') return;
     loader_.cancel(); // a late picture must not replace the avatar chosen now
-    setHead(texture("info_headicon" + n + "_130X130"));
+    setHead(SharedAssets::texture("info_headicon" + n + "_130X130"));
 }
 
 void PlayerIntroduction::updatenickName(const std::string& text) {
@@ -300,8 +301,9 @@ PlayerDetails::PlayerDetails() {
     setName("PlayerDetails");
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_INFOACTIVITY);
     lobbyDimmer();
-    auto p = platform::make<platform::Sprite>();
-    closeBtn = buildInfoFrame(*p);
+    auto frame = infoFrame();
+    closeBtn = frame.close;
+    auto p = frame.panel;
     // Inside the frame's title bar (40 high, 8 below the frame's top), clear of its edge and of the
     // corner ornament.
     loginOutB = button("info_logout", {}, 40, kFrameTop + 10);

@@ -3,7 +3,9 @@
 // The player-info popup: avatar, nickname (editable), ID and balance on the left; the server's
 // statistics and the biggest hand on the right.
 
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/net/PictureLoader.h"
 #include "platform/ui/TextInput.h"
 
@@ -16,9 +18,9 @@ namespace com::hall::info {
 
 class PlayerDetailsControl;
 
-// Title, background and close button of the player-info popup, shared by the avatar chooser.
-// Adds them to `panel`; the close button is returned. The background starts at y = kFrameTop.
-std::shared_ptr<platform::Button> buildInfoFrame(platform::Sprite& panel);
+// The frame of the player-info popup, shared by the avatar chooser: the background (from
+// y = kFrameTop) with its close button, and the title over it.
+popup::Frame infoFrame();
 inline constexpr float kFrameTop = 50;
 
 class PlayerIntroduction : public platform::Sprite {
@@ -75,7 +77,7 @@ private:
     std::string hand_;
 };
 
-class PlayerDetails : public com::hall::sigin::LobbyPopup {
+class PlayerDetails : public com::hall::popup::LobbyPopup {
 public:
     static std::shared_ptr<PlayerDetails> create();
     PlayerDetails();

@@ -54,7 +54,7 @@ std::shared_ptr<PlayerDetailsControl> PlayerDetailsControl::instance() {
 void PlayerDetailsControl::wire(const std::shared_ptr<PlayerDetails>& view) {
     auto me = shared_from_this();
     auto on = [&me](platform::DisplayObject& b, void (PlayerDetailsControl::*fn)()) {
-        com::hall::sigin::onTriggered(b, me, [fn](PlayerDetailsControl& c) { (c.*fn)(); });
+        com::hall::popup::onTriggered(b, me, [fn](PlayerDetailsControl& c) { (c.*fn)(); });
     };
     on(*view->closeBtn, &PlayerDetailsControl::onClose);
     on(*view->loginOutB, &PlayerDetailsControl::onLogout);

@@ -3,9 +3,13 @@
 #include "Main.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/MaskCircle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Bitmap.h"
@@ -17,10 +21,11 @@ namespace com::hall::rank {
 
 using com::core::util::memberAmount;
 using com::core::util::memberText;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 using com::core::util::Util;
-using com::hall::shop::makePicture;
-using com::hall::shop::makeText;
+using com::hall::popup::label;
 
 namespace {
 std::int64_t number(const std::string& text) {
@@ -81,7 +86,7 @@ std::int64_t RankItemGoods::coins() const {
 }
 
 void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
-    if (auto bg = makePicture("item_bg_style1")) addChild(bg);
+    if (auto bg = picture("item_bg_style1")) addChild(bg);
     const float h = height();
 
     iconI = platform::make<platform::Image>();
@@ -102,23 +107,23 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
         }
     }
 
-    nameT = makeText(320, h / 2 - 2, goods.nickName(), TextFormatStyle::format_28_ffffff("left", "center"));
+    nameT = label(320, h / 2 - 2, goods.nickName(), TextFormatStyle::format_28_ffffff("left", "center"));
     nameT->setName("rankNameT");
     nameT->setPosition(212, 4);
     addChild(nameT);
-    idT = makeText(320, h / 2 - 6, goods.id(), TextFormatStyle::format_24_ffffff("left", "center"));
+    idT = label(320, h / 2 - 6, goods.id(), TextFormatStyle::format_24_ffffff("left", "center"));
     idT->setPosition(212, h / 2);
     addChild(idT);
 
     if (goods.rank() >= 1 && goods.rank() <= 3) {
-        medalI = makePicture("rank_icon_no" + std::to_string(goods.rank()));
+        medalI = picture("rank_icon_no" + std::to_string(goods.rank()));
         if (medalI) {
             medalI->setPosition(548, (h - medalI->height()) / 2);
             addChild(medalI);
         }
     }
 
-    auto amountBg = makePicture("rank_golden_bg");
+    auto amountBg = picture("rank_golden_bg");
     float boxW = 280, boxH = 56, boxX = kRowRight - boxW - 20, boxY = (h - boxH) / 2;
     if (amountBg) {
         boxW = amountBg->width();
@@ -128,8 +133,8 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
         amountBg->setPosition(boxX, boxY);
         addChild(amountBg);
     }
-    coinsT = makeText(boxW - 36, boxH, Util::transStrAddBreakStr(std::to_string(goods.coins())),
-                      TextFormatStyle::format_24_ffffff("left", "center"));
+    coinsT = label(boxW - 36, boxH, Util::transStrAddBreakStr(std::to_string(goods.coins())),
+                   TextFormatStyle::format_24_ffffff("left", "center"));
     coinsT->setName("rankCoinsT");
     coinsT->setPosition(boxX + 18, boxY);
     addChild(coinsT);
@@ -142,7 +147,7 @@ void RankItem::showTexture(const std::string& name) {
         iconI->setVisible(false);
         return;
     }
-    iconI->setTexture(Main::texture(name));
+    iconI->setTexture(SharedAssets::texture(name));
     iconI->setWidth(AVATAR_SIZE);
     iconI->setHeight(AVATAR_SIZE);
     iconI->setVisible(true);

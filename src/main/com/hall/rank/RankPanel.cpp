@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/rank/RankItem.h"
 #include "com/hall/service/HallServices.h"
@@ -14,7 +15,8 @@ namespace com::hall::rank {
 
 using com::core::util::memberText;
 using com::hall::service::HttpRankData;
-using namespace com::hall::shop;
+using namespace com::hall::popup;
+using com::core::util::SharedAssets;
 
 namespace {
 
@@ -41,16 +43,16 @@ std::vector<std::string> RankPanel::entriesOf(std::string text) {
 
 RankPanel::RankPanel() {
     setName("rankPanel");
-    initAlphaBg(Main::texture("popup_big_bg"));
+    lobbyDimmer();
 }
 
 void RankPanel::build() {
-    makeFrame();
+    makeListFrame();
     tabs = platform::make<com::component::GroupButton>();
     tabs->distance = 10;
-    tuhaoB = makeTab("tuhaoB", "rank_Assetbtn_up", "rank_Assetbtn_down");
-    yingliB = makeTab("yingliB", "rank_profitbtn_up", "rank_profitbtn_down");
-    chongzhiB = makeTab("chongzhiB", "rank_Rechargebtn_up", "rank_Rechargebtn_down");
+    tuhaoB = groupTab("tuhaoB", "rank_Assetbtn_up", "rank_Assetbtn_down");
+    yingliB = groupTab("yingliB", "rank_profitbtn_up", "rank_profitbtn_down");
+    chongzhiB = groupTab("chongzhiB", "rank_Rechargebtn_up", "rank_Rechargebtn_down");
     for (auto& t : {tuhaoB, yingliB, chongzhiB})
         tabs->addButton(t);
     tabs->init();

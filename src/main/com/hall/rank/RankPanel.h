@@ -5,7 +5,9 @@
 #include "com/component/PopupBase.h"
 #include "com/component/RichButton.h"
 #include "com/core/LauncherServices.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +21,7 @@ class RankPanelControl;
 
 // The rankings: three lists (assets, profit, recharge) from one "getRanks" reply, asked for when
 // the opening ends; the tabs switch between them without asking again.
-class RankPanel : public com::hall::shop::ListPopup {
+class RankPanel : public com::hall::popup::ListPopup {
 public:
     static std::shared_ptr<RankPanel> create();
     RankPanel();
@@ -54,7 +56,7 @@ private:
 };
 
 class RankPanelControl : public std::enable_shared_from_this<RankPanelControl>,
-                         public com::hall::shop::NewestInstance<RankPanelControl> {
+                         public com::hall::util::NewestInstance<RankPanelControl> {
 public:
     explicit RankPanelControl(const std::shared_ptr<RankPanel>& view) : rankScene(view) {}
     std::weak_ptr<RankPanel> rankScene;

@@ -2,6 +2,8 @@
 
 #include "Main.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
@@ -17,7 +19,9 @@ namespace com::hall::record {
 using com::core::util::memberText;
 using com::core::util::TextFormatStyle;
 using com::hall::service::HttpRecordData;
-using namespace com::hall::shop;
+using namespace com::hall::popup;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 
@@ -77,30 +81,29 @@ bool RecordItemGoods::isGain() const {
 
 void RecordItem::setData(const Json& entry) {
     goods.emplace(entry);
-    if (auto bg = makePicture("item_bg_style1")) addChild(bg);
+    if (auto bg = picture("item_bg_style1")) addChild(bg);
     const float h = height();
-    if (auto coin = makePicture("record_golden")) {
+    if (auto coin = picture("record_golden")) {
         coin->setPosition(24, (h - coin->height()) / 2);
         addChild(coin);
     }
     // Both numbers as the server sent them, however long.
     const bool gain = goods->isGain();
     const std::string change = (gain ? "+" : "") + goods->changeNum() + "=" + goods->thenHave();
-    changeT = makeText(300, h, change,
-                       gain ? TextFormatStyle::format_30_ffffff("left", "center")
-                            : TextFormatStyle::format_30_FFC55F("left", "center"));
+    changeT = label(300, h, change,
+                    gain ? TextFormatStyle::format_30_ffffff("left", "center")
+                         : TextFormatStyle::format_30_FFC55F("left", "center"));
     changeT->setName("recordChangeT");
     changeT->setPosition(92, 0);
     addChild(changeT);
-    dateT = makeText(180, 40, goods->createDate(), TextFormatStyle::format_24_ffffff("center", "center"));
+    dateT = label(180, 40, goods->createDate(), TextFormatStyle::format_24_ffffff("center", "center"));
     dateT->setPosition(400, 12);
     addChild(dateT);
-    timeT = makeText(180, 32, goods->createTime(), TextFormatStyle::format_18_ffffff("center", "center"));
+    timeT = label(180, 32, goods->createTime(), TextFormatStyle::format_18_ffffff("center", "center"));
     timeT->setPosition(400, 54);
     addChild(timeT);
     // Server text: rendered through the inert HTML subset only.
-    itemNameT =
-        makeText(360, h - 8, goods->itemName(), TextFormatStyle::format_28_ffffff("center", "center"));
+    itemNameT = label(360, h - 8, goods->itemName(), TextFormatStyle::format_28_ffffff("center", "center"));
     itemNameT->setIsHtmlText(true);
     itemNameT->setWordWrap(true);
     itemNameT->setName("recordItemT");
@@ -114,14 +117,14 @@ std::shared_ptr<RecordPanel> RecordPanel::create() {
 
 RecordPanel::RecordPanel() {
     setName("recordPanel");
-    initAlphaBg(Main::texture("popup_big_bg"));
+    lobbyDimmer();
 }
 
 void RecordPanel::build() {
-    makeFrame();
+    makeListFrame();
     // The title: a tab shown selected that cannot be pressed.
-    auto down = Main::texture("Record_btn_down");
-    titleB = platform::make<platform::Button>(Main::texture("Record_btn_up"), down, nullptr, down);
+    auto down = SharedAssets::texture("Record_btn_down");
+    titleB = platform::make<platform::Button>(SharedAssets::texture("Record_btn_up"), down, nullptr, down);
     titleB->setName("titleB");
     titleB->setAlphaWhenDisabled(1);
     titleB->setEnabled(false);

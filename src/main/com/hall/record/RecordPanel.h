@@ -3,7 +3,9 @@
 #include "com/component/PanelScrollV.h"
 #include "com/component/PopupBase.h"
 #include "com/core/LauncherServices.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/display/TextField.h"
 
 #include <memory>
@@ -49,7 +51,7 @@ public:
 class RecordPanelControl;
 
 // The coin history, asked for once when the opening ends.
-class RecordPanel : public com::hall::shop::ListPopup {
+class RecordPanel : public com::hall::popup::ListPopup {
 public:
     static std::shared_ptr<RecordPanel> create();
     RecordPanel();
@@ -76,7 +78,7 @@ private:
 };
 
 class RecordPanelControl : public std::enable_shared_from_this<RecordPanelControl>,
-                           public com::hall::shop::NewestInstance<RecordPanelControl> {
+                           public com::hall::util::NewestInstance<RecordPanelControl> {
 public:
     explicit RecordPanelControl(const std::shared_ptr<RecordPanel>& view) : recordPanel(view) {}
     std::weak_ptr<RecordPanel> recordPanel;

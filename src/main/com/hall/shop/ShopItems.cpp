@@ -3,11 +3,14 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/datas/AppStoreShopData.h"
+#include "com/core/util/Pictures.h"
 #include "com/core/util/Random.h"
 #include "com/core/util/TextFormatStyle.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
 #include "com/hall/shop/ShopPanel.h"
 #include "com/hall/shop/ShopPurchase.h"
+#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
 namespace com::hall::shop {
@@ -18,6 +21,8 @@ using com::core::ModuleControl;
 using com::core::datas::AppStoreShopData;
 using com::core::util::Random;
 using com::core::util::TextFormatStyle;
+using namespace com::hall::popup;
+using com::core::util::picture;
 
 namespace {
 constexpr float kRowWidth = 960;
@@ -34,8 +39,8 @@ platform::TextFormat priceText(float size) {
 // The background, then the buy button at the right end, vertically centred.
 std::shared_ptr<platform::Button> background(platform::Sprite& row, const std::string& bg,
                                              const std::string& price, float labelSize) {
-    if (auto b = makePicture(bg)) row.addChild(b);
-    auto button = makeLabelledButton("shop_buybtn_up", "    " + price, priceText(labelSize));
+    if (auto b = picture(bg)) row.addChild(b);
+    auto button = labelledButton("shop_buybtn_up", "    " + price, priceText(labelSize));
     button->setName("priceB");
     button->setPosition(kRowWidth - kButtonRight - button->width(), (row.height() - button->height()) / 2);
     row.addChild(button);
@@ -53,11 +58,11 @@ void ShopItemCoins::setData(const com::core::datas::ShopItemCoinsGoods& value) {
     goods = value;
     priceB = background(*this, "shop_content_bg", value.goodsPrice(), 26);
     const float h = height();
-    addAt(*this, makeText(70, h, "x1", rowText()), 40, 0);
-    addAt(*this, makeText(40, h, "=", rowText()), 112, 0);
-    auto coins = makePicture("shop_golden");
+    addAt(*this, label(70, h, "x1", rowText()), 40, 0);
+    addAt(*this, label(40, h, "=", rowText()), 112, 0);
+    auto coins = picture("shop_golden");
     addAt(*this, coins, 160, coins ? (h - coins->height()) / 2 : 0);
-    addAt(*this, makeText(priceB->x() - 276 - 10, h, value.goodsName(), rowText()), 276, 0);
+    addAt(*this, label(priceB->x() - 276 - 10, h, value.goodsName(), rowText()), 276, 0);
     control_ = std::make_shared<ShopItemCoinsControl>(self<ShopItemCoins>());
     control_->listen();
 }
@@ -106,10 +111,10 @@ void ShopItemGems::setData(const Json&) {
     // The placeholder has no count, remark or price of a gem goods record: those stay empty.
     priceB = background(*this, "shop_content_bg", goods->goodsPrice(), 18);
     const float h = height();
-    addAt(*this, makeText(120, h, goods->goodsNum(), rowText()), 40, 0);
-    auto gem = makePicture("shop_gem");
+    addAt(*this, label(120, h, goods->goodsNum(), rowText()), 40, 0);
+    auto gem = picture("shop_gem");
     addAt(*this, gem, 170, gem ? (h - gem->height()) / 2 : 0);
-    addAt(*this, makeText(priceB->x() - 276 - 10, h, goods->remark(), rowText()), 276, 0);
+    addAt(*this, label(priceB->x() - 276 - 10, h, goods->remark(), rowText()), 276, 0);
 }
 
 void ShopItemWeekCard::setData(const Json&) {
@@ -130,11 +135,11 @@ void ShopItemWeekCard::setData(const Json&) {
     details.setVerticalAlign("top");
     priceB = background(*this, "shop_card_bg", goods->price(), 18);
     const float h = height();
-    cardI = makePicture(card);
+    cardI = picture(card);
     addAt(*this, cardI, 20, cardI ? (h - cardI->height()) / 2 : 0);
     const float textX = 240, textW = priceB->x() - textX - 16;
-    addAt(*this, makeText(textW, 48, goods->titleTips(), rowText()), textX, 6);
-    detailsT = makeText(textW, h - 54 - 4, goods->details(), details);
+    addAt(*this, label(textW, 48, goods->titleTips(), rowText()), textX, 6);
+    detailsT = label(textW, h - 54 - 4, goods->details(), details);
     detailsT->setWordWrap(true);
     addAt(*this, detailsT, textX, 54);
 }

@@ -6,6 +6,7 @@
 #include "com/core/PlayerDataBase.h"
 #include "com/core/datas/AppStoreShopData.h"
 #include "com/core/datas/ShopData.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/shop/ShopItems.h"
@@ -23,30 +24,31 @@ using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::datas::AppStoreShopData;
 using com::core::datas::ShopData;
+using com::core::util::SharedAssets;
 using com::hall::control::HallHooks;
 using com::hall::service::HttpShopData;
 
 std::shared_ptr<ShopPanel> ShopPanel::create(int tab) {
     // Purchases the server has not confirmed yet go out again at every opening.
     ShopPurchase::getInstance()->resendPending();
-    return createOnFourthAtlas<ShopPanel>("rank_Assetbtn_down", tab);
+    return popup::createOnFourthAtlas<ShopPanel>("rank_Assetbtn_down", tab);
 }
 
 ShopPanel::ShopPanel(int tab) {
     setName("shopPanel");
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_SHOPACTIVITY);
-    initAlphaBg(Main::texture("popup_big_bg"));
+    lobbyDimmer();
     currentSelectedMenuId = tab;
     ShopData::instance().currentSelectedMenuId = tab;
 }
 
 void ShopPanel::build() {
-    makeFrame();
+    makeListFrame();
     tabs = platform::make<com::component::GroupButton>();
-    coinsB = makeTab("coinsB", "shop_coinsbtn_up", "shop_coinsbtn_down");
+    coinsB = popup::groupTab("coinsB", "shop_coinsbtn_up", "shop_coinsbtn_down");
     // Made for their handlers, never shown.
-    gemsB = makeTab("gemsB", "shop_Gemsbtn_up", "shop_Gemsbtn_down");
-    weekCardB = makeTab("weekCardB", "shop_Itembtn_up", "shop_Itembtn_down");
+    gemsB = popup::groupTab("gemsB", "shop_Gemsbtn_up", "shop_Gemsbtn_down");
+    weekCardB = popup::groupTab("weekCardB", "shop_Itembtn_up", "shop_Itembtn_down");
     tabs->addButton(coinsB);
     tabs->init();
     tabs->buttonSelected(coinsB);

@@ -5,7 +5,9 @@
 #include "com/component/PopupBase.h"
 #include "com/component/RichButton.h"
 #include "com/core/datas/ShopItemCoinsGoods.h"
-#include "com/hall/shop/PopupFrame.h"
+#include "com/hall/popup/ListPopup.h"
+#include "com/hall/popup/PopupWidgets.h"
+#include "com/hall/util/HallUtil.h"
 
 #include <functional>
 #include <memory>
@@ -19,7 +21,7 @@ class ShopPanelControl;
 // The shop: coin packs from "getShops" on tab 1; tabs 2 (gems) and 3 (week cards) show
 // placeholder rows for the same packs. Built on the fourth lobby atlas, asks for the goods when
 // its opening ends, closes and disposes itself.
-class ShopPanel : public ListPopup {
+class ShopPanel : public popup::ListPopup {
 public:
     using Goods = std::vector<com::core::datas::ShopItemCoinsGoods>;
 
@@ -55,7 +57,7 @@ private:
 
 // The shop's control: the close button, the tabs, the goods and the store's initialisation.
 class ShopPanelControl : public std::enable_shared_from_this<ShopPanelControl>,
-                         public NewestInstance<ShopPanelControl> {
+                         public util::NewestInstance<ShopPanelControl> {
 public:
     explicit ShopPanelControl(const std::shared_ptr<ShopPanel>& view);
 

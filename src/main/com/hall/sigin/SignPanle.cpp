@@ -4,7 +4,9 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/Pictures.h"
 #include "com/core/util/TextFormatStyle.h"
+#include "com/hall/popup/PopupWidgets.h"
 #include "com/hall/sigin/SigninPanelControl.h"
 
 #include <cmath>
@@ -15,7 +17,9 @@ using com::core::BaseConfig;
 using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
+using com::core::util::picture;
 using com::core::util::TextFormatStyle;
+using namespace com::hall::popup;
 
 namespace {
 constexpr float kCardW = 130, kCardGap = 16, kCardsY = 300;
@@ -86,8 +90,9 @@ SignPanle::SignPanle() {
     initAlphaBg(nullptr, 0x000000, 0.8f);
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_SIGNACTIVITY);
 
-    auto p = platform::make<platform::Sprite>();
-    p->addChild(picture("sign_bg", 0, 20));
+    auto frame = makeFrame("closeBtn", "sign_bg", "sign_Close", 20);
+    closeBtn = frame.close;
+    auto p = frame.panel;
     p->addChild(picture("sign_logo", (1120 - 440) / 2, 10));
     p->addChild(picture("sign_Textbg", (1120 - 760) / 2, 130));
     captionT =
@@ -113,9 +118,6 @@ SignPanle::SignPanle() {
         });
     }
 
-    closeBtn = button("sign_Close", {}, 1120 - 72 - 14, 24);
-    closeBtn->setName("closeBtn");
-    p->addChild(closeBtn);
     placePanel(p);
     showPanel();
 }

@@ -3,7 +3,8 @@
 // The daily sign-in popup: the seven-day reward ladder, with today's card the only one that can
 // be tapped. A claim credits the reward and closes the popup.
 
-#include "com/hall/sigin/PopupParts.h"
+#include "com/hall/popup/LobbyPopup.h"
+#include "platform/display/TextField.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ public:
     std::shared_ptr<platform::TextField> dayT, amountT, coinsT;
 };
 
-class SignPanle : public LobbyPopup {
+class SignPanle : public popup::LobbyPopup {
 public:
     static constexpr const char* CAPTION = "Daily login can receive more coin!";
 

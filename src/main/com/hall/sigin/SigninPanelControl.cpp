@@ -7,6 +7,7 @@
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/sigin/SignPanle.h"
+#include "com/hall/util/HallUtil.h"
 
 namespace com::hall::sigin {
 

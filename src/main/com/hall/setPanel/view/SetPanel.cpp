@@ -1,16 +1,13 @@
 #include "com/hall/setPanel/view/SetPanel.h"
 
-#include "Main.h"
-#include "com/core/BaseConfig.h"
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
-#include "com/hall/control/HallHooks.h"
+#include "com/core/util/Pictures.h"
 #include "com/hall/setPanel/control/SetPanelControl.h"
 #include "com/hall/setPanel/view/AccountPanel.h"
 #include "com/hall/setPanel/view/HelpPanel.h"
 #include "com/hall/setPanel/view/Pictures.h"
 #include "com/hall/setPanel/view/SetPanelIndex.h"
-#include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 
@@ -21,19 +18,10 @@ namespace com::hall::setPanel::view {
 using com::core::FlurryType;
 using com::core::ModuleControl;
 
-namespace {
-// A texture of the popup's atlas, looked up only when it is there (no trace while it loads).
-std::shared_ptr<platform::Texture> loaded(const std::string& name) {
-    auto root = Main::instance();
-    if (!root || !root->asset || !root->asset->hasTexture(name)) return nullptr;
-    return root->asset->texture(name);
-}
-} // namespace
-
 SetPanel::SetPanel() {
     setName("setPanel");
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_SETACTIVITY);
-    initAlphaBg(loaded("popup_big_bg"), 0, 0.7f);
+    lobbyDimmer();
 }
 
 std::shared_ptr<SetPanel> SetPanel::create(const std::string& menu) {
@@ -51,33 +39,24 @@ void SetPanel::CurrentSelectedMenu(const std::string& key) {
         return;
     }
     menuSet_ = true;
-    com::hall::control::loadHallScene4(
-        self<SetPanel>(), "set_logo", [](SetPanel& p) { p.build(); }, [](SetPanel& p) { p.removeSelf(); });
+    popup::loadHallScene4(
+        self<SetPanel>(), "set_logo", [](SetPanel& p) { p.build(); }, [](SetPanel& p) { p.dispose(); });
 }
 
 void SetPanel::build() {
     if (built()) return;
-    auto p = platform::make<platform::Sprite>();
+    auto frame = popup::makeFrame("backB");
+    auto p = frame.panel;
     p->setName("setPanelPanel");
-    bgI_ = platform::make<platform::Image>(Main::texture("popup_bg"));
-    bgI_->setTouchable(false);
-    p->addChild(bgI_);
-    logoI_ = platform::make<platform::Image>(Main::texture("set_logo"));
-    logoI_->setTouchable(false);
-    logoI_->setPosition(std::floor((bgI_->width() - logoI_->width()) / 2), 10);
+    bgI_ = frame.bg;
+    backB = frame.close;
+    logoI_ = com::core::util::picture("set_logo");
+    logoI_->setPosition(std::floor(frame.middleX(logoI_->width())), 10);
     p->addChild(logoI_);
-    backB = platform::make<platform::Button>(Main::texture("popup_close"));
-    backB->setName("backB");
-    backB->setPosition(bgI_->width() - backB->width() + 20, -20);
-    p->addChild(backB);
-    addChild(p);
-    setPanel(p);
-    panel->setPosition(float(com::core::BaseConfig::stageHalfWidth),
-                       float(com::core::BaseConfig::stageHalfHeight));
+    placePanel(p);
 
     control_ = std::make_shared<control::SetPanelControl>(self<SetPanel>());
     control_->listen();
-    easeOutCompleteF = platform::weakCall(self<SetPanel>(), [](SetPanel& s) { s.removeSelf(); });
     showPanel();
     showTab();
 }
@@ -115,21 +94,6 @@ void SetPanel::showTab() {
     panel->addChildAt(tab, panel->getChildIndex(logoI_.get()));
 }
 
-void SetPanel::showPanel() {
-    easeInPanel();
-}
-
-void SetPanel::hidePanel() {
-    // A press during the closing starts it again from where it stands; the end comes once.
-    easeOutPanel();
-}
-
-void SetPanel::removeSelf() {
-    auto keep = self();
-    removeFromParent();
-    dispose();
-}
-
 void SetPanel::dispose() {
     auto keep = self();
     detachControl(control_);
@@ -143,7 +107,7 @@ void SetPanel::dispose() {
     backB.reset();
     bgI_.reset();
     logoI_.reset();
-    PopupBase::dispose();
+    LobbyPopup::dispose();
 }
 
 } // namespace com::hall::setPanel::view

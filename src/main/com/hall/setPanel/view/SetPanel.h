@@ -1,6 +1,6 @@
 #pragma once
 
-#include "com/component/PopupBase.h"
+#include "com/hall/popup/LobbyPopup.h"
 
 #include <array>
 #include <memory>
@@ -25,7 +25,7 @@ class FeedbackPanel;
 // The settings popup on the lobby's own layer: the volume sliders and the guide button
 // ("index"), the hand-rank chart ("help"), the stored accounts ("accounts") and an empty
 // feedback tab ("feedback"), one tab at a time in one panel. A new popup at every opening.
-class SetPanel : public com::component::PopupBase {
+class SetPanel : public com::hall::popup::LobbyPopup {
 public:
     static constexpr const char* INDEX = "index";
     static constexpr const char* ACCOUNTS = "accounts";
@@ -44,9 +44,6 @@ public:
     // fourth lobby atlas has loaded behind the loading screen); a later one switches the tab.
     void CurrentSelectedMenu(const std::string& key);
 
-    void showPanel();
-    void hidePanel();
-
     std::shared_ptr<platform::Button> backB;
     // One view per tab, made at its first showing and kept for the popup's life.
     std::shared_ptr<SetPanelIndex> setPanelIndex;
@@ -64,8 +61,6 @@ public:
 private:
     void build();
     void showTab();
-    // At the end of the closing, or when the atlas is nowhere: off the layer, disposed.
-    void removeSelf();
     std::array<std::shared_ptr<platform::DisplayObject>, 4> tabs() const;
 
     std::string menu_;
