@@ -33,7 +33,8 @@ const char* LaunchOptions::usage() {
            "  --headless         no window at all\n"
            "  --size WxH         the screen size in pixels (1440x900)\n"
            "  --exit-after-scene FRAMES\n"
-           "                     quit FRAMES frames after the main module shows its first scene\n"
+           "                     quit FRAMES frames after the main module's first scene is\n"
+           "                     uncovered (its loading screen gone)\n"
            "  --help, -h         this text";
 }
 

@@ -254,10 +254,11 @@ TEST(LaunchOptions, FoldersAreMadeOrNamedWithTheSystemsReason) {
     }
 }
 
-// Only the first built view starts the count (the scene switch's line comes before its atlases). The traced
-// counts are those of the frame that first drew the scene (the next one draws more), and the app quits once N
-// frames of it are drawn.
-TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
+// Only the first built view starts the count (the scene switch's line comes before its atlases),
+// and only a loading screen gone after it the count of touchable frames. The traced counts are those
+// of the frames that first drew the scene and first drew it uncovered, and the app quits once N
+// frames of it uncovered are drawn.
+TEST(FirstSceneExit, TracesTheFirstSceneFramesAndQuitsAfterItsFrames) {
     platform::testing::TestApp app(1440, 900);
     launcher::util::FirstSceneExit sceneExit(app.app(), 3);
     int step = 0;
@@ -268,8 +269,11 @@ TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
             app.stage().addChild(q);
         }
     };
+    auto cover = platform::make<platform::Quad>(500, 500, 0x000000);
+    app.overlay().addChild(cover);
     platform::FrameHookHandle scene(platform::FramePhase::Assets, [&] {
         ++step;
+        if (step == 1) platform::trace("loading screen hidden"); // before the scene: not counted
         if (step == 2) platform::trace("cutoverGame: Dravik_login shown");
         if (step == 4) {
             addQuads(2);
@@ -279,19 +283,32 @@ TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
             addQuads(3);
             platform::trace("view built: Dravik_hall");
         }
+        if (step == 7) {
+            cover->setVisible(false);
+            platform::trace("loading screen hidden");
+        }
     });
     for (int i = 0; i < 4; ++i)
         app.frame();
     EXPECT_TRUE(sceneExit.shown());
     EXPECT_EQ(sceneExit.framesDrawn(), 0);
     const auto first = app.stats();
-    ASSERT_GE(first.quads, 2);
-    const std::string expected = "launcher: first scene frame: " + std::to_string(first.drawCalls) +
-                                 " draw calls, " + std::to_string(first.quads) + " quads";
+    ASSERT_GE(first.quads, 3);
+    auto line = [](const char* what, const platform::Renderer::Stats& s) {
+        return std::string("launcher: first scene ") + what + ": " + std::to_string(s.drawCalls) +
+               " draw calls, " + std::to_string(s.quads) + " quads";
+    };
     app.frame();
     app.frame();
     EXPECT_EQ(sceneExit.framesDrawn(), 2);
     EXPECT_GT(app.stats().quads, first.quads);
+    app.frame(); // step 7: uncovered
+    const auto uncovered = app.stats();
+    EXPECT_EQ(uncovered.quads, first.quads + 2);
+    EXPECT_EQ(sceneExit.framesTouchable(), 0);
+    app.frame();
+    app.frame();
+    EXPECT_EQ(sceneExit.framesTouchable(), 2);
     EXPECT_FALSE(app.app().quitting());
     app.frame();
     EXPECT_TRUE(app.app().quitting());
@@ -299,7 +316,8 @@ TEST(FirstSceneExit, TracesTheFirstSceneFrameAndQuitsAfterItsFrames) {
     for (const auto& l : app.trace())
         if (l.rfind("launcher: ", 0) == 0) lines.push_back(l);
     EXPECT_EQ(lines,
-              (std::vector<std::string>{expected, "launcher: quitting after 3 frames of the first scene"}));
+              (std::vector<std::string>{line("frame", first), line("touchable", uncovered),
+                                        "launcher: quitting after 3 frames of the first scene uncovered"}));
 }
 
 } // namespace
