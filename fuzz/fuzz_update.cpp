@@ -15,7 +15,6 @@
 #include "util/LoadServerFile.h"
 #include "util/UpdateDescription.h"
 
-
 using launcher::util::UpdateDescription;
 using platform::Json;
 
