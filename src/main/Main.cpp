@@ -97,7 +97,7 @@ void Main::buildLayers() {
     }
     mainControl = std::make_unique<MainControl>(self<Main>());
     mainControl->cutoverGame(com::core::ModuleControl::MODULE_LOGIN);
-    flutterPanel = platform::make<FlutterPanel>(texture("warm_bg"));
+    flutterPanel = platform::make<FlutterPanel>(asset->texture("warm_bg"));
     flutterPanel->setName("flutterPanel");
     flutterPanel->initView();
     flutterPanel->setText("");
@@ -180,18 +180,6 @@ void Main::showAlert(const std::string& text) {
 
 void Main::showToast(const std::string& text) {
     showFlutterPanel(text);
-}
-
-std::shared_ptr<platform::Texture> Main::texture(const std::string& name) {
-    auto root = instance();
-    if (!root || !root->asset) return nullptr;
-    return root->asset->texture(name);
-}
-
-std::vector<std::shared_ptr<platform::Texture>> Main::textures(const std::string& prefix) {
-    auto root = instance();
-    if (!root || !root->asset) return {};
-    return root->asset->textures(prefix);
 }
 
 bool Main::queueAtlasGroup(platform::AssetManager& assets, const AtlasGroup& group) {

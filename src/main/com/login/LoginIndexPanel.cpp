@@ -8,6 +8,7 @@
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/login/HttpLoginData.h"
 #include "com/login/LoginScene.h"
 #include "platform/app/Trace.h"
@@ -21,6 +22,7 @@ using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::util::HttpDataBase;
+using com::core::util::SharedAssets;
 
 namespace {
 std::weak_ptr<LoginIndexPanelControl>& current() {
@@ -71,14 +73,14 @@ void LoginIndexPanel::build() {
     contentSprite = platform::make<platform::Sprite>();
     contentSpriteDebug = platform::make<platform::Sprite>();
     contentSpriteDebug->setVisible(false);
-    facebookB = platform::make<platform::Button>(Main::texture("login_facebook"));
+    facebookB = platform::make<platform::Button>(SharedAssets::texture("login_facebook"));
     facebookB->setName("facebookB");
-    guestB = platform::make<platform::Button>(Main::texture("login_guest"));
+    guestB = platform::make<platform::Button>(SharedAssets::texture("login_guest"));
     guestB->setName("guestB");
     guestB->setY(facebookB->y() + facebookB->height() + 35);
     contentSprite->addChild(facebookB);
     contentSprite->addChild(guestB);
-    loginInputI = platform::make<platform::Image>(Main::texture("loginInput"));
+    loginInputI = platform::make<platform::Image>(SharedAssets::texture("loginInput"));
     loginInputI->setPosition(200, 100);
     contentSpriteDebug->addChild(loginInputI);
     addChild(contentSprite);

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/control/MainControl.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/login/LoginIndexPanel.h"
 #include "platform/anim/Juggler.h"
 
@@ -10,6 +11,7 @@
 namespace com::login {
 
 using com::control::MainControl;
+using com::core::util::SharedAssets;
 
 namespace {
 std::weak_ptr<LoginSceneControl>& current() {
@@ -40,22 +42,22 @@ void LoginScene::build() {
     addChild(contentS);
     addChild(popL);
 
-    bgI = platform::make<platform::Image>(Main::texture("login_bg"));
+    bgI = platform::make<platform::Image>(SharedAssets::texture("login_bg"));
     bgI->setTouchable(false);
     bgI->setBlendMode(platform::BlendMode::None); // the full-screen picture is opaque
     contentS->addChild(bgI);
 
-    boxI = platform::make<platform::Image>(Main::texture("login_box"));
+    boxI = platform::make<platform::Image>(SharedAssets::texture("login_box"));
     boxI->setTouchable(false);
     boxI->setPosition(60, std::floor((bgI->height() - boxI->height()) / 2));
     contentS->addChild(boxI);
 
-    girlI = platform::make<platform::Image>(Main::texture("login_girl"));
+    girlI = platform::make<platform::Image>(SharedAssets::texture("login_girl"));
     girlI->setTouchable(false);
     girlI->setPosition(bgI->width() - girlI->width() - 50, bgI->height() - girlI->height());
     contentS->addChild(girlI);
 
-    eyeMc = platform::make<platform::MovieClip>(Main::textures("login_girl_eye"), 12.0f);
+    eyeMc = platform::make<platform::MovieClip>(SharedAssets::textures("login_girl_eye"), 12.0f);
     eyeMc->setTouchable(false);
     if (eyeMc->numFrames() > 0) eyeMc->setFrameDuration(0, 5);
     eyeMc->setPosition(girlI->x() + 286, girlI->y() + 111.5f);

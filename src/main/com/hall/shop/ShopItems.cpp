@@ -3,6 +3,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/datas/AppStoreShopData.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/Random.h"
 #include "com/core/util/TextFormatStyle.h"
@@ -22,6 +23,7 @@ using com::core::datas::AppStoreShopData;
 using com::core::util::Random;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 
 namespace {

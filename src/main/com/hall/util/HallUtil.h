@@ -31,11 +31,6 @@ std::string clockText(std::int64_t seconds);
 // A balance of the player record as decimal text, fraction cut ("0" for none).
 std::string amountText(double amount);
 
-// The texture of that name from the run's asset manager, or null; silent when it is missing.
-std::shared_ptr<platform::Texture> optionalTexture(const std::string& name);
-// A picture of a texture the lobby's atlases hold, not touchable.
-std::shared_ptr<platform::Image> picture(const std::string& name);
-
 // Logs an analytics event through the launcher bridge.
 void logEvent(const char* name);
 
