@@ -9,6 +9,7 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/anim/Juggler.h"
 #include "platform/app/Application.h"
@@ -27,10 +28,7 @@ using com::control::MainControl;
 using com::core::BaseConfig;
 
 namespace {
-std::weak_ptr<Main>& currentRoot() {
-    static std::weak_ptr<Main> root;
-    return root;
-}
+using Instance = com::core::util::InstanceSlot<Main>;
 
 const char* kTextures = "assets/Dravik_main/assets/textures/";
 
@@ -56,14 +54,14 @@ Main::~Main() = default;
 
 std::shared_ptr<Main> Main::create() {
     auto root = platform::make<Main>();
-    currentRoot() = root;
+    Instance::setInstance(root);
     com::core::util::HttpDataBase::setFeedback(std::weak_ptr<com::core::util::HttpFeedback>(root));
     root->start();
     return root;
 }
 
 std::shared_ptr<Main> Main::instance() {
-    return currentRoot().lock();
+    return Instance::instance();
 }
 
 void Main::start() {

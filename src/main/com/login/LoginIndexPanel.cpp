@@ -7,6 +7,7 @@
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/login/HttpLoginData.h"
@@ -25,10 +26,7 @@ using com::core::util::HttpDataBase;
 using com::core::util::SharedAssets;
 
 namespace {
-std::weak_ptr<LoginIndexPanelControl>& current() {
-    static std::weak_ptr<LoginIndexPanelControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<LoginIndexPanelControl>;
 
 // A player id is a text or a whole number; anything else (or an empty text) is no id.
 std::string playerIdOf(const Json& data) {
@@ -108,15 +106,15 @@ LoginIndexPanelControl::LoginIndexPanelControl(const std::shared_ptr<LoginIndexP
     : loginIndexPanel(panel) {}
 
 std::shared_ptr<LoginIndexPanelControl> LoginIndexPanelControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void LoginIndexPanelControl::clearInstance(const LoginIndexPanelControl* control) {
-    if (current().lock().get() == control) current().reset();
+    Instance::clearInstance(control);
 }
 
 void LoginIndexPanelControl::wire() {
-    current() = weak_from_this();
+    Instance::setInstance(weak_from_this().lock());
     auto panel = loginIndexPanel.lock();
     if (!panel) return;
     auto me = weak_from_this();

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/control/MainControl.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/login/LoginIndexPanel.h"
 #include "platform/anim/Juggler.h"
@@ -14,10 +15,7 @@ using com::control::MainControl;
 using com::core::util::SharedAssets;
 
 namespace {
-std::weak_ptr<LoginSceneControl>& current() {
-    static std::weak_ptr<LoginSceneControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<LoginSceneControl>;
 
 void emptyLayer(const std::shared_ptr<platform::Sprite>& layer) {
     if (!layer) return;
@@ -105,15 +103,15 @@ void LoginScene::dispose() {
 }
 
 std::shared_ptr<LoginSceneControl> LoginSceneControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void LoginSceneControl::setInstance(const std::shared_ptr<LoginSceneControl>& control) {
-    current() = control;
+    Instance::setInstance(control);
 }
 
 void LoginSceneControl::clearInstance(const LoginSceneControl* control) {
-    if (current().lock().get() == control) current().reset();
+    Instance::clearInstance(control);
 }
 
 void LoginSceneControl::showLoginIndexPanel() {

@@ -8,7 +8,6 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Trace.h"
 
 namespace com::hall::activity {

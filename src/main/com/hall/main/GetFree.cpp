@@ -163,7 +163,7 @@ const std::shared_ptr<HttpGetFreeData>& GetFreeControl::collector() {
 }
 
 void GetFreeControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto view = getFree.lock();
     if (!view) return;
     auto me = weak_from_this();

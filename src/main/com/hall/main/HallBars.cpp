@@ -87,7 +87,7 @@ void SettingFriend::dispose() {
 }
 
 void SettingFriendControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = settingFriend.lock();
     if (!v) return;
     bind(*v->friendB, nullptr, [](HallLobby& l) { l.showFriend(); });
@@ -139,7 +139,7 @@ void ShopActivity::dispose() {
 }
 
 void ShopActivityControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = shopActivity.lock();
     if (!v) return;
     bind(*v->activityB, FlurryType::FLURRY_HALLACTIVITY_ACTIVITY_EVENT,
@@ -183,7 +183,7 @@ void RankTransaction::dispose() {
 }
 
 void RankTransactionControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = rankTransaction.lock();
     if (!v) return;
     bind(*v->rankB, FlurryType::FLURRY_HALLACTIVITY_RANK_EVENT, [](HallLobby& l) { l.showRankPanel(); });

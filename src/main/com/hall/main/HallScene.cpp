@@ -221,7 +221,7 @@ void HallScene::dispose() {
 }
 
 void HallSceneControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto scene = mainScene.lock();
     if (!scene || !scene->playerInfo) return;
     auto* head = scene->playerInfo->headIconI.get();

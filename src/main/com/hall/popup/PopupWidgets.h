@@ -44,5 +44,11 @@ void onTriggered(platform::DisplayObject& source, const std::shared_ptr<T>& targ
         platform::Event::TRIGGERED,
         platform::weakCall(target, [fn = std::move(fn)](T& t, platform::Event&) { fn(t); }));
 }
+// The same with a handler of the target's own (nothing when either is missing).
+template <class T>
+void onTriggered(const std::shared_ptr<platform::DisplayObject>& source, const std::shared_ptr<T>& target,
+                 void (T::*handler)()) {
+    if (source && target) onTriggered(*source, target, [handler](T& t) { (t.*handler)(); });
+}
 
 } // namespace com::hall::popup

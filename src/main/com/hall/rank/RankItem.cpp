@@ -10,7 +10,6 @@
 #include "com/core/util/Util.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Bitmap.h"

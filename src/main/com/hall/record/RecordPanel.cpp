@@ -172,7 +172,7 @@ void RecordPanel::dispose() {
 }
 
 void RecordPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = recordPanel.lock();
     if (!view) return;
     view->backB->addEventListener(
@@ -200,7 +200,7 @@ void RecordPanelControl::backBTouch() {
 }
 
 void RecordPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     recordPanel.reset();
 }
 

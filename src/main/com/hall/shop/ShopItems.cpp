@@ -11,7 +11,6 @@
 #include "com/hall/popup/PopupWidgets.h"
 #include "com/hall/shop/ShopPanel.h"
 #include "com/hall/shop/ShopPurchase.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
 namespace com::hall::shop {
