@@ -6,7 +6,11 @@
 //   scene    "view built: KEY"                   the first scene's view is built (its atlases
 //                                                loaded); drawn in that frame
 //   frame    "launcher: first scene frame: ..."  that frame's draw calls and quads, reported at
-//                                                the start of the next frame (at most 1/60 s on)
+//                                                the start of the next frame (at most 1/60 s on);
+//                                                the loading screen still covers the scene
+//   touchable "launcher: first scene touchable: ..." the first frame after the loading screen
+//                                                went (its bar's 1.5 s tween to 100 % and 0.2 s
+//                                                after the last load): what a player can touch
 //   exit     the process has ended, N frames later
 // One warm-up run first (disk caches), not counted.
 //   build/rel/bin/bench_startup [--runs N] [--frames N]
@@ -53,7 +57,10 @@ struct Run {
     std::vector<std::string> tail; // the last lines, shown when a run fails
 };
 
-const char* const kMilestones[] = {"ready", "module", "scene", "frame", "exit"};
+const char* const kMilestones[] = {"ready", "module", "scene", "frame", "touchable", "exit"};
+// The loading bar's own time after the last load reports 1: its tween to 100 % and the pause
+// before the screen hides.
+constexpr double kBarMs = 1500 + 200;
 
 double childHwmMiB(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -115,6 +122,7 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
         }
         if (line.rfind("launcher: module loaded from", 0) == 0) mark("module");
         if (line.rfind("view built: ", 0) == 0) mark("scene");
+        if (line.rfind("launcher: first scene touchable: ", 0) == 0) mark("touchable");
         if (line.rfind("launcher: first scene frame: ", 0) == 0) {
             mark("frame");
             run.hwmAtFrameMiB = childHwmMiB(pid);
@@ -156,6 +164,8 @@ Run runOnce(const std::string& exe, const fs::path& tree, const fs::path& storag
         run.why = "no first scene within " + std::to_string(int(limitSeconds)) + " s";
     else if (!run.ms.count("frame"))
         run.why = "ended without a first scene frame";
+    else if (bare.empty() && !run.ms.count("touchable"))
+        run.why = "ended before the first scene was uncovered";
     else if (run.exitStatus != 0)
         run.why = "exit status " + std::to_string(run.exitStatus);
     run.ok = run.why.empty();
@@ -239,8 +249,8 @@ int main(int argc, char** argv) {
         std::printf("Start-up of %s\n  devserver %s; %d runs after one warm-up, each with a fresh storage "
                     "folder, quitting %d frames after the first scene\n\n",
                     exe.c_str(), server.listeningLine().c_str(), runs, frames);
-        std::printf("%-8s %9s %9s %9s %9s %9s   (milliseconds since the process was started)\n", "run",
-                    "ready", "module", "scene", "frame", "exit");
+        std::printf("%-8s %9s %9s %9s %9s %9s %9s   (milliseconds since the process was started)\n", "run",
+                    "ready", "module", "scene", "frame", "touchable", "exit");
         std::vector<Run> done, bares;
         for (int i = 0; i <= runs; ++i) {
             const fs::path storage = root / ("storage-" + std::to_string(i));
@@ -267,7 +277,13 @@ int main(int argc, char** argv) {
             return [m](const Run& r) { return r.ms.count(m) ? r.ms.at(m) : 0.0; };
         };
         bench::report("startup_first_frame", "ms", medianOf(done, ms("frame")), medianOf(bares, ms("frame")),
-                      1.5, runs, "process start to the first scene's first frame; floor: the bare start");
+                      1.5, runs,
+                      "process start to the first scene's first frame (under its loading screen); floor: the "
+                      "bare start");
+        bench::report("startup_touchable", "ms", medianOf(done, ms("touchable")),
+                      medianOf(bares, ms("frame")) + kBarMs, 1.2, runs,
+                      "process start to the first scene a player can touch (its loading screen gone); floor: "
+                      "the bare start plus the loading bar's set 1.7 s");
         bench::report("startup_ready", "ms", medianOf(done, ms("ready")), medianOf(bares, ms("ready")), 1.5,
                       runs, "process start to SDL, window and renderer made (libraries loaded)");
         bench::report("startup_rss_first_frame", "MiB",

@@ -444,10 +444,11 @@ void Application::step(double dt) {
     FrameHooks::run(FramePhase::Assets);
     FrameHooks::run(FramePhase::Render);
     if (renderEachFrame_ && renderer_) {
-        // A frame the window already shows is neither drawn nor presented again.
+        // A frame the window already holds is not drawn again, nor presented once it has been;
+        // one that changed in places redraws those.
         const bool drew = renderer_->renderFrame(
-            {{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}}, presented_);
-        if (drew) SDL_RenderPresent(sdlRenderer_);
+            {{stage_.get(), Matrix::scaling(scaleX(), scaleY())}, {overlay_.get(), Matrix{}}}, true);
+        if (drew || !presented_) SDL_RenderPresent(sdlRenderer_);
         presented_ = true;
     }
 }

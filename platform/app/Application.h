@@ -74,8 +74,9 @@ public:
 
     // One frame: input events, network hooks, the clock advances (a ManualClock by
     // `dt`), timers and jugglers, asset hooks, render. The render is skipped, and nothing is
-    // presented, when the frame would draw exactly what the window already shows (see
-    // Renderer::renderFrame): a still screen costs the walk of its display list only.
+    // presented, when the frame would draw exactly what the window already shows, and a frame
+    // that changed in a few places redraws only those (see Renderer::renderFrame): a still
+    // screen costs the walk of its display list only.
     void step(double dt);
     // The frame loop at the configured rate until quit(); returns the exit code.
     int run();

@@ -138,7 +138,8 @@ struct AssetManager::State {
     std::vector<std::shared_ptr<Batch>> batches;
     std::map<std::string, std::shared_ptr<Texture>> textures;
     std::map<std::string, std::shared_ptr<Sound>> sounds;
-    std::set<std::string> atlases; // names of the atlases and single pictures loaded
+    std::set<std::string> atlases;                         // names of the atlases and single pictures loaded
+    std::map<std::string, std::shared_ptr<Texture>> pages; // their pages, by atlas and picture name
     mutable std::set<std::string> reportedMissing;
     unsigned run = 0;
     bool disposed = false;
@@ -412,12 +413,14 @@ struct AssetManager::State {
             pic->used = true;
             atlases.insert(d.name);
             atlases.insert(pic->name);
+            pages[d.name] = pages[pic->name] = pic->texture;
             for (auto& [n, t] : atlas.entries())
                 addTexture(n, t, d.path);
         }
         for (auto& p : b.pictures) {
             if (p.used) continue;
             atlases.insert(p.name);
+            pages[p.name] = p.texture;
             addTexture(p.name, p.texture, p.name);
         }
         for (auto& [n, snd] : b.sounds) {
@@ -603,8 +606,27 @@ bool AssetManager::addSound(const std::string& name, std::shared_ptr<Sound> soun
     return true;
 }
 
+bool AssetManager::release(const std::string& atlas) {
+    auto& s = *s_;
+    auto it = s.pages.find(atlas);
+    if (it == s.pages.end()) return false;
+    const Texture* page = it->second.get();
+    std::erase_if(s.textures, [page](const auto& t) { return t.second->root() == page; });
+    for (auto p = s.pages.begin(); p != s.pages.end();) {
+        if (p->second.get() != page) {
+            ++p;
+            continue;
+        }
+        s.atlases.erase(p->first);
+        p = s.pages.erase(p);
+    }
+    trace("asset released: " + atlas);
+    return true;
+}
+
 void AssetManager::dispose() {
     auto& s = *s_;
+    s.pages.clear();
     s.batches.clear();
     s.queue.clear();
     s.textures.clear();

@@ -24,7 +24,8 @@ class Sound;
 //    is one texture named by its base name.
 //  - a sound (.mp3, .ogg, .wav) is named by its file name without folder and extension.
 // Names are unique for the run: loading a name that is already loaded keeps the first
-// one (the later file is skipped and traced). Nothing is unloaded until dispose().
+// one (the later file is skipped and traced). An atlas is unloaded by release(), everything
+// by dispose().
 //
 // loadQueue(progress) takes everything queued so far as one batch. Its progress is
 // reported on later frames, from the Assets frame hook, never inside loadQueue: ratios
@@ -69,6 +70,11 @@ public:
     std::shared_ptr<Sound> sound(const std::string& name) const;
     bool hasSound(const std::string& name) const;
     bool addSound(const std::string& name, std::shared_ptr<Sound> sound);
+
+    // Forgets the atlas (or lone picture) of that name and its textures, so that a later load
+    // loads it anew; false when none is loaded. Whatever still holds one of its textures keeps
+    // the page until it lets go, when the page is freed. A batch under way is left alone.
+    bool release(const std::string& atlas);
 
     // Frees every texture and sound and drops the batches under way: they report nothing more.
     void dispose();

@@ -37,6 +37,8 @@ Renderer::Renderer(SDL_Renderer* r) : sdl_(r) {
 }
 Renderer::~Renderer() {
     if (gCurrent == this) gCurrent = nullptr;
+    // Gone with its renderer otherwise (Application releases the pictures first).
+    if (canvas_ && Texture::renderer() == sdl_) SDL_DestroyTexture(canvas_);
 }
 
 Renderer* Renderer::current() {
@@ -48,6 +50,7 @@ void Renderer::setCurrent(Renderer* r) {
 
 void Renderer::beginFrame() {
     now_ = {};
+    lastValid_ = false; // drawn straight into the window
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -88,7 +91,7 @@ void Renderer::sendGathered() {
     for (; submitted_ < frame_.batches.size(); ++submitted_) {
         const Gathered& g = frame_.batches[submitted_];
         batch_ = g.batch;
-        submit(g.firstVert, g.verts, g.firstIndex, g.indices);
+        submit(verts_.data() + g.firstVert, g.verts);
     }
     batch_ = pending;
 }
@@ -96,28 +99,215 @@ void Renderer::sendGathered() {
 void Renderer::stopGathering() {
     gathering_ = false;
     verts_.clear();
-    indices_.clear();
-    batchStart_ = batchIndexStart_ = 0;
+    batchStart_ = 0;
 }
 
-bool Renderer::sameAsDrawn() const {
-    const Frame& o = drawn_;
-    if (!lastValid_ || frame_.clears != o.clears || frame_.width != o.width || frame_.height != o.height ||
-        frame_.pictures != o.pictures || frame_.batches.size() != o.batches.size() ||
-        verts_.size() != o.verts.size() || indices_.size() != o.indices.size())
-        return false;
-    for (size_t i = 0; i < frame_.batches.size(); ++i) {
-        const Gathered &a = frame_.batches[i], &b = o.batches[i];
-        if (a.batch.page != b.batch.page || a.batch.blend != b.batch.blend ||
-            a.batch.smoothing != b.batch.smoothing || a.batch.clipped != b.batch.clipped ||
-            (a.batch.clipped && !sameRect(a.batch.clip, b.batch.clip)) || a.firstVert != b.firstVert ||
-            a.verts != b.verts || a.firstIndex != b.firstIndex || a.indices != b.indices)
-            return false;
+namespace {
+bool sameState(const Renderer::Batch& a, const Renderer::Batch& b) {
+    return a.page == b.page && a.serial == b.serial && a.blend == b.blend && a.smoothing == b.smoothing &&
+           a.clipped == b.clipped && (!a.clipped || sameRect(a.clip, b.clip));
+}
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+long long area(const SDL_Rect& r) {
+    return (long long)r.w * r.h;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Joins rectangles that overlap, then the pairs whose union adds least, until a few are left
+// and none overlap.
+void mergeRects(std::vector<SDL_Rect>& rs) {
+    constexpr size_t kMost = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rs.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j)
+                if (overlap(rs[i], rs[j])) {
+                    rs[i] = unite(rs[i], rs[j]);
+                    rs.erase(rs.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+        if (merged || rs.size() <= kMost) continue;
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < rs.size(); ++i)
+            for (size_t j = i + 1; j < rs.size(); ++j) {
+                const long long grow = area(unite(rs[i], rs[j])) - area(rs[i]) - area(rs[j]);
+                if (best < 0 || grow < best) best = grow, bi = i, bj = j;
+            }
+        rs[bi] = unite(rs[bi], rs[bj]);
+        rs.erase(rs.begin() + long(bj));
+        merged = true;
     }
-    return (verts_.empty() ||
-            std::memcmp(verts_.data(), o.verts.data(), verts_.size() * sizeof(SDL_Vertex)) == 0) &&
-           (indices_.empty() ||
-            std::memcmp(indices_.data(), o.indices.data(), indices_.size() * sizeof(int)) == 0);
+}
+} // namespace
+
+SDL_Rect Renderer::quadPixels(const SDL_Vertex* v, const Batch& b, int width, int height) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, v[k].position.x), x1 = std::max(x1, v[k].position.x);
+        y0 = std::min(y0, v[k].position.y), y1 = std::max(y1, v[k].position.y);
+    }
+    // A pixel around it: the blitter rounds edges, the rasteriser takes centres.
+    const float l = std::max(std::floor(x0) - 1, 0.0f), t = std::max(std::floor(y0) - 1, 0.0f);
+    const float r = std::min(std::ceil(x1) + 1, float(width)),
+                bt = std::min(std::ceil(y1) + 1, float(height));
+    SDL_Rect out{0, 0, 0, 0};
+    if (!(r > l && bt > t)) return out;
+    out = {int(l), int(t), int(r) - int(l), int(bt) - int(t)};
+    if (b.clipped && !SDL_IntersectRect(&out, &b.clip, &out)) out = {0, 0, 0, 0};
+    return out;
+}
+
+bool Renderer::clipsExactly(const SDL_Vertex* v, const Batch& b, int pw, int ph) {
+    const bool aligned = v[0].position.y == v[1].position.y && v[0].position.x == v[2].position.x &&
+                         v[3].position.x == v[1].position.x && v[3].position.y == v[2].position.y;
+    if (!aligned) return false;
+    if (!b.page) // a rectangle fill (flushSolidSoftware), else triangles
+        return b.blend == SDL_BLENDMODE_ADD || b.blend == SDL_BLENDMODE_NONE ||
+               (b.blend == SDL_BLENDMODE_BLEND && v[0].color.a == 255);
+    // An unscaled, unflipped copy (flushSoftware's rounding).
+    const float u0 = v[0].tex_coord.x, t0 = v[0].tex_coord.y, u1 = v[3].tex_coord.x, t1 = v[3].tex_coord.y;
+    const float x0 = v[0].position.x, y0 = v[0].position.y, x1 = v[3].position.x, y1 = v[3].position.y;
+    if (x1 < x0 || y1 < y0 || u1 < u0 || t1 < t0) return false;
+    const long sw = std::lround((u1 - u0) * float(pw)), sh = std::lround((t1 - t0) * float(ph));
+    return sw == long(std::round(x1) - std::round(x0)) && sh == long(std::round(y1) - std::round(y0));
+}
+
+bool Renderer::damage(std::vector<SDL_Rect>& out) const {
+    out.clear();
+    const Frame& o = drawn_;
+    if (!lastValid_ || frame_.clears != o.clears || frame_.width != o.width || frame_.height != o.height)
+        return false;
+    const size_t nNew = verts_.size() / 4, nOld = o.verts.size() / 4;
+    const int w = frame_.width, h = frame_.height;
+    auto same = [&](size_t i, size_t j) { // old quad i, new quad j
+        return sameState(o.batches[o.quadBatch[i]].batch, frame_.batches[frame_.quadBatch[j]].batch) &&
+               std::memcmp(&o.verts[4 * i], &verts_[4 * j], 4 * sizeof(SDL_Vertex)) == 0;
+    };
+    auto add = [&](const SDL_Rect& r) {
+        if (r.w > 0 && r.h > 0) out.push_back(r);
+    };
+    auto oldQuad = [&](size_t i) { add(quadPixels(&o.verts[4 * i], o.batches[o.quadBatch[i]].batch, w, h)); };
+    auto newQuad = [&](size_t j) {
+        add(quadPixels(&verts_[4 * j], frame_.batches[frame_.quadBatch[j]].batch, w, h));
+    };
+    if (nNew == nOld) {
+        for (size_t i = 0; i < nNew; ++i)
+            if (!same(i, i)) oldQuad(i), newQuad(i);
+    } else {
+        // Something came or went: what lies between the common beginning and end differs.
+        size_t head = 0, tail = 0;
+        const size_t n = std::min(nNew, nOld);
+        while (head < n && same(head, head))
+            ++head;
+        while (tail < n - head && same(nOld - 1 - tail, nNew - 1 - tail))
+            ++tail;
+        for (size_t i = head; i < nOld - tail; ++i)
+            oldQuad(i);
+        for (size_t j = head; j < nNew - tail; ++j)
+            newQuad(j);
+    }
+    return true;
+}
+
+void Renderer::settleDamage(std::vector<SDL_Rect>& rects) const {
+    mergeRects(rects);
+    if (!software_) return; // a GPU's clip (scissor) never changes a pixel it keeps
+    // The software renderer scales a clipped copy from a rounded part of its source: a quad it
+    // scales, flips or rasterises as triangles is drawn whole wherever it meets a rectangle.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t j = 0; j < verts_.size() / 4; ++j) {
+            const Batch& b = frame_.batches[frame_.quadBatch[j]].batch;
+            int pw = 0, ph = 0;
+            if (b.page) SDL_QueryTexture(b.page, nullptr, nullptr, &pw, &ph);
+            const SDL_Vertex* v = &verts_[4 * j];
+            if (clipsExactly(v, b, pw, ph)) continue;
+            const SDL_Rect q = quadPixels(v, b, frame_.width, frame_.height);
+            if (q.w <= 0 || q.h <= 0) continue;
+            for (SDL_Rect& r : rects)
+                if (overlap(q, r) && !contains(r, q)) {
+                    r = unite(r, q);
+                    grew = true;
+                }
+        }
+        if (grew) mergeRects(rects);
+    }
+}
+
+bool Renderer::ensureCanvas() {
+    if (canvas_ && canvasW_ == targetW_ && canvasH_ == targetH_) return true;
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    canvasValid_ = false;
+    canvas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+    canvasW_ = targetW_;
+    canvasH_ = targetH_;
+    if (!canvas_) return false;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    return true;
+}
+
+void Renderer::showCanvas() {
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderCopy(sdl_, canvas_, nullptr, nullptr);
+}
+
+void Renderer::drawWhole(bool intoCanvas) {
+    intoCanvas = intoCanvas && ensureCanvas();
+    SDL_SetRenderTarget(sdl_, intoCanvas ? canvas_ : nullptr);
+    sendGathered();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    if (intoCanvas) showCanvas();
+    canvasValid_ = intoCanvas;
+    now_.pixelsDrawn = (long long)targetW_ * targetH_;
+}
+
+void Renderer::drawDamage(const std::vector<SDL_Rect>& rects) {
+    SDL_SetRenderTarget(sdl_, software_ ? nullptr : canvas_);
+    const Batch pending = batch_;
+    for (const SDL_Rect& r : rects) {
+        if (frame_.clears) {
+            SDL_RenderSetClipRect(sdl_, &r);
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderFillRect(sdl_, &r);
+        }
+        for (const Gathered& g : frame_.batches) {
+            scratch_.clear();
+            for (size_t k = 0; k < g.verts; k += 4) {
+                const SDL_Vertex* v = &verts_[g.firstVert + k];
+                const SDL_Rect q = quadPixels(v, g.batch, frame_.width, frame_.height);
+                if (overlap(q, r)) scratch_.insert(scratch_.end(), v, v + 4);
+            }
+            if (scratch_.empty()) continue;
+            batch_ = g.batch;
+            batch_.clipped = true;
+            batch_.clip = r;
+            if (g.batch.clipped && !SDL_IntersectRect(&r, &g.batch.clip, &batch_.clip)) continue;
+            submit(scratch_.data(), scratch_.size());
+        }
+        now_.pixelsDrawn += area(r);
+    }
+    batch_ = pending;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    if (!software_) showCanvas();
 }
 
 bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
@@ -131,10 +321,11 @@ bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
     for (auto it = trees.rbegin(); it != trees.rend() && !cover_; ++it)
         if (it->root) findCover(*it->root, it->toDevice, 1.0f, SDL_BLENDMODE_BLEND);
     frame_.batches.clear();
+    frame_.quadBatch.clear();
+    frame_.redrawn.clear();
     frame_.clears = !cover_;
     frame_.width = targetW_;
     frame_.height = targetH_;
-    frame_.pictures = Texture::generation();
     gathering_ = true;
     submitted_ = 0;
     for (const Tree& t : trees)
@@ -143,26 +334,49 @@ bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
     coverPath_.clear();
     flush();
     if (!gathering_) { // a picture was drawn into meanwhile: the frame went out as it came
+        canvasValid_ = false;
         endFrame();
+        last_.pixelsDrawn = (long long)targetW_ * targetH_;
         return true;
     }
-    if (skipIfSame && sameAsDrawn()) {
+    std::vector<SDL_Rect>& rects = frame_.redrawn;
+    const bool comparable = skipIfSame && damage(rects);
+    if (comparable && rects.empty()) { // the window already shows it
         stopGathering();
         last_ = now_;
         return false;
     }
-    sendGathered();
+    bool small = false;
+    if (comparable && partial_) {
+        settleDamage(rects);
+        long long changed = 0;
+        for (const SDL_Rect& r : rects)
+            changed += area(r);
+        // Beyond half the window, one whole redraw costs less than the rectangles.
+        small = 2 * changed < (long long)targetW_ * targetH_;
+    }
+    if (small && (software_ || canvasValid_)) {
+        drawDamage(rects);
+    } else {
+        // A GPU's window keeps nothing between frames: a small change drawn whole goes into the
+        // canvas, so that the next one can be drawn in part there; a large one goes straight
+        // to the window.
+        drawWhole(small && !software_);
+        rects.clear();
+    }
     // The frame's buffers become the frame drawn last; the old ones are reused.
     std::swap(drawn_.batches, frame_.batches);
+    std::swap(drawn_.quadBatch, frame_.quadBatch);
+    std::swap(drawn_.redrawn, frame_.redrawn);
     drawn_.verts.swap(verts_);
-    drawn_.indices.swap(indices_);
     drawn_.clears = frame_.clears;
     drawn_.width = frame_.width;
     drawn_.height = frame_.height;
-    drawn_.pictures = frame_.pictures;
     lastValid_ = true;
     stopGathering();
+    const long long drawnPixels = now_.pixelsDrawn;
     endFrame();
+    last_.pixelsDrawn = drawnPixels;
     return true;
 }
 
@@ -254,15 +468,16 @@ void Renderer::drawObject(DisplayObject& obj) {
 }
 
 bool Renderer::sameBatch(const Batch& b) const {
-    return b.page == batch_.page && b.blend == batch_.blend && b.smoothing == batch_.smoothing &&
-           b.clipped == batch_.clipped && (!b.clipped || sameRect(b.clip, batch_.clip));
+    return sameState(b, batch_);
 }
 
 void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst, const Rect& src,
                         uint32_t rgb, float alpha, bool smoothing) {
     float a = state_.alpha * alpha;
     if (a <= 0 || dst.width == 0 || dst.height == 0) return;
-    Batch b{page, state_.blend, page ? smoothing : true, state_.clipped, state_.clip};
+    // The page's serial tells a page from one made later at the same address.
+    const uint64_t serial = page == batch_.page ? batch_.serial : Texture::serial(page);
+    Batch b{page, serial, state_.blend, page ? smoothing : true, state_.clipped, state_.clip};
     if (verts_.size() > batchStart_ && !sameBatch(b)) flush();
     batch_ = b;
 
@@ -276,7 +491,6 @@ void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst
         u1 = src.right() / pageW;
         v1 = src.bottom() / pageH;
     }
-    int base = int(verts_.size() - batchStart_); // indices count from the batch's first vertex
     auto vert = [&](float x, float y, float u, float v) {
         Point p = m.apply({x, y});
         verts_.push_back(SDL_Vertex{{p.x, p.y}, col, {u, v}});
@@ -285,7 +499,6 @@ void Renderer::drawQuad(SDL_Texture* page, int pageW, int pageH, const Rect& dst
     vert(dst.right(), dst.y, u1, v0);
     vert(dst.x, dst.bottom(), u0, v1);
     vert(dst.right(), dst.bottom(), u1, v1);
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 1, base + 3, base + 2});
     now_.quads++;
 }
 
@@ -307,20 +520,26 @@ void Renderer::flush() {
     if (verts_.size() == batchStart_) return;
     now_.drawCalls++;
     if (gathering_) {
-        frame_.batches.push_back({batch_, batchStart_, verts_.size() - batchStart_, batchIndexStart_,
-                                  indices_.size() - batchIndexStart_});
+        frame_.quadBatch.insert(frame_.quadBatch.end(), (verts_.size() - batchStart_) / 4,
+                                uint32_t(frame_.batches.size()));
+        frame_.batches.push_back({batch_, batchStart_, verts_.size() - batchStart_});
         batchStart_ = verts_.size();
-        batchIndexStart_ = indices_.size();
         return;
     }
-    submit(0, verts_.size(), 0, indices_.size());
+    submit(verts_.data(), verts_.size());
     verts_.clear();
-    indices_.clear();
 }
 
-// Sends one batch to SDL: `verts` vertices from `firstVert`, `indices` indices (relative to the
-// batch's first vertex) from `firstIndex`, in batch_'s state.
-void Renderer::submit(size_t firstVert, size_t verts, size_t firstIndex, size_t indices) {
+const int* Renderer::quadIndices(size_t quads) {
+    static const int quad[6] = {0, 1, 2, 1, 3, 2};
+    for (size_t q = indices_.size() / 6; q < quads; ++q)
+        for (int k : quad)
+            indices_.push_back(int(q * 4) + k);
+    return indices_.data();
+}
+
+// Sends one batch to SDL, `count` vertices (four a quad) in batch_'s state.
+void Renderer::submit(const SDL_Vertex* v, size_t verts) {
     if (batch_.clipped)
         SDL_RenderSetClipRect(sdl_, &batch_.clip);
     else
@@ -331,7 +550,6 @@ void Renderer::submit(size_t firstVert, size_t verts, size_t firstIndex, size_t 
     } else {
         SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
     }
-    const SDL_Vertex* v = verts_.data() + firstVert;
     // SDL's software triangle path reads past the texture for large textured quads (SDL
     // 2.26): textured batches there go through the blitter.
     if (software_ && batch_.page)
@@ -339,7 +557,7 @@ void Renderer::submit(size_t firstVert, size_t verts, size_t firstIndex, size_t 
     else if (software_)
         flushSolidSoftware(v, verts);
     else
-        SDL_RenderGeometry(sdl_, batch_.page, v, int(verts), indices_.data() + firstIndex, int(indices));
+        SDL_RenderGeometry(sdl_, batch_.page, v, int(verts), quadIndices(verts / 4), int(verts / 4 * 6));
 }
 
 void Renderer::flushSolidSoftware(const SDL_Vertex* verts, size_t count) {
@@ -348,17 +566,12 @@ void Renderer::flushSolidSoftware(const SDL_Vertex* verts, size_t count) {
     // cut to whole pixels (the rasteriser truncates each corner), and filling them gives the
     // same colours for opaque normal blending (a plain fill) and additive blending. Translucent
     // normal blending rounds differently when filled, so those quads stay triangles.
-    static const int quad[6] = {0, 1, 2, 1, 3, 2};
     size_t pending = 0, first = 0; // a run of quads left to the rasteriser
     auto drawPending = [&] {
         if (pending == 0) return;
-        std::vector<int> idx;
-        idx.reserve(pending * 6);
-        for (size_t q = 0; q < pending; ++q)
-            for (int k : quad)
-                idx.push_back(int(q * 4) + k);
         SDL_SetRenderDrawBlendMode(sdl_, batch_.blend);
-        SDL_RenderGeometry(sdl_, nullptr, &verts[first], int(pending * 4), idx.data(), int(idx.size()));
+        SDL_RenderGeometry(sdl_, nullptr, &verts[first], int(pending * 4), quadIndices(pending),
+                           int(pending * 6));
         pending = 0;
     };
     for (size_t i = 0; i + 3 < count; i += 4) {

@@ -23,6 +23,32 @@ public:
     struct Stats {
         int drawCalls = 0;
         int quads = 0;
+        // Window pixels drawn for the frame: all of them when it was drawn whole, those of its
+        // changed rectangles when drawn in part, none when skipped or drawn into a picture.
+        long long pixelsDrawn = 0;
+    };
+
+    // A window frame as gathered: batches of quads (four vertices each, in drawing order) that
+    // share a page, blend mode, filtering and clip.
+    struct Batch {
+        SDL_Texture* page = nullptr;
+        uint64_t serial = 0; // Texture::serial of the page
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool smoothing = true;
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+    };
+    struct Gathered {
+        Batch batch;
+        size_t firstVert, verts;
+    };
+    struct Frame {
+        std::vector<Gathered> batches;
+        std::vector<SDL_Vertex> verts;
+        std::vector<uint32_t> quadBatch; // the batch of each quad
+        bool clears = false;
+        int width = 0, height = 0;
+        std::vector<SDL_Rect> redrawn; // when drawn in part: the rectangles drawn
     };
 
     explicit Renderer(SDL_Renderer* renderer);
@@ -48,19 +74,25 @@ public:
     // pixels. Whatever lies under the topmost object that paints the whole window opaquely
     // is not drawn (nor counted), and then the window is not cleared either.
     //
-    // The frame is gathered before it is drawn. With `skipIfSame`, a frame that would draw
-    // exactly what the frame drawn before it drew (the same quads, colours, pages, clips and
-    // blending, into a window of the same size, with no picture made, freed or drawn into since
-    // and no invalidate() between) is not drawn at all: the window still holds it. Returns
-    // whether it drew. The counters describe the frame either way.
+    // The frame is gathered before it is drawn and compared with the frame drawn before it,
+    // quad by quad (places, colours, pages, clips and blending), in a window of the same size
+    // with nothing drawn into it meanwhile. With `skipIfSame` a frame that would draw exactly
+    // the same is not drawn at all: the window still holds it; and one that differs in a few
+    // places only redraws the rectangles around them (partial redraw, unless turned off), the
+    // same pixels a whole redraw gives. Returns whether it drew. The counters describe the
+    // frame either way.
     struct Tree {
         DisplayObject* root;
         Matrix toDevice;
     };
     bool renderFrame(const std::vector<Tree>& trees, bool skipIfSame = false);
     // What the window holds is unknown (it was exposed, resized or drawn into by others): the
-    // next frame draws.
+    // next frame draws whole.
     void invalidate() { lastValid_ = false; }
+    void setPartialRedraw(bool on) { partial_ = on; }
+    bool partialRedraw() const { return partial_; }
+    // The window frame drawn last, as gathered (benchmarks replay it).
+    const Frame& drawnFrame() const { return drawn_; }
 
     // For render() implementations.
     // Draws a child with its transform, alpha, blend mode and mask applied.
@@ -81,6 +113,14 @@ public:
     // Used by RenderTexture: draws into `target` (null: the window).
     void setTarget(SDL_Texture* target);
 
+    // Whether the software renderer draws this quad of `batch` within a clip rectangle exactly
+    // as it draws it whole (solid fills and unscaled copies; scaled copies and triangles
+    // round differently once clipped).
+    static bool clipsExactly(const SDL_Vertex* quad, const Batch& batch, int pageW, int pageH);
+    // The window pixels a quad of `batch` may touch (with a pixel to spare), within the batch's
+    // clip and the window; empty when none.
+    static SDL_Rect quadPixels(const SDL_Vertex* quad, const Batch& batch, int width, int height);
+
 private:
     struct State {
         Matrix matrix;
@@ -89,32 +129,20 @@ private:
         bool clipped = false;
         SDL_Rect clip{0, 0, 0, 0};
     };
-    struct Batch {
-        SDL_Texture* page = nullptr;
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        bool smoothing = true;
-        bool clipped = false;
-        SDL_Rect clip{0, 0, 0, 0};
-    };
-    // A batch gathered for the window frame: its vertices and indices (relative to its first
-    // vertex) in verts_ and indices_.
-    struct Gathered {
-        Batch batch;
-        size_t firstVert, verts, firstIndex, indices;
-    };
-    struct Frame {
-        std::vector<Gathered> batches;
-        std::vector<SDL_Vertex> verts; // the frame drawn last's (the gathered one's are in verts_)
-        std::vector<int> indices;
-        bool clears = false;
-        int width = 0, height = 0;
-        uint64_t pictures = 0; // Texture::generation() when gathered
-    };
     bool sameBatch(const Batch& b) const;
-    void submit(size_t firstVert, size_t verts, size_t firstIndex, size_t indices);
-    void sendGathered();      // what the frame gathered and has not sent yet, in order
-    void stopGathering();     // the rest is drawn as it comes
-    bool sameAsDrawn() const; // the frame gathered draws what the frame drawn last drew
+    void submit(const SDL_Vertex* verts, size_t count);
+    const int* quadIndices(size_t quads);
+    void sendGathered();  // what the frame gathered and has not sent yet, in order
+    void stopGathering(); // the rest is drawn as it comes
+    // The rectangles where the gathered frame differs from the frame drawn last (none: the
+    // same); false when the two cannot be compared.
+    bool damage(std::vector<SDL_Rect>& out) const;
+    // Grows the rectangles over the quads that must be drawn whole, and merges them.
+    void settleDamage(std::vector<SDL_Rect>& rects) const;
+    void drawWhole(bool intoCanvas);
+    void drawDamage(const std::vector<SDL_Rect>& rects);
+    bool ensureCanvas();
+    void showCanvas();
     bool maskClip(DisplayObject& obj, SDL_Rect& out) const;
     void flushSoftware(const SDL_Vertex* v, size_t count);
     void flushSolidSoftware(const SDL_Vertex* v, size_t count);
@@ -126,7 +154,7 @@ private:
     Matrix rootToDevice_; // the global (stage) space of the tree being drawn -> pixels
     Batch batch_;
     std::vector<SDL_Vertex> verts_;
-    std::vector<int> indices_;
+    std::vector<int> indices_; // 0 1 2 1 3 2, 4 5 6 5 7 6, ...: any batch's quads
     Stats now_, last_;
     int targetW_ = 0, targetH_ = 0;
     // While set, objects are skipped until this one (a cover) is reached; its ancestors are
@@ -136,10 +164,17 @@ private:
     // While a window frame is gathered: batches go to frame_ instead of SDL. A picture drawn
     // into meanwhile sends what was gathered and draws the rest at once.
     bool gathering_ = false;
-    size_t batchStart_ = 0, batchIndexStart_ = 0; // where the pending batch begins
-    size_t submitted_ = 0;                        // batches of frame_ already sent
-    Frame frame_, drawn_;                         // the frame being gathered, the frame drawn last
+    size_t batchStart_ = 0; // where the pending batch begins
+    size_t submitted_ = 0;  // batches of frame_ already sent
+    Frame frame_, drawn_;   // the frame being gathered (its vertices in verts_), the frame drawn last
     bool lastValid_ = false;
+    bool partial_ = true;
+    // Where the window's buffer does not keep what was drawn (GPU renderers), frames drawn in
+    // part go into this picture of the window, which is then copied to it whole.
+    SDL_Texture* canvas_ = nullptr;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool canvasValid_ = false; // the canvas holds drawn_
+    std::vector<SDL_Vertex> scratch_;
 };
 
 } // namespace platform

@@ -2,12 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <unordered_set>
 
 namespace platform {
 namespace {
 SDL_Renderer* gRenderer = nullptr;
-uint64_t gGeneration = 0;
+uint64_t gSerial = 0;
 
 // Root textures that own a GPU page, so that the pages can be released with the renderer.
 std::unordered_set<Texture*>& pages() {
@@ -18,7 +19,6 @@ std::unordered_set<Texture*>& pages() {
 
 void Texture::setRenderer(SDL_Renderer* r) {
     if (r == gRenderer) return;
-    ++gGeneration;
     for (Texture* t : pages()) {
         if (t->sdl_ && gRenderer) SDL_DestroyTexture(t->sdl_);
         t->sdl_ = nullptr;
@@ -29,8 +29,12 @@ void Texture::setRenderer(SDL_Renderer* r) {
 SDL_Renderer* Texture::renderer() {
     return gRenderer;
 }
-uint64_t Texture::generation() {
-    return gGeneration;
+std::vector<const Texture*> Texture::heldPages() {
+    return {pages().begin(), pages().end()};
+}
+
+uint64_t Texture::serial(SDL_Texture* page) {
+    return page ? uint64_t(reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(page))) : 0;
 }
 
 std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing, bool opaque) {
@@ -45,7 +49,7 @@ std::shared_ptr<Texture> Texture::adopt(SDL_Texture* tex, bool smoothing, bool o
     t->setSmoothing(smoothing);
     t->opaque_ = opaque;
     pages().insert(t.get());
-    ++gGeneration;
+    SDL_SetTextureUserData(tex, reinterpret_cast<void*>(uintptr_t(++gSerial)));
     return t;
 }
 
@@ -105,7 +109,6 @@ std::shared_ptr<Texture> Texture::sub(std::shared_ptr<Texture> parent, Rect regi
 
 Texture::~Texture() {
     if (sdl_) {
-        ++gGeneration;
         pages().erase(this);
         if (gRenderer) SDL_DestroyTexture(sdl_);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -38,10 +39,12 @@ public:
     // so textures that outlive the renderer become empty instead of dangling.
     static void setRenderer(SDL_Renderer* renderer);
     static SDL_Renderer* renderer();
-    // Counts the pages made, freed or released so far: two window frames drawn with the same
-    // count and the same draw calls drew the same pixels (a page's pixels change only while it
-    // is made, or when drawn into, which the renderer sees).
-    static uint64_t generation();
+    // A number of its own for every page made, never reused (0 for none): a page freed and another
+    // made at the same address have different numbers. A page's pixels change only while it is
+    // made, or when drawn into, which the renderer sees.
+    static uint64_t serial(SDL_Texture* page);
+    // The pages held now (made and not yet freed), each a root texture: what pictures cost.
+    static std::vector<const Texture*> heldPages();
 
     ~Texture();
     Texture(const Texture&) = delete;

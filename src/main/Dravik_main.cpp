@@ -114,6 +114,7 @@ void Dravik_main::updateLoadingModuleProgress(double ratio) {
 
 void Dravik_main::hideLoadingModuleProgress() {
     if (!loading_) return;
+    if (loading_->visible()) platform::trace(LoadingModuleProgress::LoadingModuleProgress::HIDDEN);
     loading_->setVisible(false);
     loading_->resetProgress();
     if (progressLayer_) progressLayer_->setVisible(false);

@@ -90,6 +90,7 @@ TEST_F(PlayerRun, FirstStartDownloadsAndEntersTheLobbyAndTheSecondStartUsesStora
 
 TEST_F(PlayerRun, ANewPlayerWalksTheGuideClaimsTheDayAndVisitsTheLobbysScreens) {
     ASSERT_TRUE(world.ready()) << world.problem;
+    fs::create_directories(shots); // its traces go there from the start, whichever test runs first
     std::string out;
     ASSERT_EQ(play(script("new-player-lobby.play"), out), 0) << out << "\n" << world.serverLog();
     for (const char* shot : {"guide.png", "claimed.png", "stakes.png", "shop.png", "player-details.png"})

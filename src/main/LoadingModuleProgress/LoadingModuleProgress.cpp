@@ -2,6 +2,7 @@
 
 #include "com/core/ModuleControl.h"
 #include "platform/anim/Juggler.h"
+#include "platform/app/Trace.h"
 #include "platform/app/Weak.h"
 #include "platform/display/Bitmap.h"
 #include "platform/io/Files.h"
@@ -130,6 +131,7 @@ void LoadingModuleProgress::updateProgress(double value) {
                                                                [](LoadingModuleProgress& l) {
                                                                    l.hide_.reset();
                                                                    l.setVisible(false);
+                                                                   platform::trace(HIDDEN);
                                                                }),
                                             HIDE_DELAY);
     }));

@@ -22,6 +22,9 @@ class LoadingModuleProgress : public platform::Sprite {
 public:
     static constexpr double BAR_SECONDS = 1.5;
     static constexpr double HIDE_DELAY = 0.2;
+    // Traced when the screen goes, what it covered now in view and touchable (start-up timings
+    // wait for it).
+    static constexpr const char* HIDDEN = "loading screen hidden";
 
     LoadingModuleProgress();
 

@@ -297,8 +297,8 @@ TEST_F(Hall, LogOutReturnsToTheLoginAndTheNextLoginShowsTheSignInAgain) {
     p.isneedSiginShow = true;
     p.loadBgType = 2;
     HallHooks::lobby()->cutoverGame("Dravik_login");
-    EXPECT_TRUE(loginShown());
     EXPECT_FALSE(HallHooks::hasLobby());
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); })); // its page loads again
     app->step(0.5);
     app->screenshot("lobby_logged_out.png");
     guestIn();
@@ -400,8 +400,8 @@ TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
     EXPECT_EQ(popupNames(), (std::vector<std::string>{"PlayerDetails"}));
     app->screenshot("lobby_player_details.png");
     ASSERT_TRUE(app->tap("loginOutB"));
-    EXPECT_TRUE(loginShown());
     EXPECT_FALSE(HallHooks::hasLobby());
+    EXPECT_TRUE(pumpUntil([this] { return loginShown(); }));
     EXPECT_TRUE(PlayerDataBase::instance().isneedSiginShow);
 }
 

@@ -6,6 +6,7 @@
 #include "com/core/util/HttpDataBase.h"
 #include "com/login/LoginIndexPanel.h"
 #include "platform/anim/Juggler.h"
+#include "platform/render/Texture.h"
 
 #include <chrono>
 
@@ -158,7 +159,7 @@ TEST_F(Login, ALoginReplyIsReadByTheFieldsRules) {
         EXPECT_EQ(BaseConfig::loginPriseConfig.value_or("-"), row.prizes);
         ASSERT_TRUE(drain());
         com::control::MainControl::instance()->cutoverGame("Dravik_login");
-        ASSERT_TRUE(loginShown());
+        ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     }
 
     // No player id, or an empty one: unreadable. Nothing is stored and the scene stays.
@@ -259,18 +260,31 @@ TEST_F(Login, FacebookCancelFailureAndSuccessThroughTheBridge) {
     EXPECT_FALSE(traced(kDeviceId));
 }
 
-TEST_F(Login, ALaterVisitBuildsAtOnceAndLeavesTheLoadingKind) {
-    toLobby();
+// In the lobby the login's page is let go (the lobby's pages it loaded stay); a later visit loads
+// it again behind the loading screen, as the first did, and leaves the loading kind.
+TEST_F(Login, ALaterVisitLoadsItsPageAgainAndLeavesTheLoadingKind) {
+    auto held = [](const char* page) {
+        for (const auto* t : platform::Texture::heldPages())
+            if (t->name == page) return true;
+        return false;
+    };
+    toLogin();
+    EXPECT_TRUE(held("login"));
+    guestIn();
     ASSERT_TRUE(drain());
+    EXPECT_FALSE(held("login"));
+    EXPECT_FALSE(root()->asset->hasTexture("login_bg"));
+    EXPECT_TRUE(held("hallScene1") && held("hallScene4"));
     auto& p = PlayerDataBase::instance();
     p.loadBgType = 3;
     HallHooks::lobby()->cutoverGame("Dravik_login");
-    // The atlases are there: built in the switch itself, no loading screen.
-    EXPECT_TRUE(loginRoot() && loginRoot()->loginScene());
-    EXPECT_FALSE(entry->loadingScreen()->visible());
+    EXPECT_TRUE(entry->loadingScreen()->visible());
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
+    EXPECT_TRUE(held("login"));
     EXPECT_EQ(p.loadBgType, 3u);
     app->step(0.5);
     app->screenshot("login_after_log_out.png");
+    EXPECT_FALSE(traced("missing texture"));
 }
 
 TEST_F(Login, TheDebugLoginSendsThePlayerIdAndOs) {

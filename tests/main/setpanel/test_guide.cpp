@@ -21,6 +21,7 @@
 #include "devserver/DevServer.h"
 #include "platform/display/Button.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Texture.h"
 
 #include <cstring>
 #include <fstream>
@@ -283,12 +284,19 @@ TEST_F(Guide, QuizzesFollowTheLastAnswer) {
     }
 }
 
-// Skip: logged, closed, nothing sent, the player still new; the next lobby entry meets the
-// guide again at step 1, without loading, and logs its opening again. A sign-in popup beneath
-// is there, and closes, once the guide is gone.
+// Skip: logged, closed, nothing sent, the player still new; the guide's two pages go with it
+// (the table's it brought along stays); the next lobby entry meets the guide again at step 1,
+// loaded again behind the loading screen as at first, and logs its opening again. A sign-in
+// popup beneath is there, and closes, once the guide is gone.
 TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
+    auto held = [](const char* page) {
+        for (const auto* t : platform::Texture::heldPages())
+            if (t->name == page) return true;
+        return false;
+    };
     lobby->showSignPanle();
     ASSERT_TRUE(openGuide());
+    EXPECT_TRUE(held("hall_newbie1") && held("hall_newbie2") && held("desk2"));
     ASSERT_EQ(root()->popupLayer->numChildren(), 2);
     EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "SignPanle");
     EXPECT_EQ(root()->popupLayer->getChildAt(1), guide());
@@ -303,12 +311,19 @@ TEST_F(Guide, SkipLeavesThePlayerNewAndTheSignInBeneath) {
     app->step(0.5);
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
     EXPECT_TRUE(lobbyButtonWorks());
+    EXPECT_FALSE(held("hall_newbie1") || held("hall_newbie2"));
+    EXPECT_FALSE(root()->asset->hasTexture(view::NewGuidePanel::MARKER));
+    EXPECT_TRUE(held("desk2"));
 
     enterLobby();
     lobby->showNewGuidePanel();
-    EXPECT_FALSE(loadingShown());
+    EXPECT_TRUE(loadingShown());
+    settleAll();
     ASSERT_TRUE(scene1() && scene1()->newguideScene1Step1);
+    EXPECT_TRUE(held("hall_newbie1") && held("hall_newbie2"));
     EXPECT_EQ(events->count(FlurryType::FLURRY_NEWGUIDEACTIVITY), 2);
+    app->screenshot("guide_loaded_again.png");
+    EXPECT_FALSE(missingTextureTraced());
 }
 
 // "More" adds a settings popup on the help tab beneath the guide at every press; the guide

@@ -417,6 +417,39 @@ TEST_F(Assets, ANameAlreadyLoadedKeepsTheFirst) {
     EXPECT_EQ(am.texture("dup")->region(), (Rect{0, 0, 10, 10}));
 }
 
+// A released atlas is forgotten with its textures; its page lives while something holds one of
+// them, and is freed when that lets go; loading it again loads it anew.
+TEST_F(Assets, AReleasedAtlasGoesWhenLetGoAndLoadsAgain) {
+    atlas("a1", sub("one", 0, 0, 10, 10) + sub("two", 10, 0, 10, 10));
+    atlas("a2", sub("three", 0, 0, 10, 10), 0xFF00FF00);
+    auto held = [](const char* page) {
+        auto pages = Texture::heldPages();
+        return std::any_of(pages.begin(), pages.end(), [&](const Texture* t) { return t->name == page; });
+    };
+    AssetManager am;
+    auto load = [&](std::initializer_list<const char*> files) {
+        for (auto f : files)
+            am.enqueue(path(f));
+        Recorder r;
+        am.loadQueue(r.fn());
+        return untilDone(r);
+    };
+    ASSERT_TRUE(load({"a1.png", "a1.xml", "a2.png", "a2.xml"}));
+    auto kept = am.texture("one");
+    EXPECT_TRUE(am.release("a1"));
+    EXPECT_FALSE(am.hasTexture("one") || am.hasTexture("two"));
+    EXPECT_TRUE(am.hasTexture("three"));
+    EXPECT_FALSE(am.release("a1"));
+    EXPECT_FALSE(am.release("never"));
+    EXPECT_TRUE(held("a1") && held("a2"));
+    EXPECT_TRUE(kept->sdl()) << "a texture still held keeps its pixels";
+    kept.reset();
+    EXPECT_FALSE(held("a1"));
+    ASSERT_TRUE(load({"a1.png", "a1.xml"}));
+    EXPECT_TRUE(am.hasTexture("one") && am.hasTexture("two") && held("a1"));
+    EXPECT_FALSE(hasLine(Trace::captured(), "asset skipped: " + path("a1.png")));
+}
+
 TEST_F(Assets, MissingLookupsAreTracedRecognisably) {
     AssetManager am;
     EXPECT_FALSE(am.hasTexture("login_bg"));

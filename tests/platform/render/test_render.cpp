@@ -5,6 +5,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/testing/TestApp.h"
@@ -428,13 +429,20 @@ TEST(Render, AStillFrameIsSkippedUntilSomethingChanges) {
         const char* what;
         std::function<void()> change;
     };
-    std::shared_ptr<Texture> made;
     RenderTexture target(16, 16);
+    auto text = make<TextField>(200, 40, "12", TextFormat("Verdana", 20, 0xffffff));
+    app.stage().addChild(text);
+    EXPECT_TRUE(r.renderFrame(trees, true));
     const Case cases[] = {
         {"moved", [&] { img->setX(101); }},
         {"faded", [&] { img->setAlpha(0.5f); }},
+        // A new page in place of the old, in the same place: often at the old one's address.
+        {"a text changed", [&] { text->setText("13"); }},
+        {"a picture in place of another",
+         [&] {
+             img->setTexture(Texture::sub(atlasPage(), {0, 0, 32, 32}));
+         }},
         {"hidden", [&] { img->setVisible(false); }},
-        {"a picture made", [&] { made = Bitmap::create(4, 4, 0xffffffff)->toTexture(); }},
         {"a picture drawn into", [&] { target.clear(0xff00ff00); }},
         {"invalidated", [&] { r.invalidate(); }},
     };
@@ -442,6 +450,73 @@ TEST(Render, AStillFrameIsSkippedUntilSomethingChanges) {
         c.change();
         EXPECT_TRUE(r.renderFrame(trees, true)) << c.what;
         EXPECT_FALSE(r.renderFrame(trees, true)) << c.what;
+    }
+    // Pictures made or freed but not drawn change nothing drawn.
+    auto made = Bitmap::create(4, 4, 0xffffffff)->toTexture();
+    made.reset();
+    EXPECT_FALSE(r.renderFrame(trees, true));
+}
+
+// What the window holds, read without drawing.
+static std::vector<uint32_t> windowPixels(TestApp& app) {
+    const int w = app.app().windowWidth(), h = app.app().windowHeight();
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    SDL_RenderReadPixels(app.app().renderer().sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
+}
+
+// Frames that change in a few places redraw only those, and the window then holds exactly what a
+// whole redraw gives: over unscaled, scaled, turned, masked and translucent pictures and a text,
+// at the design size and at a scale where the software renderer scales every copy.
+TEST(Render, FramesDrawnInPartMatchWholeRedraws) {
+    for (const auto& [w, h] : {std::pair{1440, 900}, std::pair{1000, 625}}) {
+        TestApp app(w, h);
+        auto page = atlasPage();
+        app.stage().addChild(make<Quad>(1440, 900, 0x203040));
+        imageAt(app.stage(), Texture::sub(page, {0, 0, 32, 32}), 100, 100);
+        imageAt(app.stage(), Texture::sub(page, {32, 0, 32, 32}), 300, 200)->setScale(3.3f);
+        imageAt(app.stage(), Texture::sub(page, {0, 32, 32, 32}), 620, 300)->setRotation(0.4f);
+        auto masked = imageAt(app.stage(), Texture::sub(page, {32, 32, 32, 32}), 800, 100);
+        masked->setScale(4);
+        auto mask = make<Quad>(50, 70);
+        mask->setPosition(810, 120);
+        app.stage().addChild(mask);
+        masked->setMask(mask);
+        auto glass = make<Quad>(300, 120, 0xffd070);
+        glass->setPosition(380, 480);
+        glass->setAlpha(0.5f);
+        app.stage().addChild(glass);
+        auto text = make<TextField>(300, 60, "Teen Patti", TextFormat("Verdana", 30, 0xffffff));
+        text->setPosition(1000, 600);
+        app.stage().addChild(text);
+        // What moves: a smoothed, part-faded picture across all of them, a quad up and down, a
+        // dot on the overlay.
+        auto mover = imageAt(app.stage(), Texture::sub(page, {0, 0, 64, 64}), 40, 60);
+        mover->setAlpha(0.8f);
+        Juggler::main().tween(mover, 2.0, Easing::Linear)->moveTo(1300, 780);
+        auto bar = make<Quad>(40, 20, 0x40ff40);
+        bar->setPosition(1200, 50);
+        app.stage().addChild(bar);
+        Juggler::main().tween(bar, 1.0, Easing::Linear)->to(TweenProperty::Y, 700);
+        auto dot = make<Quad>(6, 6, 0xff0000);
+        app.overlay().addChild(dot);
+        Juggler::main().tween(dot, 1.5, Easing::Linear)->moveTo(float(w) - 10, 10);
+
+        app.frame();
+        int inPart = 0, differ = 0, frame = 0;
+        for (; frame < 140 && differ == 0; ++frame) {
+            if (frame == 70) text->setText("Teen Patti!");
+            app.step(1.0 / 60);
+            const long long drawn = app.stats().pixelsDrawn;
+            inPart += drawn > 0 && drawn < (long long)w * h;
+            const auto got = windowPixels(app);
+            const auto whole = app.readPixels();
+            for (size_t i = 0; i < got.size(); ++i)
+                differ += got[i] != whole[i];
+        }
+        EXPECT_EQ(differ, 0) << w << "x" << h << ": pixels differ from a whole redraw at frame " << frame;
+        EXPECT_GT(inPart, 100) << w << "x" << h;
+        Juggler::main().purge();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "com/login/HttpLoginData.h"
 #include "com/login/LoginScene.h"
 #include "platform/app/Trace.h"
+#include "platform/assets/AssetManager.h"
 
 namespace com::login {
 
@@ -67,6 +68,9 @@ void LoginMain::dispose() {
     Instance::clearInstance(this);
     removeFromParent();
     Sprite::dispose();
+    // Past the login, its page (16 MiB decoded) waits for nothing: a log-out loads it again. The
+    // lobby's pages it brought along stay.
+    if (auto main = Main::instance(); main && main->asset) main->asset->release("login");
 }
 
 } // namespace com::login

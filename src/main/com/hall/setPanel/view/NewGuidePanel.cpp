@@ -32,7 +32,7 @@ void NewGuidePanel::start() {
         removeSelf();
         return;
     }
-    std::vector<Main::AtlasGroup> groups = {{"hall", {"hall_newbie1", "hall_newbie2"}}};
+    std::vector<Main::AtlasGroup> groups = {{"hall", {ATLASES[0], ATLASES[1]}}};
     // The PK mark of step 6 is the table's own picture: its atlas comes along (the table's
     // later load skips it), but only with the guide's own, so that it never stands in for them.
     if (!SharedAssets::hasTexture("game_choose") &&
@@ -79,6 +79,11 @@ void NewGuidePanel::dispose() {
     newguideScene1.reset();
     newguideScene2.reset();
     Sprite::dispose();
+    // A player meets the guide once (or again from the settings, behind the loading screen): its
+    // two pages, 32 MiB decoded, go with it. The table's page it brought along stays.
+    if (auto root = Main::instance(); root && root->asset)
+        for (const char* atlas : ATLASES)
+            root->asset->release(atlas);
 }
 
 } // namespace com::hall::setPanel::view

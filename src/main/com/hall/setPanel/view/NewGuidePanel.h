@@ -18,9 +18,10 @@ class NewGuideScene2;
 // time, then shows scene 1; scene 1's last step hands over to scene 2, whose end closes it.
 class NewGuidePanel : public platform::Sprite {
 public:
-    // The atlases of the guide, and the table's card atlas for the PK mark when that is not
-    // loaded yet.
+    // The guide's own atlases, loaded with the table's card atlas for the PK mark when that is
+    // not loaded yet, and released when the guide goes.
     static constexpr const char* MARKER = "newbie_bg1";
+    static constexpr const char* ATLASES[2] = {"hall_newbie1", "hall_newbie2"};
 
     // Logs the opening, then builds at once or after its atlases have loaded. Null when the
     // guide gave up at once (its atlases are nowhere), so that nothing is added to the layer.
