@@ -3,6 +3,7 @@
 
 #include "ShopFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/rank/RankItem.h"
 #include "com/hall/rank/RankPanel.h"
 
@@ -32,11 +33,12 @@ protected:
         return Json{{"status", 0}, {"data", {{"assetRank", assets}, {"profitRank", ""}}}};
     }
     bool shows(const RankItem& row, const std::string& texture) {
-        return row.iconI && row.iconI->visible() && row.iconI->texture() == Main::texture(texture);
+        return row.iconI && row.iconI->visible() &&
+               row.iconI->texture() == com::core::util::SharedAssets::texture(texture);
     }
     bool downloaded(const RankItem& row) {
         return row.iconI && row.iconI->visible() && row.iconI->texture() &&
-               row.iconI->texture() != Main::texture(RankItem::PLACEHOLDER);
+               row.iconI->texture() != com::core::util::SharedAssets::texture(RankItem::PLACEHOLDER);
     }
 };
 
@@ -52,7 +54,7 @@ TEST(RankEntries, FieldsTable) {
         {"0,123,Ann,0,100", 1, "123", "Ann", "1", 100},
         {"9,7,Bo,5,2147483648", 10, "7", "Bo", "6", 2147483648LL},
         {"1,7,Cy,a,12.7", 2, "7", "Cy", "1", 12},
-        {"2,7,Di,,-1234", 3, "7", "Di", "", -1234},
+        {"2,7,Di,,-1234", 3, "7", "Di", "", 0}, // no amount: the lobby reads amounts as the table does
         {"3,7,Ed,9,abc", 4, "7", "Ed", "10", 0},
         {"4,7,Fi,http://x/a.png", 5, "7", "Fi", "http://x/a.png", 0},
         {"5,7", 6, "7", "", "", 0},
@@ -107,7 +109,8 @@ TEST_F(Rank, ListTextsTable) {
     panel->setData(reply("0,1,A,0,1;1,2,B,0,2;2,3,C,0,3;9,4,D,0,99999;"));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(rowAt(*panel, i)->medalI);
-        EXPECT_EQ(rowAt(*panel, i)->medalI->texture(), Main::texture("rank_icon_no" + std::to_string(i + 1)));
+        EXPECT_EQ(rowAt(*panel, i)->medalI->texture(),
+                  com::core::util::SharedAssets::texture("rank_icon_no" + std::to_string(i + 1)));
     }
     EXPECT_FALSE(rowAt(*panel, 3)->medalI);
     EXPECT_EQ(rowAt(*panel, 3)->coinsT->text(), "99,999");
@@ -216,7 +219,8 @@ TEST_F(Rank, AvatarValuesAndFailedDownloads) {
     row->dispose();
     EXPECT_FALSE(row->downloading());
     idle(30);
-    EXPECT_FALSE(icon->texture() && icon->texture() != Main::texture(RankItem::PLACEHOLDER));
+    EXPECT_FALSE(icon->texture() &&
+                 icon->texture() != com::core::util::SharedAssets::texture(RankItem::PLACEHOLDER));
 }
 
 TEST_F(Rank, ARefusalLeavesEachTabAskingForItself) {

@@ -25,6 +25,7 @@ namespace {
 std::vector<std::uint8_t> wav(double seconds, int rate = 22050) {
     auto samples = std::uint32_t(seconds * rate);
     std::vector<std::uint8_t> b;
+    b.reserve(44 + samples * 2);
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             b.push_back(std::uint8_t(v >> (8 * i)));
@@ -33,7 +34,10 @@ std::vector<std::uint8_t> wav(double seconds, int rate = 22050) {
         b.push_back(std::uint8_t(v));
         b.push_back(std::uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(t[i]));
+    };
     tag("RIFF");
     u32(36 + samples * 2);
     tag("WAVE");

@@ -4,6 +4,7 @@
 
 #include "com/core/BaseConfig.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SignCore.h"
 #include "platform/app/Trace.h"
@@ -12,10 +13,8 @@
 namespace com::core::util {
 
 namespace {
-std::weak_ptr<HttpFeedback>& feedbackSlot() {
-    static std::weak_ptr<HttpFeedback> slot;
-    return slot;
-}
+// Held weakly: the root that registers itself owns its feedback.
+using Feedback = InstanceSlot<HttpFeedback>;
 
 int& timeoutSlot() {
     static int ms = HttpDataBase::DEFAULT_TIMEOUT_MS;
@@ -55,11 +54,11 @@ HttpDataBase::HttpDataBase() {
 HttpDataBase::~HttpDataBase() = default; // the handles cancel what is still under way
 
 void HttpDataBase::setFeedback(std::weak_ptr<HttpFeedback> feedback) {
-    feedbackSlot() = std::move(feedback);
+    Feedback::setInstance(feedback.lock());
 }
 
 std::shared_ptr<HttpFeedback> HttpDataBase::feedback() {
-    return feedbackSlot().lock();
+    return Feedback::instance();
 }
 
 void HttpDataBase::setTimeoutMs(int ms) {
@@ -121,6 +120,7 @@ void HttpDataBase::startLoad(const Json& obj, const std::string& methodName, con
         weak_from_this(), [id](HttpDataBase& self, const platform::HttpError& e) { self.onError(id, e); });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs();
+    options.maxBodyBytes = kMaxReplyBytes;
 
     auto handle =
         platform::HttpClient::post(BaseConfig::getCurrHttpUrl(), form, std::move(callbacks), options);
@@ -168,7 +168,9 @@ void HttpDataBase::onError(std::uint64_t id, const platform::HttpError& error) {
     it->second.handle.detach();
     requests_.erase(it);
     platform::trace("http " + method + ": " + errorKindName(error.kind));
-    alertSceneVisible(BAD_CONNECTION_TEXT);
+    // A reply over the cap arrived: it is unreadable, not a connection that failed.
+    alertSceneVisible(error.kind == platform::HttpErrorKind::TooLarge ? ERROR_REPLY_TEXT
+                                                                      : BAD_CONNECTION_TEXT);
     busySceneVisible(false);
 }
 

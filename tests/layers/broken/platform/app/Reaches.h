@@ -1,0 +1,3 @@
+#pragma once
+#include "com/core/BaseConfig.h"
+#include "platform/app/Trace.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "com/hall/main/HallScene.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "com/teenpatti/control/DeskControl.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "com/teenpatti/control/DeskControl.h"
+#include "com/teenpatti/control/DeskView.h"
