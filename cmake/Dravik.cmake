@@ -12,8 +12,12 @@ function(dravik_add_subfolders DIR)
 endfunction()
 
 # What the sanitizers of a test run are told: leaks of system libraries' caches are silenced,
-# undefined behaviour stops the run.
-set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+# undefined behaviour stops the run. GCC 12's runtime takes a dynamic TLS block that happens to
+# start 16 bytes into a page for one with a pre-2.25 glibc header and reads a range from before it,
+# and the leak check's tracer then dies at exit ("Tracer caught signal 11") in a process that
+# dlopens libraries with thread-local data (libcurl and what it brings): its __tls_get_addr
+# interceptor stays off.
+set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0")
 
 # dravik_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [CASES case...])
 # One GoogleTest program, run by CTest headless with silent audio and the sanitizer options. A test of
@@ -24,7 +28,7 @@ set(DRAVIK_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/ls
 function(dravik_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   foreach(lib platform dravik_core dravik_main_lib dravik_launcher_lib dravik_player)
     if(lib IN_LIST T_LIBS)
       target_link_libraries(${T_NAME} PRIVATE platform_testing)

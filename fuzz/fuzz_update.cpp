@@ -10,11 +10,10 @@
 #include "com/core/ReplyStatus.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/io/Json.h"
+#include "platform/net/Url.h"
 #include "service/http/HttpGetUpdateData.h"
 #include "util/LoadServerFile.h"
 #include "util/UpdateDescription.h"
-
-#include <cctype>
 
 using launcher::util::UpdateDescription;
 using platform::Json;
@@ -86,10 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       module.sig == platform::jsonText(main, "sig"),
                   "address and signature as sent");
     const bool newer = module.version && *module.version > kInstalled;
-    std::string head = module.url.substr(0, 8);
-    for (char& c : head)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    const bool web = head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+    const auto url = platform::parseUrl(module.url);
+    const bool web = url && url->scheme != "file";
     fuzz::require(fetched.size() == (newer && web ? 1u : 0u),
                   "a download only of a newer module over http(s)");
     fuzz::require(downloaded == (newer && web), "the archive reaches the check");

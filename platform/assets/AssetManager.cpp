@@ -5,6 +5,8 @@
 #include "platform/assets/DecodePool.h"
 #include "platform/io/Files.h"
 #include "platform/media/Sound.h"
+#include "platform/net/Url.h"
+#include "platform/net/UrlLoader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -42,19 +44,14 @@ Kind kindOf(const std::string& path) {
     return Kind::Unknown;
 }
 
-// "%20" and the like in a file URL; malformed escapes stay as they are.
-std::string decodeFileUrl(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit((unsigned char)s[i + 1]) &&
-            std::isxdigit((unsigned char)s[i + 2]) && s.compare(i, 3, "%00") != 0) {
-            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
+// Why a queued path is not loaded, or "" when it is a local file's: a URL that is not a file URL
+// of this machine, or a path with a NUL (which would end it early).
+std::string refusal(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return "the path holds a NUL";
+    if (path.find("://") == std::string::npos) return {};
+    std::string why = "not a local file";
+    if (UrlLoader::schemeOf(path) == "file") parseUrl(path, &why);
+    return why;
 }
 
 // Only a regular file, opened without waiting (a FIFO in a stored asset's place must not stop
@@ -148,7 +145,11 @@ struct AssetManager::State {
 
     std::string resolve(const std::string& p) const {
         std::string path = p;
-        if (path.rfind("file://", 0) == 0) path = decodeFileUrl(path.substr(7));
+        if (UrlLoader::schemeOf(path) == "file") {
+            auto url = parseUrl(path);
+            if (!url) return path; // refused when its turn comes, with the reason
+            path = url->path;
+        }
         if (path.empty() || fs::path(path).is_absolute() || base.empty()) return path;
         return (fs::path(base) / path).string();
     }
@@ -158,7 +159,7 @@ struct AssetManager::State {
     }
 
     void loadOne(Batch& b, const std::string& path) {
-        if (path.find("://") != std::string::npos) return fail(path, "not a local file");
+        if (std::string why = refusal(path); !why.empty()) return fail(path, why);
         std::string name = assetName(path);
         switch (kindOf(path)) {
         case Kind::Picture: // decoded by the pool, uploaded by advance()
@@ -192,15 +193,13 @@ struct AssetManager::State {
         b.soundLoads.resize(b.files.size());
         for (size_t i = 0; i < b.files.size() && !patient(); ++i) {
             const std::string& path = b.files[i];
-            if (kindOf(path) == Kind::Sound && path.find("://") == std::string::npos &&
-                !sounds.count(assetName(path)))
+            if (kindOf(path) == Kind::Sound && refusal(path).empty() && !sounds.count(assetName(path)))
                 b.soundLoads[i] = SoundLoad::start(path);
         }
         if (!Texture::renderer()) return;
         for (size_t i = 0; i < b.files.size(); ++i) {
             const std::string& path = b.files[i];
-            if (kindOf(path) == Kind::Picture && path.find("://") == std::string::npos &&
-                !atlases.count(assetName(path)))
+            if (kindOf(path) == Kind::Picture && refusal(path).empty() && !atlases.count(assetName(path)))
                 b.loads[i] = std::make_unique<Load>(path);
         }
     }
@@ -295,7 +294,7 @@ struct AssetManager::State {
         const std::string& path = b.files[b.next];
         if (!patientRun && b.soundLoads[b.next] && !sounds.count(assetName(path)))
             return advanceSound(b, path, *b.soundLoads[b.next]);
-        if (kindOf(path) != Kind::Picture || path.find("://") != std::string::npos) {
+        if (kindOf(path) != Kind::Picture || !refusal(path).empty()) {
             loadOne(b, path);
             return true;
         }

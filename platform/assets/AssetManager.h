@@ -18,7 +18,8 @@ class Sound;
 
 // The textures and sounds of the run, loaded in batches and looked up by name.
 //
-// Files are queued by path: absolute, a "file://" URL, or relative to the base folder.
+// Files are queued by path: absolute, a file URL of this machine (platform/net/Url.h), or relative
+// to the base folder.
 //  - a picture (.png, .jpg) and a description (.xml) with the same base name form an
 //    atlas; its textures are named by the description. A picture without a description
 //    is one texture named by its base name.

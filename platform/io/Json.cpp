@@ -1,5 +1,7 @@
 #include "platform/io/Json.h"
 
+#include "platform/text/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,24 +12,6 @@ namespace platform {
 namespace {
 
 constexpr int kMaxDepth = 512;
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return k < s.size() && b(k) >= lo && b(k) <= hi;
-    };
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-    if (c == 0xE0) return cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(i + 1) && cont(i + 2) ? 3 : 0;
-    if (c == 0xED) return cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0; // no surrogates
-    if (c == 0xF0) return cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-    if (c == 0xF4) return cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-    return 0;
-}
 
 void writeString(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
@@ -69,7 +53,7 @@ void writeString(std::string& out, std::string_view s) {
             ++i;
             continue;
         }
-        std::size_t n = utf8SequenceLength(s, i);
+        std::size_t n = utf8::sequenceLength(s, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD"; // U+FFFD for each byte that starts no valid sequence
             ++i;

@@ -7,7 +7,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,11 +49,23 @@ struct MixerApi {
             std::atomic<bool>& flag;
             ~Tried() { flag = true; }
         } tried_{tried};
-        void* lib = detail::openSystemLibrary({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, error);
+        // The soname of SDL_mixer 2, which this build is made against; 2.6 is the first with
+        // Mix_MusicDuration.
+        void* lib = detail::openSystemLibrary(
+            "libSDL2_mixer-2.0.so.0", "SDL_mixer", {2, 6, 0},
+            [](void* lib, detail::LibraryVersion& v) {
+                auto linked =
+                    detail::librarySymbol<decltype(&::Mix_Linked_Version)>(lib, "Mix_Linked_Version");
+                const SDL_version* d = linked ? linked() : nullptr;
+                if (!d) return false;
+                v = {d->major, d->minor, d->patch};
+                return true;
+            },
+            error);
         if (!lib) return false;
         bool all = true;
 #define DRAVIK_MIX_LOAD(name)                                                                                \
-    name = reinterpret_cast<decltype(name)>(dlsym(lib, "Mix_" #name));                                       \
+    name = detail::librarySymbol<decltype(name)>(lib, "Mix_" #name);                                         \
     all = all && name;
         DRAVIK_MIX_FUNCTIONS(DRAVIK_MIX_LOAD)
 #undef DRAVIK_MIX_LOAD

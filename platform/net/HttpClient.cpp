@@ -1,10 +1,8 @@
 #include "platform/net/HttpClient.h"
 
 #include "platform/app/FrameHooks.h"
-#include "platform/app/SystemLibrary.h"
-
-#include <curl/curl.h>
-#include <dlfcn.h>
+#include "platform/net/Curl.h"
+#include "platform/net/Url.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,47 +14,8 @@
 namespace platform {
 namespace {
 
+using detail::curl;
 using Clock = std::chrono::steady_clock;
-
-// libcurl is opened with the first request, not linked: it brings two dozen libraries (TLS,
-// Kerberos, LDAP, SSH, HTTP/2, IDN) whose loading and relocation would otherwise delay every
-// process start by several milliseconds before the window can open.
-struct CurlApi {
-// clang-format off
-#define DRAVIK_CURL_FUNCTIONS(X)                                                                  \
-    X(global_init) X(global_cleanup) X(multi_init) X(multi_cleanup) X(multi_add_handle)            \
-    X(multi_remove_handle) X(multi_perform) X(multi_wait) X(multi_poll) X(multi_info_read)         \
-    X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror) X(slist_append)   \
-    X(slist_free_all)
-// clang-format on
-#define DRAVIK_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
-    DRAVIK_CURL_FUNCTIONS(DRAVIK_CURL_MEMBER)
-#undef DRAVIK_CURL_MEMBER
-    bool loaded = false;
-    std::string error; // why it could not be opened
-
-    CurlApi() {
-        void* lib = detail::openSystemLibrary({"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}, error);
-        if (!lib) return;
-        bool all = true;
-#define DRAVIK_CURL_LOAD(name)                                                                               \
-    name = reinterpret_cast<decltype(name)>(dlsym(lib, "curl_" #name));                                      \
-    all = all && name;
-        DRAVIK_CURL_FUNCTIONS(DRAVIK_CURL_LOAD)
-#undef DRAVIK_CURL_LOAD
-#undef DRAVIK_CURL_FUNCTIONS
-        if (!all) {
-            error = "libcurl lacks a function";
-            return; // the library stays loaded; nothing of it is called
-        }
-        loaded = true;
-    }
-};
-
-CurlApi& curl() {
-    static CurlApi api;
-    return api;
-}
 
 // Set once the shared multi handle is destroyed at exit: handles that are destroyed later
 // (inside other static objects) then have nothing left to cancel.
@@ -313,12 +272,35 @@ HttpClient::StandIn& standInSlot() {
     return standIn;
 }
 
-bool isSchemeAllowed(std::string_view url) {
-    std::string head(url.substr(0, 8));
-    for (auto& c : head)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+// Why `url` may not be requested, or "" when it may: only http and https, through the one URL parser.
+std::string refusal(std::string_view url) {
+    std::string why;
+    auto parsed = parseUrl(url, &why);
+    if (parsed && parsed->scheme == "file") return "only http and https URLs are allowed";
+    return parsed ? std::string() : why;
 }
+
+// Tests: an option that libcurl is taken to refuse (0: none).
+int gRefusedOption = 0;
+
+// Sets libcurl's options one after the other and keeps the first it refuses: a request whose
+// options did not all take (an older or differently built library) is not sent.
+class Options {
+public:
+    explicit Options(CURL* easy) : easy_(easy) {}
+    template <class T> void set(CURLoption option, const char* name, T value) {
+        if (!failed_.empty()) return;
+        CURLcode rc =
+            option == gRefusedOption ? CURLE_UNKNOWN_OPTION : curl().easy_setopt(easy_, option, value);
+        if (rc != CURLE_OK)
+            failed_ = std::string("libcurl refused ") + name + ": " + curl().easy_strerror(rc);
+    }
+    const std::string& failed() const { return failed_; }
+
+private:
+    CURL* easy_;
+    std::string failed_;
+};
 
 } // namespace
 
@@ -375,63 +357,62 @@ HttpHandle HttpClient::send(std::string method, std::string url, std::string bod
     auto r = std::make_shared<Request>();
     r->cb = std::move(callbacks);
     r->opt = std::move(options);
+    // Every outcome, a refusal too, is reported on a later frame.
+    auto refuse = [&](HttpErrorKind kind, std::string why) {
+        r->finished = true;
+        r->error = HttpError{kind, std::move(why)};
+        return HttpHandle(m.start(std::move(r)));
+    };
+    if (!m.ready()) return refuse(HttpErrorKind::Transport, "no HTTP library: " + m.whyNotReady());
+    if (std::string why = refusal(url); !why.empty()) return refuse(HttpErrorKind::BadUrl, why);
     if (const auto& standIn = standInSlot()) {
         // Known at once, delivered on a later poll like every other outcome; libcurl never sees it.
+        auto answer = standIn(method, url, body);
+        if (!answer) return refuse(HttpErrorKind::Connect, "no answer");
+        if (r->opt.maxBodyBytes && answer->body.size() > r->opt.maxBodyBytes)
+            return refuse(HttpErrorKind::TooLarge, "reply larger than the limit");
         r->finished = true;
-        if (!isSchemeAllowed(url)) {
-            r->error = HttpError{HttpErrorKind::BadUrl, "only http and https URLs are allowed"};
-        } else if (auto answer = standIn(method, url, body)) {
-            if (r->opt.maxBodyBytes && answer->body.size() > r->opt.maxBodyBytes) {
-                r->error = HttpError{HttpErrorKind::TooLarge, "reply larger than the limit"};
-            } else {
-                r->status = answer->status;
-                r->body = std::move(answer->body);
-            }
-        } else {
-            r->error = HttpError{HttpErrorKind::Connect, "no answer"};
-        }
-        return HttpHandle(m.start(std::move(r)));
-    }
-    if (!m.ready()) {
-        r->finished = true;
-        r->error = HttpError{HttpErrorKind::Transport, "no HTTP library: " + m.whyNotReady()};
+        r->status = answer->status;
+        r->body = std::move(answer->body);
         return HttpHandle(m.start(std::move(r)));
     }
     r->easy = curl().easy_init();
-    CURL* e = r->easy;
-    curl().easy_setopt(e, CURLOPT_PRIVATE, r.get());
-    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf);
-    curl().easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, r->opt.followRedirects ? 1L : 0L);
-    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!r->opt.caFile.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, r->opt.caFile.c_str());
+    if (!r->easy) return refuse(HttpErrorKind::Transport, "libcurl could not make a request");
+    Options o(r->easy);
+#define DRAVIK_SET(option, value) o.set(option, #option, value)
+    DRAVIK_SET(CURLOPT_PRIVATE, r.get());
+    DRAVIK_SET(CURLOPT_ERRORBUFFER, r->errbuf);
+    DRAVIK_SET(CURLOPT_URL, url.c_str());
+    DRAVIK_SET(CURLOPT_NOSIGNAL, 1L);
+    DRAVIK_SET(CURLOPT_PROTOCOLS_STR, "http,https");
+    DRAVIK_SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    DRAVIK_SET(CURLOPT_FOLLOWLOCATION, r->opt.followRedirects ? 1L : 0L);
+    DRAVIK_SET(CURLOPT_MAXREDIRS, 5L);
+    DRAVIK_SET(CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    DRAVIK_SET(CURLOPT_ACCEPT_ENCODING, "");
+    DRAVIK_SET(CURLOPT_SSL_VERIFYPEER, 1L);
+    DRAVIK_SET(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!r->opt.caFile.empty()) DRAVIK_SET(CURLOPT_CAINFO, r->opt.caFile.c_str());
     long connectMs = r->opt.connectTimeoutMs > 0 ? r->opt.connectTimeoutMs : r->opt.timeoutMs;
-    if (connectMs > 0) curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    if (connectMs > 0) DRAVIK_SET(CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     if (r->opt.maxBodyBytes)
-        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->opt.maxBodyBytes));
-    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
-    curl().easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl().easy_setopt(e, CURLOPT_HEADERDATA, r.get());
-    curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl().easy_setopt(e, CURLOPT_XFERINFODATA, r.get());
+        DRAVIK_SET(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r->opt.maxBodyBytes));
+    DRAVIK_SET(CURLOPT_WRITEFUNCTION, onWrite);
+    DRAVIK_SET(CURLOPT_WRITEDATA, r.get());
+    DRAVIK_SET(CURLOPT_HEADERFUNCTION, onHeader);
+    DRAVIK_SET(CURLOPT_HEADERDATA, r.get());
+    DRAVIK_SET(CURLOPT_NOPROGRESS, 0L);
+    DRAVIK_SET(CURLOPT_XFERINFOFUNCTION, onProgress);
+    DRAVIK_SET(CURLOPT_XFERINFODATA, r.get());
 
     if (method == "GET") {
-        curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        DRAVIK_SET(CURLOPT_HTTPGET, 1L);
     } else {
         r->sendBody = std::move(body);
-        curl().easy_setopt(e, CURLOPT_POST, 1L);
-        curl().easy_setopt(e, CURLOPT_POSTFIELDS, r->sendBody.data());
-        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody.size()));
-        if (method != "POST") curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        DRAVIK_SET(CURLOPT_POST, 1L);
+        DRAVIK_SET(CURLOPT_POSTFIELDS, r->sendBody.data());
+        DRAVIK_SET(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->sendBody.size()));
+        if (method != "POST") DRAVIK_SET(CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!contentType.empty())
             r->headers = curl().slist_append(r->headers, ("Content-Type: " + contentType).c_str());
         // No "Expect: 100-continue" pause before the body.
@@ -439,13 +420,9 @@ HttpHandle HttpClient::send(std::string method, std::string url, std::string bod
     }
     for (auto& h : r->opt.headers)
         r->headers = curl().slist_append(r->headers, h.c_str());
-    if (r->headers) curl().easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
-
-    if (!isSchemeAllowed(url)) {
-        // Reported on a later frame like every other outcome.
-        r->finished = true;
-        r->error = HttpError{HttpErrorKind::BadUrl, "only http and https URLs are allowed"};
-    }
+    if (r->headers) DRAVIK_SET(CURLOPT_HTTPHEADER, r->headers);
+#undef DRAVIK_SET
+    if (!o.failed().empty()) return refuse(HttpErrorKind::Transport, o.failed());
     return HttpHandle(m.start(std::move(r)));
 }
 
@@ -463,6 +440,10 @@ std::size_t HttpClient::inFlight() {
 
 void HttpClient::setStandIn(StandIn standIn) {
     standInSlot() = std::move(standIn);
+}
+
+void HttpClient::refuseOptionForTests(int option) {
+    gRefusedOption = option;
 }
 
 } // namespace platform

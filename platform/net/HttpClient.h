@@ -42,10 +42,10 @@ struct HttpResponse {
 };
 
 enum class HttpErrorKind {
-    BadUrl,    // malformed URL or a scheme other than http/https
+    BadUrl,    // refused by the URL parser (platform/net/Url.h) or a scheme other than http/https
     Connect,   // resolution failed, refused, unreachable, connect time-out
     Timeout,   // silent for longer than timeoutMs
-    Transport, // connection broken, bad reply framing
+    Transport, // connection broken, bad reply framing; no usable libcurl, or an option it refused
     Tls,       // handshake or certificate failure
     TooLarge,  // body over maxBodyBytes
 };
@@ -121,6 +121,10 @@ public:
     using StandIn = std::function<std::optional<HttpResponse>(
         const std::string& method, const std::string& url, const std::string& body)>;
     static void setStandIn(StandIn standIn);
+
+    // Tests: from the next request on, libcurl is taken to refuse `option` (a CURLOPT_ value), as
+    // a library built without it would; 0 ends it.
+    static void refuseOptionForTests(int option);
 };
 
 } // namespace platform

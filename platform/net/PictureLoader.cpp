@@ -1,17 +1,16 @@
 #include "platform/net/PictureLoader.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace platform {
 namespace {
 
 struct Header {
-    const char* type; // for IMG_LoadTyped_RW
+    const char* type; // "PNG" (libpng) or "JPG" (SDL_image's IMG_LoadTyped_RW)
     std::uint32_t width = 0, height = 0;
 };
 
@@ -55,18 +54,29 @@ std::optional<Header> sniff(std::string_view s) {
     return std::nullopt;
 }
 
-// Every chunk of a PNG lies inside the bytes, up to IEND. The system decoder's reader ignores a
-// short read and parses its stale buffer again, so a chunk that runs past the end made it loop on
-// that chunk for ever.
-bool pngChunksFit(std::string_view s) {
-    std::size_t i = 8;
-    while (i + 12 <= s.size()) {
-        const std::uint32_t len = be32(s, i);
-        if (len > 0x7FFFFFFFu || len > s.size() - i - 12) return false;
-        if (s.substr(i + 4, 4) == "IEND") return true;
-        i += 12 + std::size_t(len);
+// PNG through libpng's memory reader, into ARGB8888 (B, G, R, A in memory), with straight alpha.
+// It checks every chunk against the bytes it has: SDL_image's reader ignored a short read and parsed
+// its stale buffer again, looping for ever on a chunk that runs past the end.
+SurfacePtr decodePng(std::string_view bytes, std::string& why) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        why = image.message;
+        return nullptr;
     }
-    return false;
+    image.format = PNG_FORMAT_BGRA;
+    SurfacePtr s(
+        SDL_CreateRGBSurfaceWithFormat(0, int(image.width), int(image.height), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) {
+        png_image_free(&image);
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
+        why = image.message;
+        return nullptr;
+    }
+    return s;
 }
 
 } // namespace
@@ -84,9 +94,12 @@ SurfacePtr PictureLoader::decode(std::string_view bytes, const PictureOptions& o
         head->height > static_cast<std::uint32_t>(opt.maxHeight))
         return fail(LoadErrorKind::TooLarge, "picture of " + std::to_string(head->width) + "x" +
                                                  std::to_string(head->height) + " is larger than allowed");
-    if (std::string_view(head->type) == "PNG" && !pngChunksFit(bytes))
-        return fail(LoadErrorKind::Decode,
-                    "PNG picture cut short: a chunk runs past its end or IEND is missing");
+    if (std::string_view(head->type) == "PNG") {
+        std::string why;
+        SurfacePtr png = decodePng(bytes, why);
+        if (!png) return fail(LoadErrorKind::Decode, "cannot decode the PNG picture: " + why);
+        return png;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(LoadErrorKind::Decode, SDL_GetError());
     SurfacePtr raw(IMG_LoadTyped_RW(rw, 1, head->type));

@@ -1,29 +1,11 @@
 #include "platform/net/UrlLoader.h"
 
 #include "platform/io/Files.h"
+#include "platform/net/Url.h"
 
 #include <cctype>
 
 namespace platform {
-namespace {
-
-// "%41" -> "A" for file:// URLs; malformed escapes are kept as written.
-std::string percentDecode(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::string UrlLoader::schemeOf(std::string_view url) {
     // A scheme is letters, digits, "+", "-", "." before ":" and starting with a letter; a
     // single letter is a drive ("C:"), not a scheme.
@@ -77,20 +59,16 @@ void UrlLoader::load(std::string url, UrlLoaderCallbacks cb, UrlLoaderOptions op
         return;
     }
     std::string path = url;
+    std::string why;
     if (scheme == "file") {
-        path = url.substr(5);
-        if (path.rfind("//", 0) == 0) {
-            // file://host/path: only the local host.
-            auto slash = path.find('/', 2);
-            std::string host = path.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-            if (!host.empty() && host != "localhost") {
-                later_.start(
-                    [error] { error(LoadErrorKind::Security, "file URLs of other hosts are not allowed"); });
-                return;
-            }
-            path = slash == std::string::npos ? "/" : path.substr(slash);
-        }
-        path = percentDecode(path);
+        auto parsed = parseUrl(url, &why);
+        path = parsed ? parsed->path : std::string();
+    } else if (path.find('\0') != std::string::npos) {
+        why = "the path holds a NUL"; // it would end the path early
+    }
+    if (!why.empty()) {
+        later_.start([error, why] { error(LoadErrorKind::Security, why); });
+        return;
     }
     later_.start([callbacks, error, path, max = opt.maxBytes] {
         if (!Files::isFile(path)) return error(LoadErrorKind::Io, "cannot read " + path);

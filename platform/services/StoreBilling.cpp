@@ -2,6 +2,7 @@
 
 #include "platform/app/Device.h"
 #include "platform/app/Trace.h"
+#include "platform/io/Files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,78 @@ nlohmann::ordered_json PurchaseRecord::toJson() const {
     j["purchaseTime"] = purchaseTime;
     j["purchaseToken"] = purchaseToken;
     return j;
+}
+
+namespace {
+constexpr std::size_t kMaxRecordFileBytes = 1u << 20;
+
+std::optional<PurchaseRecord> recordFrom(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    auto text = [&](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    PurchaseRecord r;
+    r.billingType = text("billingType");
+    r.orderId = text("orderId");
+    r.developerPayload = text("developerPayload");
+    r.productId = text("productId");
+    r.purchaseToken = text("purchaseToken");
+    if (auto it = j.find("purchaseState"); it != j.end() && it->is_number_integer())
+        r.purchaseState = it->get<int>();
+    if (auto it = j.find("purchaseTime"); it != j.end() && it->is_number_integer())
+        r.purchaseTime = it->get<std::int64_t>();
+    if (r.productId.empty()) return std::nullopt;
+    return r;
+}
+} // namespace
+
+void DesktopStoreBilling::setRecordFile(std::filesystem::path file) {
+    recordFile_ = std::move(file);
+    owned_.clear();
+    auto text = Files::readAll(recordFile_, kMaxRecordFileBytes);
+    if (!text) return;
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
+        trace("billing: the store's records do not read; starting afresh");
+        return;
+    }
+    for (const auto& item : doc["owned"]) {
+        if (!item.is_object()) continue;
+        if (auto r = recordFrom(item.value("record", nlohmann::json())))
+            owned_[r->productId] = *r;
+        else if (item.contains("productId") && item["productId"].is_string())
+            owned_[item["productId"].get<std::string>()] = std::nullopt;
+    }
+    trace("billing: " + std::to_string(owned_.size()) + " owned items read");
+}
+
+void DesktopStoreBilling::saveOwned() const {
+    if (recordFile_.empty()) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [productId, record] : owned_) {
+        nlohmann::json item = {{"productId", productId}};
+        if (record) item["record"] = nlohmann::json(record->toJson());
+        list.push_back(std::move(item));
+    }
+    const std::string text = nlohmann::json{{"owned", list}}.dump();
+    if (!Files::clearForFile(recordFile_) || !Files::write(recordFile_, text, 0600))
+        trace("billing: the store's records could not be written");
+}
+
+void DesktopStoreBilling::setOwnedRecord(const PurchaseRecord& record) {
+    owned_[record.productId] = record;
+    saveOwned();
+}
+
+void DesktopStoreBilling::ownedPurchases(std::function<void(const std::vector<PurchaseRecord>&)> done) {
+    trace("billing: owned purchases asked for");
+    answers_.post([this, done = std::move(done)] {
+        std::vector<PurchaseRecord> records;
+        for (const auto& [productId, record] : owned_)
+            if (record) records.push_back(*record);
+        if (done) done(records);
+    });
 }
 
 void DesktopStoreBilling::setDebug(bool on) {
@@ -109,6 +182,7 @@ void DesktopStoreBilling::purchase(const std::string& productId, int type, const
         case Outcome::Success:
             result = {1, makeRecord(productId, payload), "Purchase succeeded."};
             owned_[productId] = result.record; // until consumed
+            saveOwned();
             break;
         case Outcome::Cancel:
             result = {0, std::nullopt, kCancelMessage};
@@ -147,7 +221,10 @@ void DesktopStoreBilling::consume(const std::string& productId, const std::strin
         // Only the purchase the token names; an item owned without a record takes any token.
         bool ours = it != owned_.end() && (!it->second || it->second->purchaseToken == purchaseToken);
         bool ok = scripted ? *scripted && ours : ours;
-        if (ok) owned_.erase(it);
+        if (ok) {
+            owned_.erase(it);
+            saveOwned();
+        }
         ConsumeResult result{ok, ok ? "Consumed." : "Item not owned."};
         trace("billing: consume answered " + productId + ": " + result.message);
         if (done) done(result);
@@ -165,7 +242,7 @@ void DesktopStoreBilling::forceConsume(const std::string& productId,
     trace("billing: force consume " + productId);
     answers_.post([this, productId, scripted, done = std::move(done)] {
         bool ok = scripted ? *scripted : owned(productId);
-        if (ok) owned_.erase(productId);
+        if (ok && owned_.erase(productId)) saveOwned();
         ConsumeResult result{ok, ok ? "Consumed." : "Item not owned."};
         trace("billing: force consume answered " + productId + ": " + result.message);
         if (done) done(result);
@@ -177,6 +254,7 @@ void DesktopStoreBilling::setOwned(const std::string& productId, bool owned) {
         owned_[productId] = std::nullopt;
     else
         owned_.erase(productId);
+    saveOwned();
 }
 
 void DesktopStoreBilling::dispose() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +79,9 @@ public:
     // Uses up whatever is owned of the product, record or not.
     virtual void forceConsume(const std::string& productId,
                               std::function<void(const ConsumeResult&)> done) = 0;
+    // The records of the items owned and not yet consumed (those the store holds a record of),
+    // so that a purchase whose credit never reached the game server can be verified again.
+    virtual void ownedPurchases(std::function<void(const std::vector<PurchaseRecord>&)> done) = 0;
     virtual void dispose() = 0;
 };
 
@@ -109,14 +113,21 @@ public:
     void consume(const std::string& productId, const std::string& purchaseToken,
                  std::function<void(const ConsumeResult&)> done) override;
     void forceConsume(const std::string& productId, std::function<void(const ConsumeResult&)> done) override;
+    void ownedPurchases(std::function<void(const std::vector<PurchaseRecord>&)> done) override;
     void dispose() override;
+
+    // Keeps the owned items in this file from now on, as a store keeps them on its own disk:
+    // read now (a file that does not read holds nothing), written whole at every change (0600).
+    // Without a file they last for the run.
+    void setRecordFile(std::filesystem::path file);
+    const std::filesystem::path& recordFile() const { return recordFile_; }
 
     // The store's catalogue; when empty, every id asked for is a product.
     void setCatalogue(std::vector<StoreProduct> products) { catalogue_ = std::move(products); }
     // Owned without a record (as a store that lost it), or not owned.
     void setOwned(const std::string& productId, bool owned);
     // Owned with this record (a purchase made in an earlier run).
-    void setOwnedRecord(const PurchaseRecord& record) { owned_[record.productId] = record; }
+    void setOwnedRecord(const PurchaseRecord& record);
     bool owned(const std::string& productId) const { return owned_.count(productId) > 0; }
     std::optional<PurchaseRecord> ownedRecord(const std::string& productId) const;
 
@@ -137,6 +148,7 @@ public:
 
 private:
     std::optional<StoreProduct> find(const std::string& productId) const;
+    void saveOwned() const;
     PurchaseRecord makeRecord(const std::string& productId, const std::string& payload) const;
     AnswerQueue answers_;
     std::vector<StoreProduct> catalogue_;
@@ -147,6 +159,7 @@ private:
     std::deque<bool> consumes_;
     std::vector<BillingCall> calls_;
     std::string store_; // "google" or "apple", from the ids given at init
+    std::filesystem::path recordFile_;
     bool initialised_ = false;
     bool debug_ = true;
 };

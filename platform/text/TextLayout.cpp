@@ -1,6 +1,7 @@
 #include "platform/text/TextLayout.h"
 
 #include "platform/render/Texture.h"
+#include "platform/text/LineBreak.h"
 #include "platform/text/Utf8.h"
 
 #include <SDL.h>
@@ -23,50 +24,10 @@ struct Glyph {
     int run;
     Fonts::Slot slot;
     bool isBreak;
+    std::uint8_t flags = 0; // detail::BreakFlags
 };
 
-bool isSpaceCp(char32_t c) {
-    return c == ' ' || c == 0x3000;
-}
-
-bool isCombining(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) ||
-           (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) || (c >= 0x0981 && c <= 0x0983) ||
-           (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) ||
-           (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200C || c == 0x200D;
-}
-
-// No line may be broken right after these (virama, joiners).
-bool joinsNext(char32_t c) {
-    return c == 0x094D || c == 0x200D || c == 0x200C;
-}
-
-bool isCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3040 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-// CJK punctuation that stays with the character before it.
-bool noBreakBefore(char32_t c) {
-    switch (c) {
-    case 0x3001:
-    case 0x3002:
-    case 0xFF0C:
-    case 0xFF0E:
-    case 0xFF01:
-    case 0xFF1F:
-    case 0xFF1A:
-    case 0xFF1B:
-    case 0x300D:
-    case 0x300F:
-    case 0xFF09:
-    case 0x3011:
-    case 0x2026:
-        return true;
-    default:
-        return false;
-    }
-}
+using detail::isLineSpace;
 
 int pixelSize(const TextFormat& f, float scale) {
     float px = std::round(std::clamp(f.size, 1.0f, 256.0f) * scale);
@@ -176,28 +137,36 @@ void TextLayout::layOut(const std::vector<TextRun>& runs, const TextFormat& base
     const int gutter = int(std::round(kGutter * scale_));
     const int wrapWidth = std::max(1, int(std::floor(boxW_ * scale_)) - 2 * gutter);
 
-    // 1. Characters with the font slot that draws each.
+    // 1. Characters, where lines may break and words be cut (their classes and grapheme clusters),
+    // and the font slot that draws each: a mark, a joiner or a blank is drawn with the character
+    // before it.
     std::vector<Glyph> glyphs;
     for (int r = 0; r < int(runs.size()); ++r) {
-        const TextFormat& f = runs[r].format;
         const std::string& t = runs[r].text;
-        const std::vector<Fonts::Slot> chain = Fonts::chain(f.font);
         for (size_t pos = 0; pos < t.size();) {
             char32_t cp = utf8::next(t, pos);
-            if (cp == '\n') {
-                glyphs.push_back({cp, r, Fonts::General, true});
-                continue;
-            }
             if (cp == '\t') cp = ' ';
-            if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
-            Fonts::Slot slot;
-            bool follow = !glyphs.empty() && !glyphs.back().isBreak && glyphs.back().run == r &&
-                          (isCombining(cp) || isSpaceCp(cp) || cp == 0xA0);
-            if (follow)
-                slot = glyphs.back().slot;
-            else
-                slot = Fonts::slotFor(chain, cp);
-            glyphs.push_back({cp, r, slot, false});
+            if (cp != '\n' && (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))) continue;
+            glyphs.push_back({cp, r, Fonts::General, cp == '\n'});
+        }
+    }
+    {
+        std::u32string text;
+        text.reserve(glyphs.size());
+        for (const Glyph& g : glyphs)
+            text.push_back(g.cp);
+        const std::vector<std::uint8_t> flags = detail::breakFlags(text);
+        std::vector<std::vector<Fonts::Slot>> chains;
+        for (const TextRun& run : runs)
+            chains.push_back(Fonts::chain(run.format.font));
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            Glyph& g = glyphs[i];
+            g.flags = flags[i];
+            if (g.isBreak) continue;
+            const Glyph* prev = i ? &glyphs[i - 1] : nullptr;
+            const bool follow = prev && !prev->isBreak && prev->run == g.run &&
+                                (!(g.flags & detail::kClusterStart) || isLineSpace(g.cp) || g.cp == 0xA0);
+            g.slot = follow ? prev->slot : Fonts::slotFor(chains[size_t(g.run)], g.cp);
         }
     }
 
@@ -231,7 +200,9 @@ void TextLayout::layOut(const std::vector<TextRun>& runs, const TextFormat& base
         return w;
     };
 
-    // 2. Lines as glyph ranges. Breaks may fall after spaces, around CJK characters and at "\n".
+    // 2. Lines as glyph ranges. Breaks fall at "\n" and where a line may begin (after blanks, hyphens,
+    // dashes and slashes, around CJK characters; never after an opening bracket or before a closing
+    // one); a word too long for its line is cut between grapheme clusters.
     struct Range {
         int a, b, breakGlyph; // breakGlyph: the "\n" that ends it, or -1
     };
@@ -249,12 +220,12 @@ void TextLayout::layOut(const std::vector<TextRun>& runs, const TextFormat& base
             lineHasWord = false;
         };
         // Places [lineEnd, w1) on the current line, cutting the word [w0, w1) between
-        // characters wherever it overflows.
+        // clusters wherever it overflows.
         auto placeCut = [&](int w0, int w1) {
             int acc = widthOf(lineStart, w0);
             for (int k = w0; k < w1; ++k) {
                 int adv = advance(glyphs[k], runs, scale_);
-                bool canBreak = k > lineStart && !isCombining(glyphs[k].cp) && !joinsNext(glyphs[k - 1].cp);
+                bool canBreak = k > lineStart && (glyphs[k].flags & detail::kClusterStart);
                 if (canBreak && acc > 0 && acc + adv > wrapWidth) {
                     endLine(k, -1, k);
                     acc = 0;
@@ -274,19 +245,17 @@ void TextLayout::layOut(const std::vector<TextRun>& runs, const TextFormat& base
                 ++i;
                 continue;
             }
-            if (isSpaceCp(g.cp)) {
+            if (isLineSpace(g.cp)) {
                 ++i; // measured with the next word
                 continue;
             }
+            // A word runs to the next place a line may begin, without the blanks before it (blanks
+            // after which no line may begin stay inside it).
             int w0 = i, w1 = i + 1;
-            if (!isCjk(g.cp)) {
-                while (w1 < n && !glyphs[w1].isBreak && !isSpaceCp(glyphs[w1].cp) &&
-                       (!isCjk(glyphs[w1].cp) || noBreakBefore(glyphs[w1].cp)))
-                    ++w1;
-            } else {
-                while (w1 < n && !glyphs[w1].isBreak &&
-                       (isCombining(glyphs[w1].cp) || noBreakBefore(glyphs[w1].cp)))
-                    ++w1;
+            for (int j = i + 1; j < n && !glyphs[j].isBreak; ++j) {
+                if (isLineSpace(glyphs[j].cp)) continue;
+                if (glyphs[j].flags & detail::kLineStart) break;
+                w1 = j + 1;
             }
             int add = widthOf(lineEnd, w1); // pending spaces and the word
             if (!box.wordWrap || lineWidth + add <= wrapWidth) {

@@ -557,6 +557,10 @@ void Dravik::consumePurchase(const std::string& productId, const std::string& pu
     util::InAppBilling::getInstance()->consumePurchase(productId, purchaseToken, std::move(done));
 }
 
+void Dravik::getOwnedPurchases(OwnedDone done) {
+    util::InAppBilling::getInstance()->ownedPurchases(std::move(done));
+}
+
 void Dravik::disposeBilling() {
     util::InAppBilling::getInstance()->disposeBilling();
 }

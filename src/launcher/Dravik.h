@@ -92,6 +92,7 @@ public:
                             PurchaseFail fail) override;
     void consumePurchase(const std::string& productId, const std::string& purchaseToken,
                          ConsumeDone done) override;
+    void getOwnedPurchases(OwnedDone done) override;
     void disposeBilling() override;
     void startTimedEventFlurry(const std::string& name) override;
     void endTimedEventFlurry(const std::string& name) override;

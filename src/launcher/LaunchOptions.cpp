@@ -26,7 +26,7 @@ bool parseCount(const std::string& text, int low, int high, int& out) {
 
 const char* LaunchOptions::usage() {
     return "usage: teenpatti --install DIR --storage DIR [--windowed] [--headless] [--size WxH]\n"
-           "                 [--exit-after-scene FRAMES] [--help]\n"
+           "                 [--exit-after-scene FRAMES] [--store FILE] [--help]\n"
            "  --install DIR      the packaged files: server.xml, settings.json, launcher/, assets/\n"
            "  --storage DIR      the game's own writable folder (made when missing)\n"
            "  --windowed         a window instead of the full screen\n"
@@ -35,6 +35,8 @@ const char* LaunchOptions::usage() {
            "  --exit-after-scene FRAMES\n"
            "                     quit FRAMES frames after the main module's first scene is\n"
            "                     uncovered (its loading screen gone)\n"
+           "  --store FILE       where the desktop store keeps what was bought and not yet used up\n"
+           "                     (.store.json in the storage folder)\n"
            "  --help, -h         this text";
 }
 
@@ -62,6 +64,7 @@ bool LaunchOptions::prepareFolders(std::string* error) {
     }
     install = in;
     storage = st;
+    storeFile = storeFile.empty() ? st / ".store.json" : fs::absolute(storeFile, ec);
     return true;
 }
 
@@ -87,6 +90,10 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
             const std::string* v = value(a.c_str());
             if (!v || v->empty()) return fail(a + " needs a folder");
             (a == "--install" ? o.install : o.storage) = *v;
+        } else if (a == "--store") {
+            const std::string* v = value("file");
+            if (!v || v->empty()) return fail("--store needs a file");
+            o.storeFile = *v;
         } else if (a == "--windowed") {
             o.windowed = true;
         } else if (a == "--headless") {

@@ -8,7 +8,7 @@
 namespace launcher {
 
 // The command line: --install DIR --storage DIR [--windowed] [--headless] [--size WxH]
-// [--exit-after-scene FRAMES], or --help.
+// [--exit-after-scene FRAMES] [--store FILE], or --help.
 struct LaunchOptions {
     std::filesystem::path install;
     std::filesystem::path storage;
@@ -19,6 +19,9 @@ struct LaunchOptions {
     // Quit FRAMES frames after the main module shows its first scene (start-up timings); 0 = run
     // until closed.
     int exitAfterScene = 0;
+    // Where the desktop store stand-in keeps the items bought and not yet consumed, as a store
+    // does on its own disk (--store FILE); empty: ".store.json" in the storage folder.
+    std::filesystem::path storeFile;
     // --help (or -h) anywhere on the line: print the usage and stop; nothing else is read.
     bool help = false;
 

@@ -9,6 +9,7 @@
 #include "platform/app/Registry.h"
 #include "platform/display/Stage.h"
 #include "platform/io/Files.h"
+#include "platform/services/Services.h"
 #include "platform/text/Fonts.h"
 
 namespace launcher {
@@ -18,6 +19,8 @@ void prepareProcess(const LaunchOptions& options) {
     platform::Files::setStorageDir(options.storage);
     platform::Device::setStorageFolder(options.storage);
     platform::Fonts::addFolder((options.install / "fonts").string());
+    if (auto store = platform::Services::desktopStoreBilling(); store && !options.storeFile.empty())
+        store->setRecordFile(options.storeFile);
     // Landscape, rotated right; touches as touch points.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeRight");
 }

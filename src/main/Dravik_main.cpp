@@ -5,6 +5,7 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "platform/app/Application.h"
 #include "platform/app/Trace.h"
 #include "platform/app/Weak.h"
@@ -16,10 +17,7 @@ using com::core::BaseConfig;
 using com::core::PlayerDataBase;
 
 namespace {
-std::weak_ptr<Dravik_main>& currentEntry() {
-    static std::weak_ptr<Dravik_main> e;
-    return e;
-}
+using Instance = com::core::util::InstanceSlot<Dravik_main>;
 
 Dravik_main::MusicHooks& musicHooks() {
     static Dravik_main::MusicHooks h;
@@ -52,7 +50,7 @@ Dravik_main::~Dravik_main() {
 
 std::shared_ptr<Dravik_main> Dravik_main::create() {
     auto entry = platform::make<Dravik_main>();
-    currentEntry() = entry;
+    Instance::setInstance(entry);
     entry->addEventListener(
         platform::Event::ADDED_TO_STAGE,
         platform::weakCall(entry, [](Dravik_main& e, platform::Event&) { e.onAddedToStage(); }));
@@ -60,7 +58,7 @@ std::shared_ptr<Dravik_main> Dravik_main::create() {
 }
 
 std::shared_ptr<Dravik_main> Dravik_main::instance() {
-    return currentEntry().lock();
+    return Instance::instance();
 }
 
 void Dravik_main::setMusicHooks(MusicHooks hooks) {

@@ -9,6 +9,7 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/anim/Juggler.h"
 #include "platform/app/Application.h"
@@ -27,10 +28,7 @@ using com::control::MainControl;
 using com::core::BaseConfig;
 
 namespace {
-std::weak_ptr<Main>& currentRoot() {
-    static std::weak_ptr<Main> root;
-    return root;
-}
+using Instance = com::core::util::InstanceSlot<Main>;
 
 const char* kTextures = "assets/Dravik_main/assets/textures/";
 
@@ -56,14 +54,14 @@ Main::~Main() = default;
 
 std::shared_ptr<Main> Main::create() {
     auto root = platform::make<Main>();
-    currentRoot() = root;
+    Instance::setInstance(root);
     com::core::util::HttpDataBase::setFeedback(std::weak_ptr<com::core::util::HttpFeedback>(root));
     root->start();
     return root;
 }
 
 std::shared_ptr<Main> Main::instance() {
-    return currentRoot().lock();
+    return Instance::instance();
 }
 
 void Main::start() {
@@ -97,7 +95,7 @@ void Main::buildLayers() {
     }
     mainControl = std::make_unique<MainControl>(self<Main>());
     mainControl->cutoverGame(com::core::ModuleControl::MODULE_LOGIN);
-    flutterPanel = platform::make<FlutterPanel>(texture("warm_bg"));
+    flutterPanel = platform::make<FlutterPanel>(asset->texture("warm_bg"));
     flutterPanel->setName("flutterPanel");
     flutterPanel->initView();
     flutterPanel->setText("");
@@ -180,18 +178,6 @@ void Main::showAlert(const std::string& text) {
 
 void Main::showToast(const std::string& text) {
     showFlutterPanel(text);
-}
-
-std::shared_ptr<platform::Texture> Main::texture(const std::string& name) {
-    auto root = instance();
-    if (!root || !root->asset) return nullptr;
-    return root->asset->texture(name);
-}
-
-std::vector<std::shared_ptr<platform::Texture>> Main::textures(const std::string& prefix) {
-    auto root = instance();
-    if (!root || !root->asset) return {};
-    return root->asset->textures(prefix);
 }
 
 bool Main::queueAtlasGroup(platform::AssetManager& assets, const AtlasGroup& group) {

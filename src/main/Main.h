@@ -78,10 +78,6 @@ public:
     // Called by an alert being disposed, however that happens.
     void forgetAlert(const com::component::AlertScene* alert);
 
-    // A texture of the run's asset manager, or null (also without a root).
-    static std::shared_ptr<platform::Texture> texture(const std::string& name);
-    static std::vector<std::shared_ptr<platform::Texture>> textures(const std::string& prefix);
-
     // Storage-first lookup: when the group's first picture is in the storage copy of the module,
     // every file of the group is queued from there; else from the install folder when it is
     // there; else nothing is queued. Returns whether the group was queued.

@@ -1,6 +1,8 @@
 // Start-up: server.xml, the scale factors, analytics and the device id.
 
 #include "Fixture.h"
+#include "StorageDamage.h"
+#include "platform/app/Trace.h"
 #include "util/DeviceId.h"
 
 namespace lt {
@@ -154,6 +156,62 @@ TEST_F(DeviceIds, AndroidUsesAUsableAdvertisingIdElseAStoredRandomOne) {
     }
 }
 
+// The guest identity survives one damaged copy: a stored id that does not read falls back to the
+// advertising id it was taken from, and a damaged advertising-id file leaves the stored id as it
+// is. Only with both gone is a new id made, and the trace says so.
+TEST_F(DeviceIds, AndroidKeepsTheGuestWhenOneStoredCopyIsDamaged) {
+    using storage_damage::Damage;
+    platform::Device::setPlatformKind(platform::PlatformKind::Android);
+    const fs::path idFile = storage.path / launcher::util::DeviceId::STORED_FILE;
+    const fs::path adFile = storage.path / ".advertising.json";
+    for (Damage damage : storage_damage::allDamages()) {
+        SCOPED_TRACE(storage_damage::name(damage));
+        fs::remove_all(idFile);
+        fs::remove_all(adFile);
+        const std::string first = run(); // the stand-in's advertising id, kept in both files
+        ASSERT_TRUE(launcher::util::DeviceId::wellFormed(first));
+
+        storage_damage::damage(idFile, damage, storage.path.parent_path() / "outside");
+        std::optional<storage_damage::FifoWatch> fifo;
+        if (damage == Damage::Fifo) fifo.emplace(idFile);
+        EXPECT_EQ(run(), first);
+        if (fifo) {
+            EXPECT_FALSE(fifo->rescued());
+        }
+        fifo.reset();
+        EXPECT_EQ(storage_damage::readFile(idFile), first + "\n") << "the stored copy is made whole again";
+
+        storage_damage::damage(adFile, damage, storage.path.parent_path() / "outside");
+        if (damage == Damage::Fifo) fifo.emplace(adFile);
+        EXPECT_EQ(run(), first);
+        fifo.reset();
+    }
+    // Both copies gone: a new guest, and the trace says so.
+    platform::Trace::startCapture();
+    fs::remove_all(idFile);
+    platform::Device::setAdvertisingId(platform::Device::AdvertisingIdMode::Missing);
+    const std::string fresh = run();
+    EXPECT_TRUE(upperUuid(fresh));
+    bool said = false;
+    for (const auto& line : platform::Trace::captured()) {
+        said = said || line.find("device id: a new id was made") != std::string::npos;
+        EXPECT_EQ(line.find(fresh), std::string::npos) << "the id never reaches the trace";
+    }
+    platform::Trace::stopCapture();
+    EXPECT_TRUE(said);
+}
+
+// On iOS the keychain's id wins; when the keychain lost it, the copy stored after an earlier
+// refusal comes back before a new one is made.
+TEST_F(DeviceIds, IosTakesTheStoredCopyBackWhenTheKeychainLostItsId) {
+    platform::Device::setPlatformKind(platform::PlatformKind::iOS);
+    platform::Device::setKeychainAvailable(false);
+    const std::string first = run(); // kept in storage/device-id
+    platform::Device::setKeychainAvailable(true);
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(*platform::Device::keychain()->read("uuid"), first);
+}
+
 TEST_F(DeviceIds, OtherSystemsLeaveBothEmpty) {
     platform::Device::setPlatformKind(platform::PlatformKind::Other);
     EXPECT_EQ(run(), "");
@@ -188,9 +246,13 @@ TEST(LaunchOptions, CommandLineTable) {
     EXPECT_FALSE(d->windowed);
     EXPECT_EQ(d->width, 1440);
     EXPECT_EQ(d->exitAfterScene, 0);
-    auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30"}, &error);
+    EXPECT_TRUE(d->storeFile.empty());
+    auto e = LaunchOptions::parse({"--install", "/i", "--storage", "/s", "--exit-after-scene", "30",
+                                   "--store", "/elsewhere/store.json"},
+                                  &error);
     ASSERT_TRUE(e) << error;
     EXPECT_EQ(e->exitAfterScene, 30);
+    EXPECT_EQ(e->storeFile, "/elsewhere/store.json");
     EXPECT_FALSE(e->help);
     // --help wins wherever it stands, whatever else the line holds.
     for (const std::vector<std::string>& help :
@@ -208,6 +270,7 @@ TEST(LaunchOptions, CommandLineTable) {
              {"--install", "/i", "--storage", "/s", "--size", "0x10"},
              {"--install", "/i", "--storage", "/s", "--fast"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene"},
+             {"--install", "/i", "--storage", "/s", "--store"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "0"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "5x"},
              {"--install", "/i", "--storage", "/s", "--exit-after-scene", "-1"}}) {

@@ -1,7 +1,6 @@
 #include "devserver/Avatars.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -9,65 +8,11 @@
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace devserver {
 
 namespace {
-
-void put32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((v >> shift) & 0xff));
-}
-
-uint32_t crc32(const std::string& bytes, size_t from) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xffffffffu;
-    for (size_t i = from; i < bytes.size(); ++i)
-        c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
-void chunk(std::string& png, const char* type, const std::string& data) {
-    put32(png, static_cast<uint32_t>(data.size()));
-    size_t start = png.size();
-    png.append(type, 4);
-    png += data;
-    put32(png, crc32(png, start));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks: every decoder reads it, and the pictures
-// are small.
-std::string zlibStored(const std::string& raw) {
-    std::string z = {0x78, 0x01};
-    size_t pos = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - pos);
-        bool last = pos + n == raw.size();
-        z.push_back(static_cast<char>(last ? 1 : 0));
-        z.push_back(static_cast<char>(n & 0xff));
-        z.push_back(static_cast<char>(n >> 8));
-        z.push_back(static_cast<char>(~n & 0xff));
-        z.push_back(static_cast<char>((~n >> 8) & 0xff));
-        z.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, (b << 16) | a);
-    return z;
-}
 
 struct Rgba {
     uint8_t r, g, b, a;
@@ -150,21 +95,20 @@ bool jpegCompress(int width, int height, const uint8_t* rgb, int quality, unsign
 std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
         throw std::invalid_argument("encodePng: size and pixels disagree");
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string ihdr;
-    put32(ihdr, static_cast<uint32_t>(width));
-    put32(ihdr, static_cast<uint32_t>(height));
-    ihdr += {8, 6, 0, 0, 0}; // 8 bits, RGBA, deflate, no filter method, no interlace
-    chunk(png, "IHDR", ihdr);
-    std::string raw;
-    raw.reserve(static_cast<size_t>(height) * (width * 4 + 1));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // no row filter
-        raw.append(reinterpret_cast<const char*>(&rgba[static_cast<size_t>(y) * width * 4]),
-                   static_cast<size_t>(width) * 4);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    std::string png;
+    // Asked once for the size, then written.
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        png.resize(size);
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) png.clear();
+        png.resize(size);
     }
-    chunk(png, "IDAT", zlibStored(raw));
-    chunk(png, "IEND", {});
+    if (png.empty()) throw std::runtime_error(std::string("encodePng: ") + image.message);
     return png;
 }
 

@@ -20,8 +20,8 @@ struct AvatarPicture {
 // 120x120, a4.png 200x120 and a5.jpg 90x150.
 std::vector<AvatarPicture> makeAvatars();
 
-// Minimal encoders for the pictures above. rgba holds width * height * 4 bytes, row by row; the JPEG
-// drops the alpha channel.
+// Encoders for the pictures above (libpng and libjpeg). rgba holds width * height * 4 bytes, row by
+// row; the JPEG drops the alpha channel.
 std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba);
 std::string encodeJpeg(int width, int height, const std::vector<uint8_t>& rgba, int quality = 90);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <set>
 
 namespace devserver {
@@ -37,6 +38,21 @@ std::string HttpRequest::header(std::string_view name) const {
     for (const auto& [k, v] : headers)
         if (iequals(k, name)) return v;
     return {};
+}
+
+std::vector<std::string> HttpRequest::headerList(std::string_view name) const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : headers) {
+        if (!iequals(k, name)) continue;
+        std::string_view rest(v);
+        while (true) {
+            size_t comma = rest.find(',');
+            out.emplace_back(trim(rest.substr(0, comma)));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return out;
 }
 
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
@@ -74,6 +90,8 @@ std::vector<std::pair<std::string, std::string>> parseForm(std::string_view body
 
 std::string_view reasonPhrase(int status) {
     switch (status) {
+    case 100:
+        return "Continue";
     case 200:
         return "OK";
     case 400:
@@ -88,6 +106,8 @@ std::string_view reasonPhrase(int status) {
         return "Length Required";
     case 413:
         return "Payload Too Large";
+    case 417:
+        return "Expectation Failed";
     case 431:
         return "Request Header Fields Too Large";
     case 500:
@@ -103,8 +123,8 @@ class Connection;
 
 class HttpServer::Impl : public std::enable_shared_from_this<HttpServer::Impl> {
 public:
-    Impl(asio::io_context& io, uint16_t port, HttpHandler handler)
-        : io_(io), acceptor_(io), handler_(std::move(handler)) {
+    Impl(asio::io_context& io, uint16_t port, HttpHandler handler, std::chrono::milliseconds idleTimeout)
+        : io_(io), acceptor_(io), handler_(std::move(handler)), idleTimeout_(idleTimeout) {
         asio::ip::tcp::endpoint ep(asio::ip::address_v4::loopback(), port);
         acceptor_.open(ep.protocol());
         acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -120,6 +140,7 @@ public:
     asio::io_context& io_;
     asio::ip::tcp::acceptor acceptor_;
     HttpHandler handler_;
+    std::chrono::milliseconds idleTimeout_;
     uint16_t port_ = 0;
     bool stopped_ = false;
     std::set<Connection*> connections_;
@@ -127,8 +148,10 @@ public:
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(asio::ip::tcp::socket socket, std::weak_ptr<HttpServer::Impl> server)
-        : socket_(std::move(socket)), server_(std::move(server)), buffer_(HttpServer::kMaxHeaderBytes) {}
+    Connection(asio::ip::tcp::socket socket, std::weak_ptr<HttpServer::Impl> server,
+               std::chrono::milliseconds idleTimeout)
+        : socket_(std::move(socket)), server_(std::move(server)), buffer_(HttpServer::kMaxHeaderBytes),
+          timer_(socket_.get_executor()), idleTimeout_(idleTimeout) {}
 
     ~Connection() {
         if (auto s = server_.lock()) s->forget(this);
@@ -138,14 +161,32 @@ public:
 
     void close() {
         std::error_code ec;
+        timer_.cancel();
         socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
         socket_.close(ec);
     }
 
 private:
+    // While the server waits for the client, the client has idleTimeout_ to send what it owes
+    // (a whole request head, a whole body); then the connection is closed.
+    void waitForClient() {
+        std::weak_ptr<Connection> weak = shared_from_this();
+        timer_.expires_after(idleTimeout_);
+        timer_.async_wait([weak, wait = ++wait_](std::error_code ec) {
+            // A read that completed as the time ran out has moved wait_ on.
+            if (auto self = weak.lock(); self && !ec && self->wait_ == wait) self->close();
+        });
+    }
+    void clientAnswered() {
+        ++wait_;
+        timer_.cancel();
+    }
+
     void readHead() {
         auto self = shared_from_this();
+        waitForClient();
         asio::async_read_until(socket_, buffer_, "\r\n\r\n", [self](std::error_code ec, size_t n) {
+            self->clientAnswered();
             if (ec) {
                 if (ec == asio::error::not_found) // header larger than the buffer may hold
                     self->fail(431);
@@ -194,32 +235,68 @@ private:
             request_.headers.emplace_back(std::string(trim(line.substr(0, colon))),
                                           std::string(trim(line.substr(colon + 1))));
         }
-        keepAlive_ = request_.version == "HTTP/1.1";
-        std::string connection = request_.header("Connection");
-        if (iequals(connection, "close"))
-            keepAlive_ = false;
-        else if (iequals(connection, "keep-alive"))
-            keepAlive_ = true;
-
+        const bool http11 = request_.version == "HTTP/1.1";
+        // Connection is a list of options: "close" anywhere in it closes after the reply.
+        keepAlive_ = http11;
+        for (const std::string& option : request_.headerList("Connection")) {
+            if (iequals(option, "close")) {
+                keepAlive_ = false;
+                break;
+            }
+            if (iequals(option, "keep-alive")) keepAlive_ = true;
+        }
+        // HTTP/1.1 names its host exactly once.
+        if (http11 && std::count_if(request_.headers.begin(), request_.headers.end(),
+                                    [](const auto& h) { return iequals(h.first, "Host"); }) != 1) {
+            fail(400);
+            return;
+        }
         if (!request_.header("Transfer-Encoding").empty()) {
             fail(501); // chunked uploads are not needed by any client of ours
             return;
         }
-        size_t length = 0;
-        std::string cl = request_.header("Content-Length");
-        if (!cl.empty()) {
-            auto [p, err] = std::from_chars(cl.data(), cl.data() + cl.size(), length);
-            if (err != std::errc() || p != cl.data() + cl.size()) {
+        // Content-Length sent more than once (or as a list) must say one length: two lengths
+        // would let the server and a proxy before it disagree where the request ends.
+        std::optional<size_t> length;
+        for (const std::string& value : request_.headerList("Content-Length")) {
+            size_t n = 0;
+            auto [p, err] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (value.empty() || err != std::errc() || p != value.data() + value.size() ||
+                (length && *length != n)) {
                 fail(400);
                 return;
             }
+            length = n;
         }
-        if (length > HttpServer::kMaxBodyBytes) {
+        if (length.value_or(0) > HttpServer::kMaxBodyBytes) {
             fail(413);
             return;
         }
-        readBody(length);
+        // A client that asks before sending its body hears at once that it may (or the refusal
+        // above); curl would otherwise wait a second before sending a large POST anyway.
+        const std::string expect = request_.header("Expect");
+        if (http11 && !expect.empty()) {
+            if (!iequals(expect, "100-continue")) {
+                fail(417);
+                return;
+            }
+            if (buffer_.size() < length.value_or(0)) {
+                auto self = shared_from_this();
+                asio::async_write(socket_, asio::buffer(kContinue.data(), kContinue.size()),
+                                  [self, n = length.value_or(0)](std::error_code ec, size_t) {
+                                      if (ec) {
+                                          self->close();
+                                          return;
+                                      }
+                                      self->readBody(n);
+                                  });
+                return;
+            }
+        }
+        readBody(length.value_or(0));
     }
+
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
     void readBody(size_t length) {
         size_t have = buffer_.size();
@@ -234,8 +311,10 @@ private:
         buffer_.consume(have);
         request_.body.resize(length);
         auto self = shared_from_this();
+        waitForClient();
         asio::async_read(socket_, asio::buffer(request_.body.data() + have, length - have),
                          [self](std::error_code ec, size_t) {
+                             self->clientAnswered();
                              if (ec) {
                                  self->close();
                                  return;
@@ -298,6 +377,9 @@ private:
     HttpRequest request_;
     bool keepAlive_ = false;
     std::string out_;
+    asio::steady_timer timer_;
+    std::chrono::milliseconds idleTimeout_;
+    unsigned wait_ = 0; // counts the waits for the client and their ends
 };
 
 void HttpServer::Impl::accept() {
@@ -306,7 +388,7 @@ void HttpServer::Impl::accept() {
         auto self = weak.lock();
         if (!self || self->stopped_) return;
         if (!ec) {
-            auto c = std::make_shared<Connection>(std::move(socket), weak);
+            auto c = std::make_shared<Connection>(std::move(socket), weak, self->idleTimeout_);
             self->connections_.insert(c.get());
             c->start();
         }
@@ -324,8 +406,9 @@ void HttpServer::Impl::stop() {
         c->close();
 }
 
-HttpServer::HttpServer(asio::io_context& io, uint16_t port, HttpHandler handler)
-    : impl_(std::make_shared<Impl>(io, port, std::move(handler))) {
+HttpServer::HttpServer(asio::io_context& io, uint16_t port, HttpHandler handler,
+                       std::chrono::milliseconds idleTimeout)
+    : impl_(std::make_shared<Impl>(io, port, std::move(handler), idleTimeout)) {
     impl_->accept();
 }
 

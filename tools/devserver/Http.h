@@ -1,7 +1,9 @@
 #pragma once
 // A small HTTP/1.1 server on Asio for the devserver: request line, headers, Content-Length bodies,
-// keep-alive. Binds 127.0.0.1 only. Everything runs on the io_context it is given.
+// "Expect: 100-continue", keep-alive with an idle time-out. Binds 127.0.0.1 only. Everything runs on
+// the io_context it is given.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,9 @@ struct HttpRequest {
 
     // The first header of that name (case-insensitive), or "".
     std::string header(std::string_view name) const;
+    // Every value of the headers of that name, split at commas and trimmed (a list header such as
+    // Connection, or Content-Length sent twice).
+    std::vector<std::string> headerList(std::string_view name) const;
 };
 
 struct HttpResponse {
@@ -43,8 +48,12 @@ using HttpHandler = std::function<void(const HttpRequest&, HttpResponder)>;
 
 class HttpServer {
 public:
+    // A connection that sends nothing of its next request for this long is closed.
+    static constexpr std::chrono::milliseconds kIdleTimeout{30000};
+
     // Binds 127.0.0.1:port (0 = any free port) at once; throws std::system_error when it cannot.
-    HttpServer(asio::io_context& io, uint16_t port, HttpHandler handler);
+    HttpServer(asio::io_context& io, uint16_t port, HttpHandler handler,
+               std::chrono::milliseconds idleTimeout = kIdleTimeout);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -1,5 +1,7 @@
 #include "devserver/Store.h"
 
+#include "platform/text/Utf8.h"
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -96,14 +98,10 @@ Player playerFromJson(const json& j) {
 
 size_t utf8Length(std::string_view s) {
     size_t count = 0;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return std::string_view::npos;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return std::string_view::npos;
+    for (size_t i = 0; i < s.size(); ++count) {
+        const size_t n = platform::utf8::sequenceLength(s, i);
+        if (n == 0) return std::string_view::npos;
         i += n;
-        ++count;
     }
     return count;
 }
@@ -127,11 +125,8 @@ std::string cleanNickname(std::string_view name) {
     size_t count = 0;
     for (size_t i = 0; i < name.size() && count < kNicknameMax;) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = n != 0 && i + n <= name.size();
-        for (size_t k = 1; ok && k < n; ++k)
-            ok = (static_cast<unsigned char>(name[i + k]) >> 6) == 2;
-        if (!ok) {
+        const size_t n = platform::utf8::sequenceLength(name, i);
+        if (n == 0) {
             ++i; // a stray byte is dropped
             continue;
         }

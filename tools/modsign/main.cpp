@@ -27,6 +27,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include "platform/crypto/Base64.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,38 +77,19 @@ bool writeFile(const fs::path& p, const std::string& bytes, mode_t mode) {
     return !ec;
 }
 
-std::string trim(std::string s) {
-    s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); }), s.end());
-    return s;
-}
-
-std::string base64(const unsigned char* data, size_t n) {
-    std::string out(4 * ((n + 2) / 3), '\0');
-    int len = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(n));
-    out.resize(static_cast<size_t>(len));
-    return out;
-}
-
-std::optional<std::string> unbase64(const std::string& text) {
-    std::string t = trim(text);
-    if (t.empty() || t.size() % 4 != 0) return std::nullopt;
-    for (char c : t)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '='))
-            return std::nullopt;
-    std::string out(t.size() / 4 * 3, '\0');
-    int len = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                              reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
-    if (len < 0) return std::nullopt;
-    size_t pad = t.size() >= 2 && t[t.size() - 2] == '=' ? 2 : t.back() == '=' ? 1 : 0;
-    out.resize(static_cast<size_t>(len) - pad);
-    return out;
+// The one strict reader of the client (platform/crypto/Base64.h), around the text of a file that
+// ends in a line feed.
+std::optional<std::vector<std::uint8_t>> unbase64(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    return platform::base64Decode(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 std::string rawPublic(EVP_PKEY* key) {
     unsigned char raw[32];
     size_t len = sizeof raw;
     if (EVP_PKEY_get_raw_public_key(key, raw, &len) != 1 || len != 32) return {};
-    return base64(raw, len);
+    return platform::base64Encode(std::span<const std::uint8_t>(raw, len));
 }
 
 Pkey loadPrivate(const fs::path& p) {
@@ -132,8 +115,7 @@ Pkey loadPublic(const std::string& arg) {
     }
     auto raw = unbase64(text);
     if (!raw || raw->size() != 32) return nullptr;
-    return Pkey(EVP_PKEY_new_raw_public_key(
-        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw->data()), raw->size()));
+    return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw->data(), raw->size()));
 }
 
 int keygen(const fs::path& priv, const fs::path& pub) {
@@ -173,7 +155,7 @@ int sign(const fs::path& priv, const fs::path& file, const char* sigOut) {
         EVP_DigestSign(ctx.get(), sig, &len, reinterpret_cast<const unsigned char*>(data->data()),
                        data->size()) != 1)
         return fail("signing failed");
-    std::string text = base64(sig, len);
+    std::string text = platform::base64Encode(std::span<const std::uint8_t>(sig, len));
     if (sigOut && !writeFile(sigOut, text + "\n", 0644)) return fail(std::string("cannot write ") + sigOut);
     std::cout << text << "\n";
     return 0;
@@ -190,7 +172,7 @@ int verify(const std::string& pub, const fs::path& file, const std::string& sigA
     if (sig && sig->size() == 64) {
         std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
         ok = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) == 1 &&
-             EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),
+             EVP_DigestVerify(ctx.get(), sig->data(), sig->size(),
                               reinterpret_cast<const unsigned char*>(data->data()), data->size()) == 1;
     }
     std::cout << (ok ? "verified" : "BAD signature") << "\n";

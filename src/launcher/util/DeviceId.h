@@ -8,7 +8,9 @@ namespace launcher::util {
 // (made when absent). Android: the advertising id. When the device gives no usable id (none,
 // "not_support", all zeros, or a keychain write that fails) a random id of the same form is made
 // once and kept in the storage folder, so one device keeps one guest account and no two devices
-// share one. Other systems leave both empty.
+// share one. A stored copy that does not read (damaged, a folder, a FIFO, a link out of storage)
+// gives way to the other copy (the advertising id, the keychain) before a new id is made; a new
+// id is traced as such (never the id itself). Other systems leave both empty.
 class DeviceId {
 public:
     static constexpr const char* KEYCHAIN_KEY = "uuid";

@@ -115,6 +115,21 @@ void InAppBilling::consumePurchase(const std::string& productId, const std::stri
                                                });
 }
 
+void InAppBilling::ownedPurchases(com::core::LauncherServices::OwnedDone done) {
+    const std::string& os = PlayerDataBase::instance().os;
+    if (os != PlayerDataBase::SYSTEM_ANDROID && os != PlayerDataBase::SYSTEM_IOS) {
+        if (done) done(platform::Json::array());
+        return;
+    }
+    platform::Services::storeBilling().ownedPurchases(
+        [done](const std::vector<platform::PurchaseRecord>& owned) {
+            platform::Json list = platform::Json::array();
+            for (const auto& r : owned)
+                list.push_back(r.toJson());
+            if (done) done(list);
+        });
+}
+
 void InAppBilling::disposeBilling() {
     success_ = nullptr;
     fail_ = nullptr;

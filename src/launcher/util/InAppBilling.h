@@ -36,6 +36,8 @@ public:
     // Uses up the owned pack of that purchase; done(true) once it is gone.
     void consumePurchase(const std::string& productId, const std::string& purchaseToken,
                          com::core::LauncherServices::ConsumeDone done);
+    // The records of the packs owned and not consumed yet; an empty list where there is no store.
+    void ownedPurchases(com::core::LauncherServices::OwnedDone done);
     void disposeBilling();
 
 private:

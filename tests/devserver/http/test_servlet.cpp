@@ -242,6 +242,10 @@ TEST_F(Servlet, NicknameChangesAreCheckedAndAvatarsAreBuiltInOnes) {
     invalidUtf8.replace(invalidUtf8.find("\\xff"), 4, "\xff");
     EXPECT_EQ(callText("updatePlayerInfo", invalidUtf8).parsed()["status"], 1);
     EXPECT_EQ(server->store().find(id)->name, "fourteen chars");
+    // The client's validity rule: overlong forms, surrogates and code points past U+10FFFF too.
+    for (const char* bad : {"a\xC0\xAF", "a\xED\xA0\x80", "a\xF5\x80\x80\x80", "a\xE4\xB8"})
+        EXPECT_EQ(devserver::nicknameProblem(bad), "Nickname is not valid text") << bad;
+    EXPECT_EQ(devserver::nicknameProblem("\xE0\xA4\xB0\xF0\x9F\x98\x80"), "");
 }
 
 TEST_F(Servlet, SevenDaySignInFollowsTheCalendar) {

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/SharedAssets.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/render/Texture.h"
@@ -30,7 +31,7 @@ void writeStorageCore(const fs::path& storage, bool withXml) {
 TEST_F(Frame, StorageCopyOfAnAtlasWinsOverTheInstalledOne) {
     writeStorageCore(storage, true);
     startAndLoad();
-    auto t = Main::texture("defaultBlackBg");
+    auto t = com::core::util::SharedAssets::texture("defaultBlackBg");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width(), 7);
     EXPECT_FALSE(root()->asset->hasTexture("pop_up_box_bg")); // the installed atlas was not queued

@@ -5,6 +5,7 @@
 #include "SetPanelFixture.h"
 
 #include "com/core/FlurryType.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/SignCore.h"
 #include "com/hall/setPanel/control/NewGuidePanelControl.h"
 #include "com/hall/setPanel/control/NewGuideScene1Control.h"
@@ -127,7 +128,7 @@ protected:
 };
 
 std::shared_ptr<platform::Texture> tex(const char* name) {
-    return Main::texture(name);
+    return com::core::util::SharedAssets::texture(name);
 }
 } // namespace
 

@@ -45,6 +45,9 @@ public:
     void consumePurchase(const std::string& id, const std::string& token, ConsumeDone done) override {
         launcher::util::InAppBilling::getInstance()->consumePurchase(id, token, std::move(done));
     }
+    void getOwnedPurchases(OwnedDone done) override {
+        launcher::util::InAppBilling::getInstance()->ownedPurchases(std::move(done));
+    }
     void disposeBilling() override { launcher::util::InAppBilling::getInstance()->disposeBilling(); }
     void flurryLogEvent(const std::string& name, const std::optional<Json>&) override {
         events.push_back(name);

@@ -3,6 +3,7 @@
 
 #include "ShopFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/rank/RankItem.h"
 #include "com/hall/rank/RankPanel.h"
 
@@ -32,11 +33,12 @@ protected:
         return Json{{"status", 0}, {"data", {{"assetRank", assets}, {"profitRank", ""}}}};
     }
     bool shows(const RankItem& row, const std::string& texture) {
-        return row.iconI && row.iconI->visible() && row.iconI->texture() == Main::texture(texture);
+        return row.iconI && row.iconI->visible() &&
+               row.iconI->texture() == com::core::util::SharedAssets::texture(texture);
     }
     bool downloaded(const RankItem& row) {
         return row.iconI && row.iconI->visible() && row.iconI->texture() &&
-               row.iconI->texture() != Main::texture(RankItem::PLACEHOLDER);
+               row.iconI->texture() != com::core::util::SharedAssets::texture(RankItem::PLACEHOLDER);
     }
 };
 
@@ -107,7 +109,8 @@ TEST_F(Rank, ListTextsTable) {
     panel->setData(reply("0,1,A,0,1;1,2,B,0,2;2,3,C,0,3;9,4,D,0,99999;"));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(rowAt(*panel, i)->medalI);
-        EXPECT_EQ(rowAt(*panel, i)->medalI->texture(), Main::texture("rank_icon_no" + std::to_string(i + 1)));
+        EXPECT_EQ(rowAt(*panel, i)->medalI->texture(),
+                  com::core::util::SharedAssets::texture("rank_icon_no" + std::to_string(i + 1)));
     }
     EXPECT_FALSE(rowAt(*panel, 3)->medalI);
     EXPECT_EQ(rowAt(*panel, 3)->coinsT->text(), "99,999");
@@ -216,7 +219,8 @@ TEST_F(Rank, AvatarValuesAndFailedDownloads) {
     row->dispose();
     EXPECT_FALSE(row->downloading());
     idle(30);
-    EXPECT_FALSE(icon->texture() && icon->texture() != Main::texture(RankItem::PLACEHOLDER));
+    EXPECT_FALSE(icon->texture() &&
+                 icon->texture() != com::core::util::SharedAssets::texture(RankItem::PLACEHOLDER));
 }
 
 TEST_F(Rank, ARefusalLeavesEachTabAskingForItself) {

@@ -2,6 +2,7 @@
 
 #include "ShopFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/shop/ShopItems.h"
 #include "platform/io/Files.h"
@@ -124,7 +125,7 @@ TEST_F(ShopTabs, GemAndWeekCardTabsShowPlaceholdersForTheCoinGoods) {
         const std::string id = card->goods->id();
         ASSERT_TRUE(looks.count(id)) << id;
         seen.insert(id);
-        EXPECT_EQ(card->cardI->texture(), Main::texture(looks.at(id).first));
+        EXPECT_EQ(card->cardI->texture(), com::core::util::SharedAssets::texture(looks.at(id).first));
         EXPECT_EQ(card->detailsT->format().color, looks.at(id).second);
         EXPECT_EQ(card->goods->titleTips(), "Silver Weekly Card");
         EXPECT_EQ(card->detailsT->text(),

@@ -4,6 +4,7 @@
 #include "SiginFixture.h"
 
 #include "com/component/PanelScrollV.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/friend/SeachFriendPanle.h"
 #include "platform/render/Texture.h"
 
@@ -43,8 +44,9 @@ TEST_F(Friends, NineFriendsAndTabsBuiltOnce) {
     for (size_t i = 0; i < friends.size(); ++i) {
         EXPECT_EQ(friends[i]->nickNameT->text(), "nickName" + std::to_string(i + 1));
         EXPECT_EQ(friends[i]->idT->text(), "ID:" + std::to_string(102000 + i));
-        EXPECT_EQ(friends[i]->headI->texture(),
-                  root()->texture("info_headicon" + std::to_string(i % 6 + 1) + "_130X130"));
+        EXPECT_EQ(
+            friends[i]->headI->texture(),
+            com::core::util::SharedAssets::texture("info_headicon" + std::to_string(i % 6 + 1) + "_130X130"));
     }
     app->screenshot("friends_friends.png");
 

@@ -2,6 +2,7 @@
 
 #include "SiginFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/info/ChangeHeadPanle.h"
 #include "com/hall/info/PlayerDetails.h"
 #include "platform/render/Texture.h"
@@ -64,7 +65,8 @@ TEST_F(HeadChooser, ConfirmSendsTheChosenAvatarAndShowsItInBothPlaces) {
     EXPECT_TRUE(requestsOf("updatePlayerInfo")[0].signOk);
     EXPECT_EQ(PlayerDataBase::instance().headUrl, "4");
     EXPECT_TRUE(details->visible());
-    EXPECT_EQ(details->playerIntroduction->headerI->texture(), root()->texture("info_headicon5_130X130"));
+    EXPECT_EQ(details->playerIntroduction->headerI->texture(),
+              com::core::util::SharedAssets::texture("info_headicon5_130X130"));
     EXPECT_EQ(lobby->heads, (std::vector<std::string>{"5"}));
     EXPECT_EQ(server->store().find(PlayerDataBase::instance().playerId)->head, "4");
     app->screenshot("head_confirmed.png");
@@ -96,7 +98,7 @@ TEST_F(HeadChooser, CancelSendsNothingAndARefusalKeepsTheChoice) {
     EXPECT_TRUE(chooser->isDisposed());
     EXPECT_TRUE(sentHeads().empty());
     EXPECT_EQ(details->playerIntroduction->headerI->texture(),
-              root()->texture("teenpatti_hall_btn_defaultHead"));
+              com::core::util::SharedAssets::texture("teenpatti_hall_btn_defaultHead"));
 
     ASSERT_TRUE(app->tap("headerI"));
     app->step(0.5);

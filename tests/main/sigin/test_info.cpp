@@ -3,6 +3,7 @@
 
 #include "SiginFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/info/PlayerDetails.h"
 #include "com/hall/info/PlayerDetailsControl.h"
 #include "platform/net/HttpClient.h"
@@ -97,7 +98,8 @@ TEST_F(InfoPopup, ShowsTheServersStatisticsAndTheBiggestHand) {
     EXPECT_EQ(texts(popup), "1 7 8 13%");
     EXPECT_EQ(PlayerDataBase::instance().allWin, 1);
     EXPECT_EQ(PlayerDataBase::instance().bigParr, "1,1;2,13;3,12;4,2");
-    EXPECT_EQ(popup->playerStatistical->cards[2]->texture(), root()->texture("p_3_12"));
+    EXPECT_EQ(popup->playerStatistical->cards[2]->texture(),
+              com::core::util::SharedAssets::texture("p_3_12"));
     EXPECT_EQ(popup->playerIntroduction->coinsT->text(), "2000");
     EXPECT_EQ(popup->playerIntroduction->idT->text(), "ID:" + PlayerDataBase::instance().playerId);
     auto info = requestsOf("getPlayerInfo");
@@ -116,7 +118,7 @@ TEST_F(InfoPopup, ShowsTheServersStatisticsAndTheBiggestHand) {
     editPlayer([](devserver::Player& p) { p.bigHand = "1,05;2,2"; });
     popup = open();
     EXPECT_EQ(shownCards(popup), 1);
-    EXPECT_EQ(popup->playerStatistical->cards[0]->texture(), root()->texture("p_2_2"));
+    EXPECT_EQ(popup->playerStatistical->cards[0]->texture(), com::core::util::SharedAssets::texture("p_2_2"));
     EXPECT_EQ(missingTextures(), 0);
 }
 
@@ -249,11 +251,11 @@ TEST_F(InfoPopup, AvatarByItsStoredValue) {
         lobby->showPlayerDetails();
         auto popup = top<PlayerDetails>();
         auto& intro = *popup->playerIntroduction;
-        EXPECT_EQ(intro.headerI->texture(), root()->texture(c.texture)) << c.value;
+        EXPECT_EQ(intro.headerI->texture(), com::core::util::SharedAssets::texture(c.texture)) << c.value;
         EXPECT_EQ(intro.headLoading(), c.fetches) << c.value;
         // A dead address leaves the default head.
         ASSERT_TRUE(pumpUntil([&] { return requestsEnded() && !intro.headLoading(); }));
-        EXPECT_EQ(intro.headerI->texture(), root()->texture(c.texture)) << c.value;
+        EXPECT_EQ(intro.headerI->texture(), com::core::util::SharedAssets::texture(c.texture)) << c.value;
         popup->closePanel();
     }
     EXPECT_EQ(missingTextures(), 0);
@@ -273,11 +275,13 @@ TEST_F(InfoPopup, ADownloadedHeadIsCutToACircle) {
         lobby->showPlayerDetails();
         auto popup = top<PlayerDetails>();
         auto& intro = *popup->playerIntroduction;
-        EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
+        EXPECT_EQ(intro.headerI->texture(),
+                  com::core::util::SharedAssets::texture("teenpatti_hall_btn_defaultHead"));
         ASSERT_TRUE(pumpUntil([&] { return requestsEnded() && !intro.headLoading(); }));
         auto head = intro.headerI->texture();
         ASSERT_TRUE(head);
-        EXPECT_NE(head, root()->texture("teenpatti_hall_btn_defaultHead")) << server->avatarUrl(c.index);
+        EXPECT_NE(head, com::core::util::SharedAssets::texture("teenpatti_hall_btn_defaultHead"))
+            << server->avatarUrl(c.index);
         EXPECT_EQ(int(head->width()), c.side);
         EXPECT_EQ(int(head->height()), c.side);
         EXPECT_FLOAT_EQ(intro.headerI->width(), 130);
@@ -316,7 +320,8 @@ TEST_F(InfoPopup, AHeadPictureWiderThanAnAvatarIsRefused) {
     serveWidePictures();
     intro.showHeadValue(wideAt(1025));
     EXPECT_TRUE(pumpUntil([&] { return !intro.headLoading(); }));
-    EXPECT_EQ(intro.headerI->texture(), root()->texture("teenpatti_hall_btn_defaultHead"));
+    EXPECT_EQ(intro.headerI->texture(),
+              com::core::util::SharedAssets::texture("teenpatti_hall_btn_defaultHead"));
     intro.showHeadValue(wideAt(1024));
     EXPECT_TRUE(pumpUntil([&] { return !intro.headLoading(); }));
     platform::HttpClient::setStandIn({});

@@ -3,6 +3,7 @@
 
 #include "SiginFixture.h"
 
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/sigin/SignPanle.h"
 #include "platform/render/Texture.h"
 
@@ -66,7 +67,8 @@ TEST_F(SignPopup, TodaysCardClaimsOnceAndTheLobbyButtonShowsItClaimed) {
         EXPECT_EQ(item->coinsT->text(), "COINS");
         EXPECT_EQ(bool(item->lightB), item->day == 3);
         const bool gold = item->day <= 3;
-        EXPECT_EQ(item->face->texture(), root()->texture(gold ? "sign_ok" : "sign_no"));
+        EXPECT_EQ(item->face->texture(),
+                  com::core::util::SharedAssets::texture(gold ? "sign_ok" : "sign_no"));
         EXPECT_EQ(item->dayT->format().color, gold ? 0xFFC55Fu : 0xD6D6D6u);
     }
     EXPECT_EQ(amounts(*popup),
@@ -88,7 +90,8 @@ TEST_F(SignPopup, TodaysCardClaimsOnceAndTheLobbyButtonShowsItClaimed) {
     popup = open();
     EXPECT_FALSE(popup->currentItem);
     for (auto& item : popup->items)
-        EXPECT_EQ(item->face->texture(), root()->texture(item->day <= 3 ? "sign_ok" : "sign_no"));
+        EXPECT_EQ(item->face->texture(),
+                  com::core::util::SharedAssets::texture(item->day <= 3 ? "sign_ok" : "sign_no"));
     EXPECT_FALSE(app->find("lightB"));
     app->screenshot("sign_day103.png");
     ASSERT_TRUE(app->tap("closeBtn"));

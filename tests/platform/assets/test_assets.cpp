@@ -506,13 +506,23 @@ TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
     am.enqueue(path("avatar.png"));
     am.enqueue(path("orphan.xml"));
     am.enqueue("file://" + (dir_ / "my%20pic.png").string());
+    // File URLs are read as the URL loader reads them: localhost is this machine (it was taken for a
+    // folder of that name), and a path that decodes to a NUL is refused with the reason.
+    writePng(dir_ / "local.png", 4, 4, 0xFF00FF00);
+    writePng(dir_ / "head.png", 4, 4, 0xFF00FF00);
+    am.enqueue("file://localhost" + (dir_ / "local.png").string());
+    const std::string nul = "file://" + (dir_ / "head.png%00.jpg").string();
+    am.enqueue(nul);
     Recorder r;
     am.loadQueue(r.fn());
     EXPECT_TRUE(untilDone(r));
     EXPECT_TRUE(am.hasTexture("avatar"));
     EXPECT_TRUE(am.hasTexture("my pic"));
+    EXPECT_TRUE(am.hasTexture("local"));
+    EXPECT_FALSE(am.hasTexture("head"));
     EXPECT_FALSE(am.hasTexture("o"));
     EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + path("orphan.xml")));
+    EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + nul + " (the file URL's path decodes to a"));
 }
 
 TEST_F(Assets, StorageFolderFirst) {

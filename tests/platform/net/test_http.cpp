@@ -3,10 +3,20 @@
 #include "platform/app/FrameHooks.h"
 #include "platform/net/HttpClient.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 using namespace platform;
@@ -300,4 +310,97 @@ TEST(HttpClient, AStandInAnswersLikeTheNetworkOnALaterPoll) {
     ASSERT_TRUE(scheme.error);
     EXPECT_EQ(scheme.error->kind, HttpErrorKind::BadUrl);
     EXPECT_EQ(HttpClient::inFlight(), 0u);
+}
+
+// Redirects are followed to http and https only, five at most. A redirect to ftp: or file: ends the
+// request without touching either: no connection reaches the "ftp" listener, no byte of the file
+// is read.
+TEST(HttpClient, RedirectsStayOnHttpAndStopAfterFive) {
+    namespace fs = std::filesystem;
+    const fs::path secret = fs::temp_directory_path() / ("dravik-redirect-" + std::to_string(::getpid()));
+    { std::ofstream(secret) << "not for the network"; }
+    int ftp = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(ftp, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(::listen(ftp, 4), 0);
+    ::getsockname(ftp, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string ftpUrl = "ftp://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x";
+
+    TestHttpServer server([&](const TestRequest& r, TestConn& c) {
+        auto redirect = [&](const std::string& to) {
+            c.send("HTTP/1.1 302 Found\r\nLocation: " + to +
+                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        };
+        if (r.target == "/ftp")
+            redirect(ftpUrl);
+        else if (r.target == "/file")
+            redirect("file://" + secret.string());
+        else if (r.target.rfind("/loop/", 0) == 0)
+            redirect("/loop/" + std::to_string(std::stoi(r.target.substr(6)) + 1));
+        else if (r.target == "/hop")
+            redirect("/landed");
+        else
+            c.send(httpReply(200, "at " + r.target));
+    });
+    struct Case {
+        const char* path;
+        std::optional<HttpErrorKind> error; // none: answered
+        const char* body;
+    } cases[] = {
+        {"/ftp", HttpErrorKind::BadUrl, ""},
+        {"/file", HttpErrorKind::BadUrl, ""},
+        {"/loop/0", HttpErrorKind::Transport, ""},
+        {"/hop", std::nullopt, "at /landed"},
+    };
+    std::vector<Outcome> outcomes(std::size(cases));
+    std::vector<HttpHandle> handles;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        handles.push_back(HttpClient::get(server.url(cases[i].path), outcomes[i].callbacks()));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.done(); }); }));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Outcome& o = outcomes[i];
+        if (cases[i].error) {
+            ASSERT_TRUE(o.error) << cases[i].path << " answered " << o.response->status;
+            EXPECT_EQ(o.error->kind, *cases[i].error) << cases[i].path << ": " << o.error->message;
+        } else {
+            ASSERT_TRUE(o.response) << cases[i].path << ": " << o.error->message;
+            EXPECT_EQ(o.response->body, cases[i].body);
+        }
+        for (auto& chunk : o.chunks)
+            EXPECT_EQ(chunk.find("not for the network"), std::string::npos);
+    }
+    int loops = 0;
+    for (auto& r : server.requests())
+        loops += r.target.rfind("/loop/", 0) == 0;
+    EXPECT_EQ(loops, 6) << "the first request and five redirects";
+    EXPECT_LT(::accept(ftp, nullptr, nullptr), 0) << "nothing connected to the ftp listener";
+    ::close(ftp);
+    fs::remove(secret);
+}
+
+// A request whose options libcurl does not all take is not sent: it fails with the option's name.
+TEST(HttpClient, AnOptionLibcurlRefusesFailsTheRequestWithItsName) {
+    std::atomic<int> served{0};
+    TestHttpServer server([&](const TestRequest&, TestConn& c) {
+        ++served;
+        c.send(httpReply(200, "sent"));
+    });
+    HttpClient::refuseOptionForTests(CURLOPT_REDIR_PROTOCOLS_STR);
+    Outcome refused;
+    auto h1 = HttpClient::get(server.url("/a"), refused.callbacks());
+    HttpClient::refuseOptionForTests(0);
+    Outcome fine;
+    auto h2 = HttpClient::get(server.url("/b"), fine.callbacks());
+    EXPECT_EQ(refused.calls, 0) << "reported on a later frame";
+    ASSERT_TRUE(pumpUntil([&] { return refused.done() && fine.done(); }));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, HttpErrorKind::Transport);
+    EXPECT_NE(refused.error->message.find("libcurl refused CURLOPT_REDIR_PROTOCOLS_STR"), std::string::npos)
+        << refused.error->message;
+    ASSERT_TRUE(fine.response);
+    EXPECT_EQ(served, 1);
 }

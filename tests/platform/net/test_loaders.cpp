@@ -7,12 +7,16 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <thread>
 
 using namespace platform;
 using namespace testnet;
@@ -225,36 +229,79 @@ TEST(PictureLoader, HugeDeclaredSizeIsRefusedBeforeDecoding) {
     }
 }
 
-// A PNG whose chunk runs past the end of the bytes (found by fuzz_picture: a 163-byte picture whose
-// bKGD chunk declares 32 KiB) made the system decoder loop for ever; it fails at once now, and so
-// does one cut short before IEND. A whole picture followed by more bytes still decodes.
-TEST(PictureLoader, APngWhoseChunksDoNotFitIsRefusedBeforeDecoding) {
-    const std::string hang = [] {
-        const unsigned char b[] = {
-            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
-            0x52, 0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00, 0x32, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1e,
-            0x3f, 0x88, 0xb1, 0x00, 0x00, 0x7e, 0x06, 0x62, 0x4b, 0x47, 0x44, 0x00, 0xff, 0xb0, 0xe3,
-            0xfd, 0xbb, 0xc1, 0x20, 0x26, 0x48, 0xbe, 0x21, 0xab, 0x82, 0x6d, 0xcd, 0xcc, 0x9e, 0x07,
-            0x7c, 0x7f, 0xcf, 0x01, 0x0d, 0x00, 0x21, 0x10, 0xc0, 0xb0, 0xe3, 0xfd, 0xbb, 0xc1, 0x20,
-            0x26, 0x48, 0xbe, 0x21, 0xab, 0x82, 0x6d, 0xcd, 0xcc, 0x9e, 0x07, 0x7c, 0x7f, 0x07, 0xdc,
-            0xd2, 0x88, 0xa6, 0x11, 0x4d, 0x23, 0x9a, 0x46, 0x34, 0x8d, 0x68, 0x1a, 0xd1, 0x34, 0xa2,
-            0x69, 0x44, 0xd3, 0x88, 0xa6, 0x11, 0x4d, 0x23, 0x9a, 0x46, 0x34, 0x8d, 0x68, 0x1a, 0xd1,
-            0x34, 0xa2, 0x69, 0x44, 0xd3, 0x88, 0xa6, 0x11, 0x4d, 0x23, 0x9a, 0x46, 0x34, 0x8d, 0x68,
-            0x1a, 0xd1, 0x34, 0xa2, 0x69, 0x44, 0x73, 0x00, 0x44, 0x8d, 0x01, 0x17, 0x9d, 0x35, 0x6e,
-            0x8e, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-        return std::string(reinterpret_cast<const char*>(b), sizeof b);
-    }();
-    ASSERT_EQ(hang.size(), 163u);
-    const std::string whole = encodedPicture(4, 4, false);
-    for (const std::string& bad :
-         {hang, whole.substr(0, whole.size() - 12), whole.substr(0, whole.size() - 1)}) {
+// The fuzzer's seed whose bKGD chunk declares 32 KiB in a 163-byte picture made SDL_image loop for
+// ever; libpng's memory reader refuses it at once, and a picture cut inside its image data too. A
+// picture missing only its IEND has every pixel and decodes, and so does one with bytes after it.
+TEST(PictureLoader, PngsAreReadByLibpngWhichRefusesChunksPastTheEnd) {
+    const auto seed =
+        Files::readAll(fs::path(std::getenv("DRAVIK_SOURCE_DIR")) / "fuzz/seeds/picture/chunk-past-end.png");
+    ASSERT_TRUE(seed && seed->size() == 163);
+    // Bounded on the wall clock, so that a loop fails here rather than at the test's time-out.
+    auto done = std::make_shared<std::promise<std::optional<LoadError>>>();
+    auto result = done->get_future();
+    std::thread([done, bytes = *seed] {
         LoadError e{LoadErrorKind::Io, ""};
-        EXPECT_FALSE(PictureLoader::decode(bad, {}, &e));
-        EXPECT_EQ(e.kind, LoadErrorKind::Decode);
-        EXPECT_NE(e.message.find("cut short"), std::string::npos) << e.message;
-    }
+        SurfacePtr s = PictureLoader::decode(bytes, {}, &e);
+        done->set_value(s ? std::nullopt : std::optional<LoadError>(e));
+    }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the decode loops";
+    auto refused = result.get();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, LoadErrorKind::Decode);
+    EXPECT_NE(refused->message.find("beyond end of data"), std::string::npos) << refused->message;
+
+    const std::string whole = encodedPicture(4, 4, false);
     LoadError e{LoadErrorKind::Io, ""};
-    EXPECT_TRUE(PictureLoader::decode(whole + "trailing bytes", {}, &e)) << e.message;
+    EXPECT_FALSE(PictureLoader::decode(whole.substr(0, whole.size() - 20), {}, &e));
+    EXPECT_EQ(e.kind, LoadErrorKind::Decode);
+    for (const std::string& fine : {whole.substr(0, whole.size() - 12), whole + "trailing bytes"})
+        EXPECT_TRUE(PictureLoader::decode(fine, {}, &e)) << e.message;
+}
+
+// Every kind of PNG an avatar may come as gives the same ARGB pixels, with straight alpha.
+TEST(PictureLoader, EveryPngKindDecodesToStraightArgb) {
+    const png_color palette[2] = {{200, 40, 10}, {0, 0, 255}};
+    struct Case {
+        const char* what;
+        png_uint_32 format;
+        std::vector<png_byte> pixel; // the picture's one value, in its own format
+        std::uint32_t argb;
+    } cases[] = {
+        {"gray", PNG_FORMAT_GRAY, {0x80}, 0xFF808080u},
+        {"gray and alpha", PNG_FORMAT_GA, {0x80, 0x40}, 0x40808080u},
+        {"rgb", PNG_FORMAT_RGB, {200, 40, 10}, 0xFFC8280Au},
+        {"rgba", PNG_FORMAT_RGBA, {200, 40, 10, 0x80}, 0x80C8280Au},
+        {"palette", PNG_FORMAT_RGB_COLORMAP, {1}, 0xFF0000FFu},
+    };
+    for (const Case& c : cases) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 3;
+        image.height = 2;
+        image.format = c.format;
+        image.colormap_entries = 2;
+        std::vector<png_byte> pixels;
+        for (int i = 0; i < 6; ++i)
+            pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, palette))
+            << c.what;
+        std::string png(size, '\0');
+        ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, palette))
+            << c.what;
+        LoadError e{LoadErrorKind::Io, ""};
+        SurfacePtr s = PictureLoader::decode(png, {}, &e);
+        ASSERT_TRUE(s) << c.what << ": " << e.message;
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(s->w, 3);
+        ASSERT_EQ(s->h, 2);
+        auto row = [&](int y) {
+            return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                          y * s->pitch);
+        };
+        EXPECT_EQ(row(0)[0], c.argb) << c.what;
+        EXPECT_EQ(row(1)[2], c.argb) << c.what;
+    }
 }
 
 // Pictures from the network are PNG or JPEG only: other decoders of the system library have

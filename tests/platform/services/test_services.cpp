@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 using namespace platform;
 
 namespace {
@@ -307,6 +310,47 @@ TEST_F(ServicesTest, BillingOwnedRecordIsReportedAndConsumedByItsToken) {
     EXPECT_EQ(a.record->orderId, "GPA.1");
     EXPECT_EQ(b.message, StoreBilling::kAlreadyOwnedMessage);
     EXPECT_FALSE(b.record);
+}
+
+// Its records on its own disk, like a store's: a new stand-in on the same file (a new run) still
+// owns what was bought and not consumed, lists it with its record, and forgets it once consumed.
+TEST_F(ServicesTest, BillingOwnedItemsOutliveTheRunInTheRecordFile) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("dravik_store_" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    auto store = Services::desktopStoreBilling();
+    store->setRecordFile(file);
+    store->init("com.vantaro.teenpatti", {"coins_1", "coins_2"}, {}, nullptr);
+    frame();
+    PurchaseResult bought;
+    store->purchase("coins_1", StoreBilling::kConsumable, "Payload CONSUMABLE",
+                    [&](const PurchaseResult& r) { bought = r; });
+    frame();
+    ASSERT_TRUE(bought.record);
+    store->setOwned("coins_2", true); // owned without a record: never listed
+
+    Services::reset();
+    store = Services::desktopStoreBilling();
+    store->setRecordFile(file);
+    EXPECT_TRUE(store->owned("coins_1"));
+    EXPECT_TRUE(store->owned("coins_2"));
+    std::vector<PurchaseRecord> owned;
+    store->ownedPurchases([&](const std::vector<PurchaseRecord>& r) { owned = r; });
+    EXPECT_TRUE(owned.empty()); // on a later frame
+    frame();
+    ASSERT_EQ(owned.size(), 1u);
+    EXPECT_EQ(owned[0].orderId, bought.record->orderId);
+    EXPECT_EQ(owned[0].purchaseToken, bought.record->purchaseToken);
+    EXPECT_EQ(owned[0].purchaseTime, bought.record->purchaseTime);
+    store->consume("coins_1", bought.record->purchaseToken, nullptr);
+    frame();
+
+    Services::reset();
+    store = Services::desktopStoreBilling();
+    store->setRecordFile(file);
+    EXPECT_FALSE(store->owned("coins_1"));
+    EXPECT_TRUE(store->owned("coins_2"));
+    std::filesystem::remove(file);
 }
 
 TEST_F(ServicesTest, AnalyticsRecordsAndTracesWithoutTheKey) {

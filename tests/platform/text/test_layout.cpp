@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -103,6 +106,78 @@ TEST(Layout, LinesBreakAtLineFeedsAndWrapOnlyWhenAsked) {
     auto cut = TextLayout::plain(std::string(80, 'W'), fmt(), {100, 300, true});
     EXPECT_GT(cut.numLines(), 3u);
     EXPECT_LE(cut.textWidth(), 100 - 2 * TextLayout::kGutter + 1);
+}
+
+namespace {
+
+std::vector<std::string> linesOf(const TextLayout& l) {
+    std::vector<std::string> out;
+    std::string text = l.visibleText();
+    for (size_t at = 0;;) {
+        size_t nl = text.find('\n', at);
+        out.push_back(text.substr(at, nl - at));
+        if (nl == std::string::npos) return out;
+        at = nl + 1;
+    }
+}
+
+} // namespace
+
+// Lines break where the Unicode line-breaking rules allow: after hyphens, dashes and slashes (not
+// before digits), around CJK characters, never after an opening bracket or before a closing one or
+// "!" "?" ":"; only a word with no such place that is wider than its line is cut.
+TEST(Layout, LinesBreakAtTheOpportunitiesTheLineBreakingRulesGive) {
+    struct Case {
+        float width;
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {70, "state-of-the-art", {"state-of-", "the-art"}},
+        {90, "https://example.com/a/b/c", {"https://", "example.com/", "a/b/c"}},
+        {50, "Wait—really?", {"Wait—", "really?"}},
+        {50, "你好「世界」", {"你好", "「世", "界」"}},
+        {60, "你好「世界」", {"你好「世", "界」"}},
+        {80, "未登录未登录未登录未登录未登录", {"未登录未登录", "未登录未登录", "未登录"}},
+        {70, "(see here) now", {"(see here)", "now"}},
+        {60, "“Hello” world", {"“Hello”", "world"}},
+        {120, "Call +91-98765-43210 now", {"Call", "+91-98765-43210", "now"}},
+        {40, "1/2 3/4", {"1/2", "3/4"}},
+        {60, "a -5 b", {"a -5 b"}},
+        {30, "WWWWWWWWWWWW", {"WW", "WW", "WW", "WW", "WW", "WW"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(linesOf(TextLayout::plain(c.text, fmt(12), {c.width, 300, true})), c.lines)
+            << c.text << " at " << c.width;
+}
+
+// A word wider than its line is cut only between grapheme clusters: a base keeps its marks
+// (Bengali and Thai vowel signs, tone marks), an emoji its skin tone, a flag both its letters, a
+// family its joined members, a conjunct its virama and the letter after it.
+TEST(Layout, ALongWordIsCutOnlyBetweenGraphemeClusters) {
+    const std::vector<std::vector<std::string>> words = {
+        {"কি", "কু", "কৌ", "কং", "মে", "শ্রী"},
+        {"กิ", "กั้", "ก่", "น้ำ", "ที่", "สุ"},
+        {"👍🏽", "👋🏿", "🇮🇳", "👨‍👩‍👧", "❤️", "🇯🇵"},
+        {"क्ष", "त्र", "कि", "र्म", "न्दी", "स्ते"},
+        {"가", "각", "e\u0301", "n\u0303", "a\u0308\u0301", "o"},
+    };
+    for (const auto& clusters : words) {
+        std::string word;
+        std::set<size_t> ends;
+        for (int round = 0; round < 4; ++round)
+            for (const std::string& c : clusters)
+                ends.insert((word += c).size());
+        auto layout = TextLayout::plain(word, fmt(16), {40, 600, true});
+        std::vector<std::string> lines = linesOf(layout);
+        EXPECT_GT(lines.size(), 2u) << word;
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            EXPECT_FALSE(line.empty()) << word;
+            at += line.size();
+            EXPECT_TRUE(ends.count(at)) << "cut inside a cluster: " << line << " in " << word;
+        }
+        EXPECT_EQ(at, word.size()) << word;
+    }
 }
 
 TEST(Layout, AlignmentPlacesLinesInTheBox) {

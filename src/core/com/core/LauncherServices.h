@@ -36,6 +36,9 @@ public:
     using PurchaseFail = std::function<void(const std::string& message, const std::string& kind)>;
     // consumed: the store has used the owned item up.
     using ConsumeDone = std::function<void(bool consumed)>;
+    // records: a list of the store's purchase records (as a kind "1" success gives them) of the
+    // items owned and not yet consumed.
+    using OwnedDone = std::function<void(const Json& records)>;
 
     // The registry name the main module looks the launcher up by.
     static constexpr const char* REGISTRY_NAME = "Dravik";
@@ -69,6 +72,9 @@ public:
     // without it never answers.
     virtual void consumePurchase(const std::string& productId, const std::string& purchaseToken,
                                  ConsumeDone done) {}
+    // The store's owned, unconsumed items, so that a purchase the game server never credited is
+    // verified again. A launcher without it never answers.
+    virtual void getOwnedPurchases(OwnedDone done) {}
 
     virtual void startTimedEventFlurry(const std::string& name) = 0;
     virtual void endTimedEventFlurry(const std::string& name) = 0;

@@ -1,6 +1,7 @@
 #include "com/component/AlertScene.h"
 
 #include "com/core/BaseConfig.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/app/Weak.h"
 #include "platform/render/Texture.h"
@@ -11,10 +12,7 @@ using com::core::BaseConfig;
 using com::core::util::SharedAssets;
 
 namespace {
-std::weak_ptr<AlertSceneControl>& currentControl() {
-    static std::weak_ptr<AlertSceneControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<AlertSceneControl>;
 } // namespace
 
 AlertScene::AlertScene(std::function<void()> ok, std::function<void()> cancel)
@@ -153,16 +151,15 @@ AlertSceneControl::AlertSceneControl(AlertScene& alertScene, std::function<void(
 AlertSceneControl::~AlertSceneControl() = default;
 
 std::shared_ptr<AlertSceneControl> AlertSceneControl::instance() {
-    return currentControl().lock();
+    return Instance::instance();
 }
 
 void AlertSceneControl::clearInstance(const AlertSceneControl* control) {
-    auto cur = currentControl().lock();
-    if (!control || cur.get() == control) currentControl().reset();
+    Instance::clearInstance(control);
 }
 
 void AlertSceneControl::wire() {
-    currentControl() = weak_from_this();
+    Instance::setInstance(weak_from_this().lock());
     auto me = weak_from_this();
     if (!alert_) return;
     if (alert_->okB)

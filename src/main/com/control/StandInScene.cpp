@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "com/control/MainControl.h"
 #include "com/core/ModuleControl.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "platform/app/Weak.h"
 #include "platform/display/Image.h"
@@ -12,6 +13,7 @@
 namespace com::control {
 
 using com::core::ModuleControl;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 
 StandInScene::StandInScene(std::string key) : key_(std::move(key)) {
@@ -50,7 +52,7 @@ void StandInScene::build() {
     if (!root) return;
     auto me = self<StandInScene>();
     root->loadOnMarker("login_bg", {{"login", {"login"}}}, platform::weakCall(me, [](StandInScene& s) {
-                           if (auto bg = Main::texture("login_bg")) {
+                           if (auto bg = SharedAssets::texture("login_bg")) {
                                auto image = platform::make<platform::Image>(bg);
                                image->setTouchable(false);
                                s.addChildAt(image, 1);

@@ -55,6 +55,10 @@ void ModuleControl::inAppConsume(const std::string& productId, const std::string
     if (auto l = findLauncher()) l->consumePurchase(productId, purchaseToken, std::move(done));
 }
 
+void ModuleControl::inAppOwned(LauncherServices::OwnedDone done) {
+    if (auto l = findLauncher()) l->getOwnedPurchases(std::move(done));
+}
+
 void ModuleControl::inAppPurchaseDispose() {
     if (auto l = findLauncher()) l->disposeBilling();
 }

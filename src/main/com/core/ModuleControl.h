@@ -38,6 +38,8 @@ public:
     // Uses up the store's owned item of a purchase once the game server has credited it.
     void inAppConsume(const std::string& productId, const std::string& purchaseToken,
                       LauncherServices::ConsumeDone done = {});
+    // The store's owned items not consumed yet (their purchase records).
+    void inAppOwned(LauncherServices::OwnedDone done);
     void inAppPurchaseDispose();
 
     // Analytics by call type (FlurryType): start or end a timed event, log an event (not with an

@@ -52,7 +52,7 @@ void registerPopups() {
         "newGuide", [](const PopupArgs&) -> Made { return setPanel::view::NewGuidePanel::create(); });
 
     HallHooks::addLobbyEntryHook("shop.pendingPurchases",
-                                 [] { shop::ShopPurchase::getInstance()->resendPending(); });
+                                 [] { shop::ShopPurchase::getInstance()->lobbyEntered(); });
 }
 
 } // namespace com::hall

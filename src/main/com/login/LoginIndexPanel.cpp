@@ -7,7 +7,9 @@
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/HttpDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/login/HttpLoginData.h"
 #include "com/login/LoginScene.h"
 #include "platform/app/Trace.h"
@@ -21,12 +23,10 @@ using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::util::HttpDataBase;
+using com::core::util::SharedAssets;
 
 namespace {
-std::weak_ptr<LoginIndexPanelControl>& current() {
-    static std::weak_ptr<LoginIndexPanelControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<LoginIndexPanelControl>;
 
 // A player id is a text or a whole number; anything else (or an empty text) is no id.
 std::string playerIdOf(const Json& data) {
@@ -71,14 +71,14 @@ void LoginIndexPanel::build() {
     contentSprite = platform::make<platform::Sprite>();
     contentSpriteDebug = platform::make<platform::Sprite>();
     contentSpriteDebug->setVisible(false);
-    facebookB = platform::make<platform::Button>(Main::texture("login_facebook"));
+    facebookB = platform::make<platform::Button>(SharedAssets::texture("login_facebook"));
     facebookB->setName("facebookB");
-    guestB = platform::make<platform::Button>(Main::texture("login_guest"));
+    guestB = platform::make<platform::Button>(SharedAssets::texture("login_guest"));
     guestB->setName("guestB");
     guestB->setY(facebookB->y() + facebookB->height() + 35);
     contentSprite->addChild(facebookB);
     contentSprite->addChild(guestB);
-    loginInputI = platform::make<platform::Image>(Main::texture("loginInput"));
+    loginInputI = platform::make<platform::Image>(SharedAssets::texture("loginInput"));
     loginInputI->setPosition(200, 100);
     contentSpriteDebug->addChild(loginInputI);
     addChild(contentSprite);
@@ -106,15 +106,15 @@ LoginIndexPanelControl::LoginIndexPanelControl(const std::shared_ptr<LoginIndexP
     : loginIndexPanel(panel) {}
 
 std::shared_ptr<LoginIndexPanelControl> LoginIndexPanelControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void LoginIndexPanelControl::clearInstance(const LoginIndexPanelControl* control) {
-    if (current().lock().get() == control) current().reset();
+    Instance::clearInstance(control);
 }
 
 void LoginIndexPanelControl::wire() {
-    current() = weak_from_this();
+    Instance::setInstance(weak_from_this().lock());
     auto panel = loginIndexPanel.lock();
     if (!panel) return;
     auto me = weak_from_this();

@@ -5,6 +5,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/login/HttpLoginData.h"
 #include "com/login/LoginScene.h"
 #include "platform/app/Trace.h"
@@ -17,10 +18,7 @@ using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 
 namespace {
-std::weak_ptr<LoginMain>& current() {
-    static std::weak_ptr<LoginMain> root;
-    return root;
-}
+using Instance = com::core::util::InstanceSlot<LoginMain>;
 } // namespace
 
 std::shared_ptr<LoginMain> LoginMain::create() {
@@ -28,12 +26,12 @@ std::shared_ptr<LoginMain> LoginMain::create() {
     root->setName("loginMain");
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_LOGINACTIVITY);
     root->start();
-    current() = root;
+    Instance::setInstance(root);
     return root;
 }
 
 std::shared_ptr<LoginMain> LoginMain::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void LoginMain::registerScene() {
@@ -67,7 +65,7 @@ void LoginMain::dispose() {
     contentScene.reset();
     scene_.reset();
     HttpLoginData::clearInstance();
-    if (current().lock().get() == this) current().reset();
+    Instance::clearInstance(this);
     removeFromParent();
     Sprite::dispose();
     // Past the login, its page (16 MiB decoded) waits for nothing: a log-out loads it again. The

@@ -2,6 +2,8 @@
 
 #include "Main.h"
 #include "com/control/MainControl.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/login/LoginIndexPanel.h"
 #include "platform/anim/Juggler.h"
 
@@ -10,12 +12,10 @@
 namespace com::login {
 
 using com::control::MainControl;
+using com::core::util::SharedAssets;
 
 namespace {
-std::weak_ptr<LoginSceneControl>& current() {
-    static std::weak_ptr<LoginSceneControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<LoginSceneControl>;
 
 void emptyLayer(const std::shared_ptr<platform::Sprite>& layer) {
     if (!layer) return;
@@ -40,22 +40,22 @@ void LoginScene::build() {
     addChild(contentS);
     addChild(popL);
 
-    bgI = platform::make<platform::Image>(Main::texture("login_bg"));
+    bgI = platform::make<platform::Image>(SharedAssets::texture("login_bg"));
     bgI->setTouchable(false);
     bgI->setBlendMode(platform::BlendMode::None); // the full-screen picture is opaque
     contentS->addChild(bgI);
 
-    boxI = platform::make<platform::Image>(Main::texture("login_box"));
+    boxI = platform::make<platform::Image>(SharedAssets::texture("login_box"));
     boxI->setTouchable(false);
     boxI->setPosition(60, std::floor((bgI->height() - boxI->height()) / 2));
     contentS->addChild(boxI);
 
-    girlI = platform::make<platform::Image>(Main::texture("login_girl"));
+    girlI = platform::make<platform::Image>(SharedAssets::texture("login_girl"));
     girlI->setTouchable(false);
     girlI->setPosition(bgI->width() - girlI->width() - 50, bgI->height() - girlI->height());
     contentS->addChild(girlI);
 
-    eyeMc = platform::make<platform::MovieClip>(Main::textures("login_girl_eye"), 12.0f);
+    eyeMc = platform::make<platform::MovieClip>(SharedAssets::textures("login_girl_eye"), 12.0f);
     eyeMc->setTouchable(false);
     if (eyeMc->numFrames() > 0) eyeMc->setFrameDuration(0, 5);
     eyeMc->setPosition(girlI->x() + 286, girlI->y() + 111.5f);
@@ -103,15 +103,15 @@ void LoginScene::dispose() {
 }
 
 std::shared_ptr<LoginSceneControl> LoginSceneControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void LoginSceneControl::setInstance(const std::shared_ptr<LoginSceneControl>& control) {
-    current() = control;
+    Instance::setInstance(control);
 }
 
 void LoginSceneControl::clearInstance(const LoginSceneControl* control) {
-    if (current().lock().get() == control) current().reset();
+    Instance::clearInstance(control);
 }
 
 void LoginSceneControl::showLoginIndexPanel() {

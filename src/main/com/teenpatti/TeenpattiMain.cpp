@@ -5,6 +5,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/SoundManager.h"
 #include "com/teenpatti/TableSounds.h"
 #include "com/teenpatti/TeenpattiMainControl.h"
@@ -20,6 +21,7 @@ namespace com::teenpatti {
 using com::core::FlurryType;
 using com::core::ModuleControl;
 using com::core::PlayerDataBase;
+using com::core::util::SharedAssets;
 
 namespace {
 const char* kCannotLoad = "The table could not be loaded.\nPlease try again later.";
@@ -62,7 +64,7 @@ std::shared_ptr<TeenpattiMain> TeenpattiMain::create() {
         platform::trace("TeenpattiMain: no root");
         return root;
     }
-    if (!main->asset->hasTexture("game_bg"))
+    if (!SharedAssets::hasTexture("game_bg"))
         ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, FlurryType::FLURRY_LOADDESKACTIVITY);
     main->loadOnMarker(
         root, "game_bg", {{"teenpatti", {"desk1", "desk2", "desk3"}}}, [](TeenpattiMain& r) { r.start(); },

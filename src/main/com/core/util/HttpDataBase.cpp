@@ -4,6 +4,7 @@
 
 #include "com/core/BaseConfig.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SignCore.h"
 #include "platform/app/Trace.h"
@@ -12,10 +13,8 @@
 namespace com::core::util {
 
 namespace {
-std::weak_ptr<HttpFeedback>& feedbackSlot() {
-    static std::weak_ptr<HttpFeedback> slot;
-    return slot;
-}
+// Held weakly: the root that registers itself owns its feedback.
+using Feedback = InstanceSlot<HttpFeedback>;
 
 int& timeoutSlot() {
     static int ms = HttpDataBase::DEFAULT_TIMEOUT_MS;
@@ -55,11 +54,11 @@ HttpDataBase::HttpDataBase() {
 HttpDataBase::~HttpDataBase() = default; // the handles cancel what is still under way
 
 void HttpDataBase::setFeedback(std::weak_ptr<HttpFeedback> feedback) {
-    feedbackSlot() = std::move(feedback);
+    Feedback::setInstance(feedback.lock());
 }
 
 std::shared_ptr<HttpFeedback> HttpDataBase::feedback() {
-    return feedbackSlot().lock();
+    return Feedback::instance();
 }
 
 void HttpDataBase::setTimeoutMs(int ms) {

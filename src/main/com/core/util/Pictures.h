@@ -1,12 +1,9 @@
 #pragma once
 
+#include "platform/display/Image.h"
+
 #include <memory>
 #include <string>
-
-namespace platform {
-class Image;
-class Texture;
-} // namespace platform
 
 namespace com::core::util {
 

@@ -1,22 +1,20 @@
 #include "com/core/util/SharedAssets.h"
 
+#include "com/core/util/InstanceSlot.h"
 #include "platform/assets/AssetManager.h"
 
 namespace com::core::util {
 
 namespace {
-std::weak_ptr<platform::AssetManager>& slot() {
-    static std::weak_ptr<platform::AssetManager> manager;
-    return manager;
-}
+using Slot = InstanceSlot<platform::AssetManager, SharedAssets>;
 } // namespace
 
 void SharedAssets::set(const std::shared_ptr<platform::AssetManager>& manager) {
-    slot() = manager;
+    Slot::setInstance(manager);
 }
 
 std::shared_ptr<platform::AssetManager> SharedAssets::manager() {
-    return slot().lock();
+    return Slot::instance();
 }
 
 std::shared_ptr<platform::Texture> SharedAssets::texture(const std::string& name) {

@@ -1,4 +1,5 @@
 #include "com/hall/activity/ActivityCenter.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -7,7 +8,6 @@
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Trace.h"
 
 namespace com::hall::activity {
@@ -16,6 +16,7 @@ using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::memberText;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 

@@ -1,4 +1,5 @@
 #include "com/hall/activity/ActivityPanle.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -16,7 +17,7 @@ using com::core::util::picture;
 using com::core::util::SharedAssets;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<ActivityPanleControl>;
+using Instance = com::core::util::InstanceSlot<ActivityPanleControl>;
 constexpr float kContentX = 26, kContentY = 124;
 } // namespace
 
@@ -89,7 +90,7 @@ std::shared_ptr<ActivityPanleControl>
 ActivityPanleControl::create(const std::shared_ptr<ActivityPanle>& view) {
     auto control = std::make_shared<ActivityPanleControl>();
     control->activityPanle = view;
-    Instance::set(control);
+    Instance::setInstance(control);
     onTriggered(*view->closeBtn, view, [](ActivityPanle& v) { v.hidePanel(); });
     onTriggered(*view->activityB, view,
                 [](ActivityPanle& v) { v.setPanleState(ActivityPanle::ACTIVITY_CENTER); });
@@ -99,12 +100,12 @@ ActivityPanleControl::create(const std::shared_ptr<ActivityPanle>& view) {
 }
 
 std::shared_ptr<ActivityPanleControl> ActivityPanleControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void ActivityPanleControl::clear() {
     activityPanle.reset();
-    Instance::clear(this);
+    Instance::clearInstance(this);
 }
 
 } // namespace com::hall::activity

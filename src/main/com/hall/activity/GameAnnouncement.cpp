@@ -1,4 +1,6 @@
 #include "com/hall/activity/GameAnnouncement.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -21,11 +23,12 @@ using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<GameAnnouncementControl>;
+using Instance = com::core::util::InstanceSlot<GameAnnouncementControl>;
 constexpr float kRowW = 440, kRowH = 90, kPad = 16;
 
 std::optional<std::int64_t> wholeNumber(const Json& v) {
@@ -215,7 +218,7 @@ std::shared_ptr<GameAnnouncementControl>
 GameAnnouncementControl::create(const std::shared_ptr<GameAnnouncement>& view) {
     auto control = std::make_shared<GameAnnouncementControl>();
     control->gameAnnouncement = view;
-    Instance::set(control);
+    Instance::setInstance(control);
     auto service = com::hall::service::HttpActivityData::getInstance();
     service->setCallback(view, [](GameAnnouncement& v, const Json& reply) { sendBack(v, reply); });
     service->getGameAnnouncement();
@@ -223,7 +226,7 @@ GameAnnouncementControl::create(const std::shared_ptr<GameAnnouncement>& view) {
 }
 
 std::shared_ptr<GameAnnouncementControl> GameAnnouncementControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply) {
@@ -232,7 +235,7 @@ void GameAnnouncementControl::sendBack(GameAnnouncement& view, const Json& reply
 
 void GameAnnouncementControl::clear() {
     gameAnnouncement.reset();
-    Instance::clear(this);
+    Instance::clearInstance(this);
 }
 
 } // namespace com::hall::activity

@@ -1,4 +1,6 @@
 #include "com/hall/friend/FriendPanle.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -13,11 +15,12 @@ using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<FriendPanleControl>;
+using Instance = com::core::util::InstanceSlot<FriendPanleControl>;
 constexpr float kListX = 25, kListY = 15, kListW = 850;
 constexpr float kHead = 90;
 } // namespace
@@ -256,7 +259,7 @@ void FriendPanle::dispose() {
 std::shared_ptr<FriendPanleControl> FriendPanleControl::create(const std::shared_ptr<FriendPanle>& view) {
     auto control = std::make_shared<FriendPanleControl>();
     control->friendPanle = view;
-    Instance::set(control);
+    Instance::setInstance(control);
     onTriggered(*view->closeB, view, [](FriendPanle& v) { v.hidePanel(); });
     onTriggered(*view->addB, view, [](FriendPanle& v) {
         com::hall::control::HallHooks::lobby()->showSeachFriend();
@@ -269,7 +272,7 @@ std::shared_ptr<FriendPanleControl> FriendPanleControl::create(const std::shared
 }
 
 std::shared_ptr<FriendPanleControl> FriendPanleControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void FriendPanleControl::showfriendPanle() {

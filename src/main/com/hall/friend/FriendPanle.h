@@ -6,7 +6,6 @@
 #include "com/core/LauncherServices.h"
 #include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,5 @@
 #include "com/hall/friend/SeachFriendPanle.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -11,6 +12,7 @@ using com::component::PanelScrollV;
 using com::core::Json;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 

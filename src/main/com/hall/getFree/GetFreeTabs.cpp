@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "com/core/util/InputTextFormatStyle.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/Random.h"
 #include "com/core/util/SharedAssets.h"
@@ -18,6 +19,7 @@ using com::core::util::Random;
 using com::core::util::TextFormatStyle;
 using com::core::util::Util;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 

@@ -6,9 +6,9 @@
 #include "com/component/PanelScrollV.h"
 #include "com/component/ProgressBar.h"
 #include "com/core/LauncherServices.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -29,27 +29,27 @@ class InviteFriendPanel;
 class NewPlayerTaskPanel;
 class LookADPanel;
 
-class BindingFaceBookPanelControl : public com::hall::util::NewestInstance<BindingFaceBookPanelControl> {
+class BindingFaceBookPanelControl : public com::core::util::InstanceSlot<BindingFaceBookPanelControl> {
 public:
-    static void attach(const std::shared_ptr<BindingFaceBookPanelControl>& c) { becomeInstance(c); }
+    static void attach(const std::shared_ptr<BindingFaceBookPanelControl>& c) { setInstance(c); }
     void dataOutPut_bindingStatus() {}
 };
 
-class InviteFriendPanelControl : public com::hall::util::NewestInstance<InviteFriendPanelControl> {
+class InviteFriendPanelControl : public com::core::util::InstanceSlot<InviteFriendPanelControl> {
 public:
-    static void attach(const std::shared_ptr<InviteFriendPanelControl>& c) { becomeInstance(c); }
+    static void attach(const std::shared_ptr<InviteFriendPanelControl>& c) { setInstance(c); }
     void dataOutPut_inviteFriend() {}
 };
 
-class NewPlayerTaskPanelControl : public com::hall::util::NewestInstance<NewPlayerTaskPanelControl> {
+class NewPlayerTaskPanelControl : public com::core::util::InstanceSlot<NewPlayerTaskPanelControl> {
 public:
-    static void attach(const std::shared_ptr<NewPlayerTaskPanelControl>& c) { becomeInstance(c); }
+    static void attach(const std::shared_ptr<NewPlayerTaskPanelControl>& c) { setInstance(c); }
     void dataOutPut_newPlayerTask() {}
 };
 
-class LookADPanelControl : public com::hall::util::NewestInstance<LookADPanelControl> {
+class LookADPanelControl : public com::core::util::InstanceSlot<LookADPanelControl> {
 public:
-    static void attach(const std::shared_ptr<LookADPanelControl>& c) { becomeInstance(c); }
+    static void attach(const std::shared_ptr<LookADPanelControl>& c) { setInstance(c); }
     void dataOutPut_getAdData() {}
     void getRewardTriggered() {}
 };

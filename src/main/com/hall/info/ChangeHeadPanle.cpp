@@ -1,4 +1,5 @@
 #include "com/hall/info/ChangeHeadPanle.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -18,7 +19,7 @@ using com::core::util::picture;
 using com::core::util::SharedAssets;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<ChangeHeadControl>;
+using Instance = com::core::util::InstanceSlot<ChangeHeadControl>;
 constexpr float kItem = 130, kPitchX = 200, kPitchY = 180;
 } // namespace
 
@@ -86,7 +87,7 @@ ChangeHeadControl::ChangeHeadControl(const std::shared_ptr<ChangeHeadPanle>& vie
 
 std::shared_ptr<ChangeHeadControl> ChangeHeadControl::create(const std::shared_ptr<ChangeHeadPanle>& view) {
     auto control = std::make_shared<ChangeHeadControl>(view);
-    Instance::set(control);
+    Instance::setInstance(control);
     onTriggered(*view->closeBtn, control, [](ChangeHeadControl& c) { c.onClose(); });
     onTriggered(*view->cancelB, control, [](ChangeHeadControl& c) { c.onClose(); });
     onTriggered(*view->subitB, control, [](ChangeHeadControl& c) { c.onConfirm(); });
@@ -102,11 +103,11 @@ std::shared_ptr<ChangeHeadControl> ChangeHeadControl::create(const std::shared_p
 }
 
 std::shared_ptr<ChangeHeadControl> ChangeHeadControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void ChangeHeadControl::clearInstance() {
-    Instance::reset();
+    Instance::clearInstance();
 }
 
 void ChangeHeadControl::choose(const std::shared_ptr<HeadItem>& item) {

@@ -4,7 +4,6 @@
 
 #include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,5 @@
 #include "com/hall/info/PlayerDetails.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
@@ -28,6 +29,7 @@ using com::core::ModuleControl;
 using com::core::PlayerDataBase;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 
@@ -259,17 +261,14 @@ void PlayerStatistical::updatabiggestNum(const std::string& text) {
 void PlayerStatistical::showFaces(bool mayLoad) {
     for (auto& c : cards)
         if (c) c->setVisible(false);
-    auto root = Main::instance();
-    if (!root || !root->asset) return;
-    auto& assets = *root->asset;
     bool missing = false;
     size_t slot = 0;
     for (const auto& name : faceNames(hand_)) {
-        if (!assets.hasTexture(name)) {
+        auto t = SharedAssets::optionalTexture(name);
+        if (!t) {
             missing = true;
             continue;
         }
-        auto t = assets.texture(name);
         auto& img = cards[slot];
         if (!img) {
             img = platform::make<platform::Image>(t);
@@ -284,7 +283,7 @@ void PlayerStatistical::showFaces(bool mayLoad) {
         ++slot;
     }
     // Faces of a card atlas not loaded yet; a face the loaded atlas lacks does not exist.
-    if (missing && mayLoad && !assets.hasTexture(kCardMarker))
+    if (missing && mayLoad && !SharedAssets::hasTexture(kCardMarker))
         whenCardsLoaded(
             platform::weakCall(self<PlayerStatistical>(), [](PlayerStatistical& s) { s.showFaces(false); }));
 }

@@ -5,7 +5,6 @@
 
 #include "com/hall/popup/LobbyPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/net/PictureLoader.h"
 #include "platform/ui/TextInput.h"
 

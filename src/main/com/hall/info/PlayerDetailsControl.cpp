@@ -3,6 +3,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/info/PlayerDetails.h"
@@ -19,7 +20,7 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpPlayerInfoData;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<PlayerDetailsControl>;
+using Instance = com::core::util::InstanceSlot<PlayerDetailsControl>;
 
 void logEvent(const char* name) {
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_LOGEVENT, name);
@@ -38,7 +39,7 @@ PlayerDetailsControl::PlayerDetailsControl(const std::shared_ptr<PlayerDetails>&
 std::shared_ptr<PlayerDetailsControl>
 PlayerDetailsControl::create(const std::shared_ptr<PlayerDetails>& view) {
     auto control = std::make_shared<PlayerDetailsControl>(view);
-    Instance::set(control);
+    Instance::setInstance(control);
     control->wire(view);
     auto service = HttpPlayerInfoData::getInstance();
     service->setCallback(view,
@@ -48,18 +49,16 @@ PlayerDetailsControl::create(const std::shared_ptr<PlayerDetails>& view) {
 }
 
 std::shared_ptr<PlayerDetailsControl> PlayerDetailsControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void PlayerDetailsControl::wire(const std::shared_ptr<PlayerDetails>& view) {
     auto me = shared_from_this();
-    auto on = [&me](platform::DisplayObject& b, void (PlayerDetailsControl::*fn)()) {
-        com::hall::popup::onTriggered(b, me, [fn](PlayerDetailsControl& c) { (c.*fn)(); });
-    };
-    on(*view->closeBtn, &PlayerDetailsControl::onClose);
-    on(*view->loginOutB, &PlayerDetailsControl::onLogout);
-    on(*view->playerIntroduction->addMoneyB, &PlayerDetailsControl::onAdd);
-    on(*view->playerIntroduction->editnickNameB, &PlayerDetailsControl::onEdit);
+    using com::hall::popup::onTriggered;
+    onTriggered(view->closeBtn, me, &PlayerDetailsControl::onClose);
+    onTriggered(view->loginOutB, me, &PlayerDetailsControl::onLogout);
+    onTriggered(view->playerIntroduction->addMoneyB, me, &PlayerDetailsControl::onAdd);
+    onTriggered(view->playerIntroduction->editnickNameB, me, &PlayerDetailsControl::onEdit);
     auto head = view->playerIntroduction->headerI;
     head->addEventListener(
         platform::Event::TOUCH,
@@ -182,7 +181,7 @@ void PlayerDetailsControl::updataHead(const std::string& n) {
 
 void PlayerDetailsControl::clear() {
     playerDetails.reset();
-    Instance::clear(this);
+    Instance::clearInstance(this);
 }
 
 } // namespace com::hall::info

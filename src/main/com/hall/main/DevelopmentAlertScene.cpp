@@ -1,8 +1,11 @@
 #include "com/hall/main/DevelopmentAlertScene.h"
 
 #include "Main.h"
+#include "com/core/util/SharedAssets.h"
 
 namespace com::hall::main {
+
+using com::core::util::SharedAssets;
 
 std::shared_ptr<DevelopmentAlertScene> DevelopmentAlertScene::create() {
     auto notice = platform::make<DevelopmentAlertScene>();
@@ -12,12 +15,13 @@ std::shared_ptr<DevelopmentAlertScene> DevelopmentAlertScene::create() {
 }
 
 void DevelopmentAlertScene::initBgI() {
-    bgI = platform::make<platform::Image>(Main::texture("back_bg"));
+    bgI = platform::make<platform::Image>(SharedAssets::texture("back_bg"));
     panelS->addChild(bgI);
 }
 
 void DevelopmentAlertScene::initOkB() {
-    okB = platform::make<platform::Button>(Main::texture("backbtn_up"), Main::texture("backbtn_down"));
+    okB = platform::make<platform::Button>(SharedAssets::texture("backbtn_up"),
+                                           SharedAssets::texture("backbtn_down"));
     okB->setName("developmentBackB");
 }
 

@@ -4,6 +4,8 @@
 #include "com/core/FlurryType.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
@@ -18,6 +20,8 @@ namespace com::hall::main {
 
 using com::core::FlurryType;
 using com::core::PlayerDataBase;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 using service::HttpGetFreeData;
 
@@ -33,17 +37,17 @@ const Json& dataOf(const Json& reply) {
 std::shared_ptr<GetFree> GetFree::create() {
     auto w = platform::make<GetFree>();
     w->setName("getFree");
-    auto tex = Main::texture("teenpatti_hall_btn_free");
+    auto tex = SharedAssets::texture("teenpatti_hall_btn_free");
     w->bottomGetFreeB = platform::make<platform::Button>(tex, tex, nullptr, tex);
     w->bottomGetFreeB->setName("bottomGetFreeB");
     w->bottomGetFreeB->setAlphaWhenDisabled(1); // looks the same enabled or not
     w->addChild(w->bottomGetFreeB);
     const float bw = w->bottomGetFreeB->width();
 
-    w->freeTipsI = util::picture("teenpatti_hall_freeTips");
+    w->freeTipsI = picture("teenpatti_hall_freeTips");
     w->freeTipsI->setPosition(std::floor((bw - w->freeTipsI->width()) / 2), 90);
     w->addChild(w->freeTipsI);
-    w->freeI = util::picture("teenpatti_hall_free");
+    w->freeI = picture("teenpatti_hall_free");
     w->freeI->setName("freeI");
     w->freeI->setPosition(std::floor((bw - w->freeI->width()) / 2), 70);
     w->addChild(w->freeI);
@@ -114,7 +118,7 @@ void GetFree::startMoneyMov() {
     platform::Juggler::killTweensEverywhere(flyLayer.get());
     while (flyLayer->numChildren() > 0)
         flyLayer->removeChildAt(-1, true);
-    if (auto tex = util::optionalTexture("teenpatti_hall_" + coins)) {
+    if (auto tex = SharedAssets::optionalTexture("teenpatti_hall_" + coins)) {
         auto pic = platform::make<platform::Image>(tex);
         pic->setTouchable(false);
         flyLayer->addChild(pic);
@@ -159,7 +163,7 @@ const std::shared_ptr<HttpGetFreeData>& GetFreeControl::collector() {
 }
 
 void GetFreeControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto view = getFree.lock();
     if (!view) return;
     auto me = weak_from_this();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "com/core/LauncherServices.h"
-#include "com/hall/util/HallUtil.h"
+#include "com/core/util/InstanceSlot.h"
 #include "platform/app/Timer.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -57,7 +57,8 @@ private:
     std::shared_ptr<GetFreeControl> control_;
 };
 
-class GetFreeControl : public util::WithInstance<GetFreeControl> {
+class GetFreeControl : public std::enable_shared_from_this<GetFreeControl>,
+                       public com::core::util::InstanceSlot<GetFreeControl> {
 public:
     explicit GetFreeControl(const std::shared_ptr<GetFree>& view) : getFree(view) {}
     // The collections' own service: a collection's reply reaches the record even after the lobby

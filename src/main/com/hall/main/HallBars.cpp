@@ -2,6 +2,8 @@
 
 #include "Main.h"
 #include "com/core/FlurryType.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/util/HallUtil.h"
@@ -11,13 +13,15 @@
 namespace com::hall::main {
 
 using com::core::FlurryType;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 using control::HallHooks;
 using control::HallLobby;
 
 Tips::Tips() {
     setTouchable(false);
-    bgI = util::picture("teenpatti_hall_tips_bg");
+    bgI = picture("teenpatti_hall_tips_bg");
     addChild(bgI);
     tipsT = platform::make<platform::TextField>(25, 20, "",
                                                 TextFormatStyle::format_12_ffffff("center", "center"));
@@ -32,7 +36,7 @@ void Tips::tipsText(const std::string& text) {
 
 std::shared_ptr<platform::Button> HallBar::button(const std::string& field, const char* texture, float x,
                                                   bool shown) {
-    auto b = platform::make<platform::Button>(Main::texture(texture));
+    auto b = platform::make<platform::Button>(SharedAssets::texture(texture));
     b->setName(field);
     b->setX(x);
     if (shown) addChild(b);
@@ -83,7 +87,7 @@ void SettingFriend::dispose() {
 }
 
 void SettingFriendControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = settingFriend.lock();
     if (!v) return;
     bind(*v->friendB, nullptr, [](HallLobby& l) { l.showFriend(); });
@@ -135,7 +139,7 @@ void ShopActivity::dispose() {
 }
 
 void ShopActivityControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = shopActivity.lock();
     if (!v) return;
     bind(*v->activityB, FlurryType::FLURRY_HALLACTIVITY_ACTIVITY_EVENT,
@@ -179,7 +183,7 @@ void RankTransaction::dispose() {
 }
 
 void RankTransactionControl::wire() {
-    setInstance();
+    setInstance(shared_from_this());
     auto v = rankTransaction.lock();
     if (!v) return;
     bind(*v->rankB, FlurryType::FLURRY_HALLACTIVITY_RANK_EVENT, [](HallLobby& l) { l.showRankPanel(); });

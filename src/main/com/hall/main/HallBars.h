@@ -1,11 +1,10 @@
 #pragma once
 
+#include "com/core/util/InstanceSlot.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
-
-#include "com/hall/util/HallUtil.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +41,8 @@ protected:
 void bindOpener(platform::Button& button, std::weak_ptr<void> owner, const char* event,
                 std::function<void(control::HallLobby&)> opener);
 
-template <class T> class BarControl : public util::WithInstance<T> {
+template <class T>
+class BarControl : public std::enable_shared_from_this<T>, public com::core::util::InstanceSlot<T> {
 public:
     void bind(platform::Button& button, const char* event, std::function<void(control::HallLobby&)> opener) {
         bindOpener(button, this->weak_from_this(), event, std::move(opener));

@@ -4,6 +4,7 @@
 #include "com/control/MainControl.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/control/HallMainControl.h"
 #include "platform/media/Sound.h"
 
@@ -13,10 +14,7 @@ using com::core::PlayerDataBase;
 using control::HallMainControl;
 
 namespace {
-std::weak_ptr<HallMain>& current() {
-    static std::weak_ptr<HallMain> root;
-    return root;
-}
+using Instance = com::core::util::InstanceSlot<HallMain>;
 
 // A music call on the newest lobby controller; false when there has been none.
 bool onController(void (HallMainControl::*call)()) {
@@ -31,7 +29,7 @@ std::shared_ptr<HallMain> HallMain::create() {
     PlayerDataBase::instance().isInGame = false;
     auto root = platform::make<HallMain>();
     root->setName("hallMain");
-    current() = root;
+    Instance::setInstance(root);
     root->contentScene = platform::make<platform::Sprite>();
     root->contentScene->setName("hallContent");
     root->addChild(root->contentScene);
@@ -41,7 +39,7 @@ std::shared_ptr<HallMain> HallMain::create() {
 }
 
 std::shared_ptr<HallMain> HallMain::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 void HallMain::registerScene() {

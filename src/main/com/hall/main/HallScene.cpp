@@ -3,6 +3,8 @@
 #include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/control/HallMainControl.h"
 #include "com/hall/main/DevelopmentAlertScene.h"
 #include "com/hall/main/GetFree.h"
@@ -28,6 +30,8 @@ namespace com::hall::main {
 
 using com::core::FlurryType;
 using com::core::ModuleControl;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using control::HallHooks;
 using control::HallMainControl;
 
@@ -52,8 +56,8 @@ std::shared_ptr<HallScene> HallScene::create(const std::shared_ptr<HallMainContr
     util::logEvent(FlurryType::FLURRY_TESTEVENT);
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_STARTTIMED, FlurryType::FLURRY_STARTTIMED_INHALL);
     auto root = Main::instance();
-    if (!root || !root->asset) return scene;
-    if (!root->asset->hasTexture("teenpatti_hall_bg")) util::logEvent(FlurryType::FLURRY_LOADHALLACTIVITY);
+    if (!root) return scene;
+    if (!SharedAssets::hasTexture("teenpatti_hall_bg")) util::logEvent(FlurryType::FLURRY_LOADHALLACTIVITY);
     // The login scene loads the lobby's atlases; a lobby reached without them loads its own.
     root->loadOnMarker(scene, "teenpatti_hall_bg",
                        {{"hall", {"hallScene1", "hallScene2", "hallScene3", "hallScene4"}}},
@@ -64,7 +68,7 @@ std::shared_ptr<HallScene> HallScene::create(const std::shared_ptr<HallMainContr
 void HallScene::build() {
     if (built_) return;
     built_ = true;
-    bgI = util::picture("teenpatti_hall_bg");
+    bgI = picture("teenpatti_hall_bg");
     addChild(bgI);
     logoPanel = platform::make<LogoPanel>();
     logoPanel->setPosition(std::floor((kStageW - logoPanel->width()) / 2) + 5, 30);
@@ -217,7 +221,7 @@ void HallScene::dispose() {
 }
 
 void HallSceneControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto scene = mainScene.lock();
     if (!scene || !scene->playerInfo) return;
     auto* head = scene->playerInfo->headIconI.get();

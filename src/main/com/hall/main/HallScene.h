@@ -1,6 +1,6 @@
 #pragma once
 
-#include "com/hall/util/HallUtil.h"
+#include "com/core/util/InstanceSlot.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/net/UrlLoader.h"
@@ -76,7 +76,8 @@ private:
 
 // Opens the player info from the card's head, changes the head, forwards the room screens and
 // shows the closed-mode notice.
-class HallSceneControl : public util::WithInstance<HallSceneControl> {
+class HallSceneControl : public std::enable_shared_from_this<HallSceneControl>,
+                         public com::core::util::InstanceSlot<HallSceneControl> {
 public:
     explicit HallSceneControl(const std::shared_ptr<HallScene>& scene) : mainScene(scene) {}
 

@@ -52,7 +52,7 @@ void LeverMode::dispose() {
 }
 
 void LeverModeControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto view = teenpattiRoomSecondLevel.lock();
     if (!view) return;
     std::weak_ptr<LeverModeControl> me = weak_from_this();

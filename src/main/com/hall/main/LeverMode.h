@@ -1,7 +1,7 @@
 #pragma once
 
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/main/RoomScreen.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +27,8 @@ private:
     std::shared_ptr<LeverModeControl> control_;
 };
 
-class LeverModeControl : public util::WithInstance<LeverModeControl> {
+class LeverModeControl : public std::enable_shared_from_this<LeverModeControl>,
+                         public com::core::util::InstanceSlot<LeverModeControl> {
 public:
     static constexpr const char* tipSuffixS = "+ coins to enter the room";
     static constexpr const char* tipBusy = "Server is busy.Please try again later.";

@@ -3,6 +3,8 @@
 #include "Main.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/MaskCircle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
 #include "com/hall/util/HallUtil.h"
@@ -12,27 +14,24 @@
 namespace com::hall::main {
 
 using com::core::PlayerDataBase;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 using com::core::util::Util;
 
 namespace {
 constexpr std::uint32_t kNickLength = 8;
-
-std::shared_ptr<platform::Image> image(const char* name, bool touchable = false) {
-    auto i = platform::make<platform::Image>(Main::texture(name));
-    i->setTouchable(touchable);
-    return i;
-}
 } // namespace
 
 PlayerInfoUI::PlayerInfoUI() {
     setName("playerInfo");
     const auto& player = PlayerDataBase::instance();
-    headIconI = image("teenpatti_hall_btn_defaultHead", true);
+    headIconI = picture("teenpatti_hall_btn_defaultHead");
+    headIconI->setTouchable(true); // the head opens the player-info popup
     headIconI->setName("headIconI");
     headIconI->readjustSize(HEAD_SIZE, HEAD_SIZE);
     addChild(headIconI);
-    headFrameI = image("teenpatti_hall_fc_defaultHead");
+    headFrameI = picture("teenpatti_hall_fc_defaultHead");
     headFrameI->readjustSize(HEAD_SIZE + 1, HEAD_SIZE + 1);
     headFrameI->setPosition(-0.5f, -0.5f);
     addChild(headFrameI);
@@ -45,7 +44,7 @@ PlayerInfoUI::PlayerInfoUI() {
     nickName->setPosition(165, headIconI->y() + 17);
     addChild(nickName);
 
-    coinsI = image("teenpatti_hall_golden");
+    coinsI = picture("teenpatti_hall_golden");
     coinsI->setPosition(155, headIconI->y() + 77);
     addChild(coinsI);
     coinsT = platform::make<platform::TextField>(260, 50, util::amountText(player.haveMoney),
@@ -55,11 +54,12 @@ PlayerInfoUI::PlayerInfoUI() {
     coinsT->setPosition(coinsI->x() + coinsI->width() + 10, coinsI->y() - 4);
     addChild(coinsT);
 
-    playerBgI = image("teenpatti_hall_playerbg");
-    goldBgI = image("teenpatti_hall_goldbg");
-    lvBgI = image("teenpatti_hall_lv");
+    playerBgI = picture("teenpatti_hall_playerbg");
+    goldBgI = picture("teenpatti_hall_goldbg");
+    lvBgI = picture("teenpatti_hall_lv");
     lvProgressBar = platform::make<com::component::ProgressBar>();
-    lvProgressBar->init(Main::texture("teenpatti_hall_lv_bg"), Main::texture("teenpatti_hall_lv_progress"));
+    lvProgressBar->init(SharedAssets::texture("teenpatti_hall_lv_bg"),
+                        SharedAssets::texture("teenpatti_hall_lv_progress"));
     lvProgressBarT = platform::make<platform::TextField>(200, 22, "", TextFormatStyle::format_16_ffffff());
 }
 
@@ -75,7 +75,7 @@ void PlayerInfoUI::setHeadTexture(std::shared_ptr<platform::Texture> texture) {
 }
 
 bool PlayerInfoUI::showBuiltInHead(const std::string& number) {
-    auto texture = util::optionalTexture("info_headicon" + number + "_130X130");
+    auto texture = SharedAssets::optionalTexture("info_headicon" + number + "_130X130");
     if (!texture) return false;
     headLoader_.cancel(); // a picture still under way must not replace the choice
     setHeadTexture(std::move(texture));

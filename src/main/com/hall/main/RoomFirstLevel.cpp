@@ -45,7 +45,7 @@ void RoomFirstLevel::dispose() {
 }
 
 void RoomFirstLevelControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     if (auto view = roomFirstLevel.lock()) {
         onPress(*view->gameMode_classic_b, weak_from_this(), [] {
             util::logEvent(FlurryType::FLURRY_HALLACTIVITY_LEVER_EVENT);

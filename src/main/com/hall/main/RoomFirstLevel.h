@@ -2,7 +2,7 @@
 
 #include "com/component/PanelScrollH.h"
 #include "com/core/LauncherServices.h"
-#include "com/hall/util/HallUtil.h"
+#include "com/core/util/InstanceSlot.h"
 #include "platform/display/Button.h"
 #include "platform/display/Sprite.h"
 
@@ -33,7 +33,8 @@ private:
     std::shared_ptr<RoomFirstLevelControl> control_;
 };
 
-class RoomFirstLevelControl : public util::WithInstance<RoomFirstLevelControl> {
+class RoomFirstLevelControl : public std::enable_shared_from_this<RoomFirstLevelControl>,
+                              public com::core::util::InstanceSlot<RoomFirstLevelControl> {
 public:
     explicit RoomFirstLevelControl(const std::shared_ptr<RoomFirstLevel>& view) : roomFirstLevel(view) {}
 

@@ -3,7 +3,6 @@
 #include "Main.h"
 #include "com/hall/main/HallScene.h"
 #include "com/hall/main/RoomScreen.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <cmath>
 
@@ -33,7 +32,7 @@ void VariatiansMode::dispose() {
 }
 
 void VariatiansModeControl::start() {
-    setInstance();
+    setInstance(shared_from_this());
     auto view = variatiansMode.lock();
     if (!view) return;
     onPress(*view->backB, weak_from_this(), [] {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/main/RoomScreen.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 
@@ -24,7 +24,8 @@ private:
     std::shared_ptr<VariatiansModeControl> control_;
 };
 
-class VariatiansModeControl : public util::WithInstance<VariatiansModeControl> {
+class VariatiansModeControl : public std::enable_shared_from_this<VariatiansModeControl>,
+                              public com::core::util::InstanceSlot<VariatiansModeControl> {
 public:
     explicit VariatiansModeControl(const std::shared_ptr<VariatiansMode>& view) : variatiansMode(view) {}
     // Back asks the lobby to dispose the room-screen holder.

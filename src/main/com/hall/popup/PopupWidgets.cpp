@@ -1,6 +1,7 @@
 #include "com/hall/popup/PopupWidgets.h"
 
 #include "com/component/PanelScrollV.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/display/Image.h"
 
@@ -18,7 +19,7 @@ std::shared_ptr<platform::Button> button(const std::string& up, const std::strin
 std::shared_ptr<platform::Button> labelledButton(const std::string& texture, const std::string& text,
                                                  const platform::TextFormat& format) {
     auto b = platform::make<platform::Button>(SharedAssets::texture(texture));
-    b->addChild(label(b->width(), b->height(), text, format));
+    b->addChild(com::core::util::label(b->width(), b->height(), text, format));
     return b;
 }
 
@@ -37,14 +38,6 @@ std::shared_ptr<com::component::RichButton> groupTab(const std::string& name, co
     auto tab = platform::make<com::component::RichButton>(upT, upT, SharedAssets::texture(selected));
     tab->setName(name);
     return tab;
-}
-
-std::shared_ptr<platform::TextField> label(float width, float height, const std::string& text,
-                                           const platform::TextFormat& format, float x, float y) {
-    auto t = platform::make<platform::TextField>(width, height, text, format);
-    t->setPosition(x, y);
-    t->setTouchable(false);
-    return t;
 }
 
 void listSlider(com::component::PanelScrollV& list, const std::string& slide, float slideWidth,

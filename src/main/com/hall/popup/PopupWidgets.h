@@ -1,8 +1,8 @@
 #pragma once
 
-// The buttons, tabs and labels the lobby's popups are built of, with the kit's list scroll bar.
-// Textures come from the run's asset manager (SharedAssets); pictures from
-// com::core::util::picture.
+// The buttons and tabs the lobby's popups are built of, with the kit's list scroll bar. Textures
+// come from the run's asset manager (SharedAssets); pictures and labels from com::core::util
+// (picture, label).
 
 #include "com/component/RichButton.h"
 #include "platform/app/Weak.h"
@@ -32,9 +32,6 @@ std::shared_ptr<platform::Button> tabButton(const std::string& up, const std::st
 // chosen.
 std::shared_ptr<com::component::RichButton> groupTab(const std::string& name, const std::string& up,
                                                      const std::string& selected);
-// A text in a box that takes no touches.
-std::shared_ptr<platform::TextField> label(float width, float height, const std::string& text,
-                                           const platform::TextFormat& format, float x = 0, float y = 0);
 // A vertical list's scroll bar: the track "defaultWhite" stretched to the list's height, and the
 // slide picture (at its own size, or the size given). The list's window must be set first.
 void listSlider(com::component::PanelScrollV& list, const std::string& slide, float slideWidth = 0,
@@ -46,6 +43,12 @@ void onTriggered(platform::DisplayObject& source, const std::shared_ptr<T>& targ
     source.addEventListener(
         platform::Event::TRIGGERED,
         platform::weakCall(target, [fn = std::move(fn)](T& t, platform::Event&) { fn(t); }));
+}
+// The same with a handler of the target's own (nothing when either is missing).
+template <class T>
+void onTriggered(const std::shared_ptr<platform::DisplayObject>& source, const std::shared_ptr<T>& target,
+                 void (T::*handler)()) {
+    if (source && target) onTriggered(*source, target, [handler](T& t) { (t.*handler)(); });
 }
 
 } // namespace com::hall::popup

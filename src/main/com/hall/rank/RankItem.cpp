@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/MaskCircle.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
@@ -9,7 +10,6 @@
 #include "com/core/util/Util.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Bitmap.h"
@@ -19,22 +19,17 @@
 
 namespace com::hall::rank {
 
+using com::core::util::label;
 using com::core::util::memberAmount;
 using com::core::util::memberText;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 using com::core::util::Util;
-using com::hall::popup::label;
 
 namespace {
 std::int64_t number(const std::string& text) {
     return com::core::util::toAmount(Json(text)).value_or(0);
-}
-
-bool loaded(const std::string& texture) {
-    auto root = Main::instance();
-    return root && root->asset && root->asset->hasTexture(texture);
 }
 
 constexpr float kRowRight = 960;
@@ -143,7 +138,7 @@ void RankItem::build(const RankItemGoods& goods, bool smoothAvatar) {
 }
 
 void RankItem::showTexture(const std::string& name) {
-    if (!loaded(name)) {
+    if (!SharedAssets::hasTexture(name)) {
         iconI->setVisible(false);
         return;
     }
@@ -162,7 +157,7 @@ void RankItem::getIconTexture(const std::string& value) {
     }
     if (value.size() == 1) {
         const std::string name = "info_headicon" + value + "_130X130";
-        showTexture(loaded(name) ? name : PLACEHOLDER);
+        showTexture(SharedAssets::hasTexture(name) ? name : PLACEHOLDER);
         return;
     }
     showTexture(PLACEHOLDER);

@@ -115,7 +115,7 @@ void RankPanel::dispose() {
 }
 
 void RankPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = rankScene.lock();
     if (!view) return;
     auto me = shared_from_this();
@@ -156,7 +156,7 @@ void RankPanelControl::select(int tab) {
 }
 
 void RankPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     rankScene.reset();
 }
 

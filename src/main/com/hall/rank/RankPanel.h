@@ -5,9 +5,9 @@
 #include "com/component/PopupBase.h"
 #include "com/component/RichButton.h"
 #include "com/core/LauncherServices.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <memory>
 #include <optional>
@@ -56,7 +56,7 @@ private:
 };
 
 class RankPanelControl : public std::enable_shared_from_this<RankPanelControl>,
-                         public com::hall::util::NewestInstance<RankPanelControl> {
+                         public com::core::util::InstanceSlot<RankPanelControl> {
 public:
     explicit RankPanelControl(const std::shared_ptr<RankPanel>& view) : rankScene(view) {}
     std::weak_ptr<RankPanel> rankScene;

@@ -2,6 +2,7 @@
 
 #include "Main.h"
 #include "com/core/util/JsonValue.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
@@ -20,6 +21,7 @@ using com::core::util::memberText;
 using com::core::util::TextFormatStyle;
 using com::hall::service::HttpRecordData;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 using com::core::util::SharedAssets;
 
@@ -170,7 +172,7 @@ void RecordPanel::dispose() {
 }
 
 void RecordPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = recordPanel.lock();
     if (!view) return;
     view->backB->addEventListener(
@@ -198,7 +200,7 @@ void RecordPanelControl::backBTouch() {
 }
 
 void RecordPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     recordPanel.reset();
 }
 

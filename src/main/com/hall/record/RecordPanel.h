@@ -3,9 +3,9 @@
 #include "com/component/PanelScrollV.h"
 #include "com/component/PopupBase.h"
 #include "com/core/LauncherServices.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/display/TextField.h"
 
 #include <memory>
@@ -78,7 +78,7 @@ private:
 };
 
 class RecordPanelControl : public std::enable_shared_from_this<RecordPanelControl>,
-                           public com::hall::util::NewestInstance<RecordPanelControl> {
+                           public com::core::util::InstanceSlot<RecordPanelControl> {
 public:
     explicit RecordPanelControl(const std::shared_ptr<RecordPanel>& view) : recordPanel(view) {}
     std::weak_ptr<RecordPanel> recordPanel;

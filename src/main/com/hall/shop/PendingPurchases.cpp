@@ -69,41 +69,76 @@ const std::vector<PendingPurchase>& PendingPurchases::entries() {
 
 void PendingPurchases::reload() {
     loaded_ = false;
+    saved_ = true;
     entries_.clear();
 }
 
+namespace {
+std::string asideName(const platform::Files::Path& path, const char* why) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return path.string() + "." + why + "-" + std::to_string(ms);
+}
+
+// Moves whatever stands at `path` (a file, a folder, a FIFO, a link itself) aside, unchanged.
+bool moveAside(const platform::Files::Path& path, const char* why) {
+    std::error_code ec;
+    std::filesystem::rename(path, asideName(path, why), ec);
+    return !ec;
+}
+} // namespace
+
 void PendingPurchases::load() {
     loaded_ = true;
+    saved_ = true;
     entries_.clear();
-    auto path = platform::Files::storagePath(FILE_NAME);
-    if (!path || !platform::Files::exists(*path)) return;
-    auto text = platform::Files::readAll(*path, kMaxFileBytes);
-    std::optional<Json> doc = text ? platform::jsonParse(*text) : std::nullopt;
-    bool readable = doc && doc->is_object() && doc->contains("purchases") && (*doc)["purchases"].is_array();
-    std::vector<PendingPurchase> read;
-    if (readable) {
-        for (const auto& e : (*doc)["purchases"]) {
-            auto p = readEntry(e);
-            if (!p) {
-                readable = false;
-                break;
-            }
-            read.push_back(std::move(*p));
-        }
-    }
-    if (!readable) {
-        // Kept for whoever looks into it, but never sent: we cannot tell what it would credit.
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
-        std::error_code ec;
-        std::filesystem::rename(*path, path->string() + ".unreadable-" + std::to_string(ms), ec);
-        if (ec) platform::Files::remove(*path);
-        platform::trace("shop: the pending purchases could not be read; the file was moved aside");
+    const auto& storage = platform::Files::storageDir();
+    if (storage.empty()) return;
+    // Not storagePath: a link leading out of storage is moved aside like any file that does not
+    // open, never followed.
+    const platform::Files::Path path = storage / FILE_NAME;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
+    const bool link = std::filesystem::is_symlink(path, ec);
+    platform::Files::ReadFailure why = platform::Files::ReadFailure::None;
+    auto text = link ? std::nullopt : platform::Files::readAll(path, kMaxFileBytes, &why);
+    if (!text && why != platform::Files::ReadFailure::TooLarge) {
+        // Its bytes may be good receipts: kept whole where nothing overwrites them.
+        const bool moved = moveAside(path, "unopened");
+        platform::trace(std::string("shop: the pending purchases could not be opened (") +
+                        (link ? "a link" : platform::Files::toString(why)) + "); " +
+                        (moved ? "moved aside" : "left as it is"));
         return;
     }
-    entries_ = std::move(read);
-    platform::trace("shop: " + std::to_string(entries_.size()) + " pending purchases read");
+    std::optional<Json> doc = text ? platform::jsonParse(*text) : std::nullopt;
+    const bool whole =
+        doc && doc->is_object() && doc->contains("purchases") && (*doc)["purchases"].is_array();
+    Json unreadable = Json::array();
+    if (whole) {
+        for (const auto& e : (*doc)["purchases"]) {
+            if (auto p = readEntry(e))
+                entries_.push_back(std::move(*p));
+            else
+                unreadable.push_back(e);
+        }
+    }
+    if (whole && unreadable.empty()) {
+        platform::trace("shop: " + std::to_string(entries_.size()) + " pending purchases read");
+        return;
+    }
+    // Kept for whoever looks into it, but never sent: we cannot tell what it would credit.
+    bool kept = false;
+    if (whole) {
+        Json remainder = Json::object();
+        remainder["purchases"] = std::move(unreadable);
+        auto aside = platform::Files::ownedStoragePath(asideName(FILE_NAME, "unreadable"));
+        kept = aside && platform::Files::write(*aside, remainder.dump(), 0600);
+    }
+    if (!kept) kept = moveAside(path, "unreadable"); // the whole file, as it stands
+    platform::trace("shop: the pending purchases were damaged: " + std::to_string(entries_.size()) +
+                    " read, the rest " + (kept ? "set aside" : "left in place"));
+    if (kept && !save()) platform::trace("shop: the pending purchases read are kept in memory");
 }
 
 bool PendingPurchases::put(PendingPurchase entry) {
@@ -132,19 +167,24 @@ bool PendingPurchases::remove(const PendingPurchase& entry) {
     return false;
 }
 
-bool PendingPurchases::save() const {
-    auto path = platform::Files::storagePath(FILE_NAME);
+bool PendingPurchases::retrySave() {
+    if (!loaded_) load();
+    return saved_ || save();
+}
+
+bool PendingPurchases::save() {
+    auto path = platform::Files::ownedStoragePath(FILE_NAME);
     Json list = Json::array();
     for (const auto& e : entries_)
         list.push_back(Json{{"key", e.key}, {"method", e.method}, {"datas", e.datas}});
     Json doc = Json::object();
     doc["purchases"] = std::move(list);
     // Purchase records are the player's receipts: readable by the app alone.
-    bool ok = path && platform::Files::write(*path, doc.dump(), 0600);
-    if (!ok)
+    saved_ = path && platform::Files::write(*path, doc.dump(), 0600);
+    if (!saved_)
         platform::trace("shop: the pending purchases could not be written (" +
                         std::to_string(entries_.size()) + " kept in memory)");
-    return ok;
+    return saved_;
 }
 
 } // namespace com::hall::shop

@@ -3,6 +3,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/datas/AppStoreShopData.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/Random.h"
 #include "com/core/util/TextFormatStyle.h"
@@ -10,7 +11,6 @@
 #include "com/hall/popup/PopupWidgets.h"
 #include "com/hall/shop/ShopPanel.h"
 #include "com/hall/shop/ShopPurchase.h"
-#include "com/hall/util/HallUtil.h"
 #include "platform/app/Weak.h"
 
 namespace com::hall::shop {
@@ -22,6 +22,7 @@ using com::core::datas::AppStoreShopData;
 using com::core::util::Random;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 using com::core::util::picture;
 
 namespace {

@@ -112,7 +112,7 @@ void ShopPanel::dispose() {
 ShopPanelControl::ShopPanelControl(const std::shared_ptr<ShopPanel>& view) : shopScene(view) {}
 
 void ShopPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = shopScene.lock();
     if (!view) return;
     auto me = shared_from_this();
@@ -177,7 +177,7 @@ void ShopPanelControl::dataOutPut_shopData_fromAppStore(std::function<void()> co
 }
 
 void ShopPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     shopScene.reset();
     continuation_ = nullptr;
 }

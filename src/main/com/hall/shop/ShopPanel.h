@@ -5,9 +5,9 @@
 #include "com/component/PopupBase.h"
 #include "com/component/RichButton.h"
 #include "com/core/datas/ShopItemCoinsGoods.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
-#include "com/hall/util/HallUtil.h"
 
 #include <functional>
 #include <memory>
@@ -57,7 +57,7 @@ private:
 
 // The shop's control: the close button, the tabs, the goods and the store's initialisation.
 class ShopPanelControl : public std::enable_shared_from_this<ShopPanelControl>,
-                         public util::NewestInstance<ShopPanelControl> {
+                         public com::core::util::InstanceSlot<ShopPanelControl> {
 public:
     explicit ShopPanelControl(const std::shared_ptr<ShopPanel>& view);
 

@@ -9,6 +9,7 @@
 #include "platform/app/Weak.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace com::hall::shop {
 
@@ -68,7 +69,17 @@ void ShopPurchase::storeSucceeded(const std::string& buyer, const Json& record, 
     auto entry = PendingPurchase::of(method, datas);
     pending_.put(entry);
     platform::trace("shop: " + method + " kept, " + std::to_string(pending_.entries().size()) + " pending");
-    if (!underWay(entry)) send(entry, false, nullptr);
+    if (!underWay(entry))
+        send(entry, false,
+             platform::weakCall(shared_from_this(), [](ShopPurchase& s) { s.tellIfNotKept(); }));
+}
+
+// Once the purchase's own request is over and it is still pending in memory only.
+void ShopPurchase::tellIfNotKept() {
+    if (told_ || pending_.saved() || pending_.entries().empty()) return;
+    told_ = true;
+    platform::trace("shop: the player is told the purchases are kept only until the game closes");
+    HallHooks::lobby()->showAlertScene(NOT_KEPT_TEXT, 1);
 }
 
 void ShopPurchase::storeFailed(const std::string& text, const std::string&) {
@@ -125,7 +136,11 @@ void ShopPurchase::answered(const PendingPurchase& entry, const Json& reply) {
 }
 
 void ShopPurchase::resendPending() {
-    if (resending_) return;
+    if (resending_) {
+        again_ = true;
+        return;
+    }
+    if (!pending_.retrySave()) tellIfNotKept();
     round_.clear();
     for (const auto& e : pending_.entries())
         if (!underWay(e)) round_.push_back(e);
@@ -147,6 +162,38 @@ void ShopPurchase::nextResend() {
         return;
     }
     resending_ = false;
+    if (std::exchange(again_, false)) resendPending();
+}
+
+void ShopPurchase::lobbyEntered() {
+    resendPending();
+    const std::string buyer = PlayerDataBase::instance().playerId;
+    if (buyer.empty()) return;
+    ModuleControl::getInstance().inAppOwned(
+        platform::weakCall(shared_from_this(), [buyer](ShopPurchase& s, const Json& records) {
+            s.ownedAnswered(buyer, records);
+        }));
+}
+
+void ShopPurchase::ownedAnswered(const std::string& buyer, const Json& records) {
+    if (!records.is_array() || buyer != PlayerDataBase::instance().playerId) return;
+    std::size_t added = 0;
+    for (const auto& record : records) {
+        if (!record.is_object() || memberText(record, "purchaseToken").empty()) continue;
+        auto entry = PendingPurchase::of(HttpEnum::MESSAGE_PURCHASESUCCESS_VERIFY,
+                                         HttpShopData::verifyDatas(record, buyer));
+        const auto& now = pending_.entries();
+        const bool known =
+            std::any_of(now.begin(), now.end(), [&](const auto& e) { return e.key == entry.key; }) ||
+            std::any_of(sending_.begin(), sending_.end(),
+                        [&](const auto& e) { return e.second.key == entry.key; });
+        if (known || entry.key.empty()) continue;
+        pending_.put(std::move(entry));
+        ++added;
+    }
+    if (added == 0) return;
+    platform::trace("shop: " + std::to_string(added) + " store items owned and not credited yet");
+    resendPending();
 }
 
 void ShopPurchase::resetForTests() {
@@ -154,6 +201,8 @@ void ShopPurchase::resetForTests() {
     sending_.clear();
     round_.clear();
     resending_ = false;
+    again_ = false;
+    told_ = false;
     pending_.reload();
 }
 

@@ -4,6 +4,7 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/popup/PopupWidgets.h"
@@ -20,6 +21,7 @@ using com::core::PlayerDataBase;
 using com::core::util::picture;
 using com::core::util::TextFormatStyle;
 using namespace com::hall::popup;
+using com::core::util::label;
 
 namespace {
 constexpr float kCardW = 130, kCardGap = 16, kCardsY = 300;

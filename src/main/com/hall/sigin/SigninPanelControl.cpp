@@ -3,11 +3,11 @@
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/core/util/JsonValue.h"
 #include "com/hall/control/HallHooks.h"
 #include "com/hall/service/HallServices.h"
 #include "com/hall/sigin/SignPanle.h"
-#include "com/hall/util/HallUtil.h"
 
 namespace com::hall::sigin {
 
@@ -18,14 +18,14 @@ using com::hall::control::HallHooks;
 using com::hall::service::HttpSiginData;
 
 namespace {
-using Instance = com::hall::util::InstanceSlot<SigninPanelControl>;
+using Instance = com::core::util::InstanceSlot<SigninPanelControl>;
 } // namespace
 
 SigninPanelControl::SigninPanelControl(const std::shared_ptr<SignPanle>& view) : signPanle(view) {}
 
 std::shared_ptr<SigninPanelControl> SigninPanelControl::create(const std::shared_ptr<SignPanle>& view) {
     auto control = std::make_shared<SigninPanelControl>(view);
-    Instance::set(control);
+    Instance::setInstance(control);
     view->closeBtn->addEventListener(platform::Event::TRIGGERED, [w = std::weak_ptr(view)](platform::Event&) {
         auto v = w.lock();
         if (!v || v->isDisposed()) return;
@@ -37,7 +37,7 @@ std::shared_ptr<SigninPanelControl> SigninPanelControl::create(const std::shared
 }
 
 std::shared_ptr<SigninPanelControl> SigninPanelControl::instance() {
-    return Instance::get();
+    return Instance::instance();
 }
 
 void SigninPanelControl::sendSignin() {
@@ -61,7 +61,7 @@ void SigninPanelControl::back(const std::weak_ptr<SignPanle>& view, const com::c
 
 void SigninPanelControl::clear() {
     signPanle.reset();
-    Instance::clear(this);
+    Instance::clearInstance(this);
 }
 
 } // namespace com::hall::sigin

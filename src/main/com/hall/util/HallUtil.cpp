@@ -1,11 +1,8 @@
 #include "com/hall/util/HallUtil.h"
 
-#include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/util/JsonValue.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/display/Image.h"
 
 namespace com::hall::util {
 
@@ -31,18 +28,6 @@ std::string clockText(std::int64_t seconds) {
 
 std::string amountText(double amount) {
     return std::to_string(com::core::util::truncToInt64(amount));
-}
-
-std::shared_ptr<platform::Texture> optionalTexture(const std::string& name) {
-    auto root = Main::instance();
-    if (!root || !root->asset || !root->asset->hasTexture(name)) return nullptr;
-    return root->asset->texture(name);
-}
-
-std::shared_ptr<platform::Image> picture(const std::string& name) {
-    auto image = platform::make<platform::Image>(Main::texture(name));
-    image->setTouchable(false);
-    return image;
 }
 
 void logEvent(const char* name) {

@@ -6,11 +6,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-class Image;
-class Texture;
-} // namespace platform
-
 // Small helpers the lobby's screens share.
 namespace com::hall::util {
 
@@ -31,53 +26,7 @@ std::string clockText(std::int64_t seconds);
 // A balance of the player record as decimal text, fraction cut ("0" for none).
 std::string amountText(double amount);
 
-// The texture of that name from the run's asset manager, or null; silent when it is missing.
-std::shared_ptr<platform::Texture> optionalTexture(const std::string& name);
-// A picture of a texture the lobby's atlases hold, not touchable.
-std::shared_ptr<platform::Image> picture(const std::string& name);
-
 // Logs an analytics event through the launcher bridge.
 void logEvent(const char* name);
-
-// The static `instance` of a screen's control: the newest control, held weakly (its view owns
-// it), and cleared by a view only while it is still that view's control.
-template <class T> class InstanceSlot {
-public:
-    static std::shared_ptr<T> get() { return slot().lock(); }
-    static void set(const std::shared_ptr<T>& control) { slot() = control; }
-    static void reset() { slot().reset(); }
-    // Forgets `control` when it is still the instance.
-    static void clear(const T* control) {
-        if (slot().lock().get() == control) slot().reset();
-    }
-
-private:
-    static std::weak_ptr<T>& slot() {
-        static std::weak_ptr<T> s;
-        return s;
-    }
-};
-
-// The same as a base class: the control becomes its class's instance once it is owned and
-// forgets it when its view goes (only if it is still the instance).
-template <class T> class NewestInstance {
-public:
-    static std::shared_ptr<T> instance() { return InstanceSlot<T>::get(); }
-
-protected:
-    static void becomeInstance(const std::shared_ptr<T>& control) { InstanceSlot<T>::set(control); }
-    static void forgetInstance(const T* control) { InstanceSlot<T>::clear(control); }
-};
-
-// A control's instance() and clearInstance() over its InstanceSlot; the control sets it once it is
-// owned (setInstance from its start).
-template <class T> class WithInstance : public std::enable_shared_from_this<T> {
-public:
-    static std::shared_ptr<T> instance() { return InstanceSlot<T>::get(); }
-    static void clearInstance(const T* control) { InstanceSlot<T>::clear(control); }
-
-protected:
-    void setInstance() { InstanceSlot<T>::set(this->shared_from_this()); }
-};
 
 } // namespace com::hall::util

@@ -1,5 +1,6 @@
 // The controller's life, the table snapshot, seating, forced exits, notices and leaving.
 
+#include "com/core/util/InstanceSlot.h"
 #include "com/teenpatti/control/DeskControl.h"
 
 #include "com/core/FlurryType.h"
@@ -22,10 +23,7 @@ namespace msg = service::msg;
 
 namespace {
 
-std::weak_ptr<DeskControl>& current() {
-    static std::weak_ptr<DeskControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<DeskControl>;
 
 // Shows nothing; a collect has no chips to fly, so it ends at once.
 class NoView : public DeskView {
@@ -87,19 +85,19 @@ DeskControl::DeskControl() : raisePanel_(std::make_unique<RaisePanelControl>(*th
 std::shared_ptr<DeskControl> DeskControl::create(const std::shared_ptr<DeskView>& desk) {
     std::shared_ptr<DeskControl> c(new DeskControl());
     c->desk_ = desk;
-    current() = c;
+    Instance::setInstance(c);
     TeenpattiSyncService::getInstance().setListener(c);
     return c;
 }
 
 std::shared_ptr<DeskControl> DeskControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 DeskControl::~DeskControl() {
     cancelPending();
     // The weak instance of this controller has already expired; a live one is a newer visit's.
-    if (!current().lock()) TeenpattiSyncService::getInstance().closeSocket();
+    if (!Instance::instance()) TeenpattiSyncService::getInstance().closeSocket();
 }
 
 std::shared_ptr<DeskView> DeskControl::view() const {

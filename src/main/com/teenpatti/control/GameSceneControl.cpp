@@ -2,6 +2,7 @@
 
 #include "com/core/PlayerDataBase.h"
 #include "com/core/datas/RoomConditionData.h"
+#include "com/core/util/InstanceSlot.h"
 #include "com/teenpatti/control/DeskControl.h"
 #include "com/teenpatti/service/TeenpattiSyncService.h"
 
@@ -10,15 +11,12 @@ namespace com::teenpatti::control {
 using service::TeenpattiSyncService;
 
 namespace {
-std::weak_ptr<GameSceneControl>& current() {
-    static std::weak_ptr<GameSceneControl> c;
-    return c;
-}
+using Instance = com::core::util::InstanceSlot<GameSceneControl>;
 } // namespace
 
 std::shared_ptr<GameSceneControl> GameSceneControl::create() {
     std::shared_ptr<GameSceneControl> c(new GameSceneControl());
-    current() = c;
+    Instance::setInstance(c);
     auto room = com::core::datas::RoomConditionData::instance().getConditionByID(
         com::core::PlayerDataBase::instance().playerRoomId);
     auto& sync = TeenpattiSyncService::getInstance();
@@ -30,11 +28,11 @@ std::shared_ptr<GameSceneControl> GameSceneControl::create() {
 }
 
 std::shared_ptr<GameSceneControl> GameSceneControl::instance() {
-    return current().lock();
+    return Instance::instance();
 }
 
 GameSceneControl::~GameSceneControl() {
-    if (!current().lock()) TeenpattiSyncService::getInstance().closeSocket();
+    if (!Instance::instance()) TeenpattiSyncService::getInstance().closeSocket();
 }
 
 void GameSceneControl::registerTable() {

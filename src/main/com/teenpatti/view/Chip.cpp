@@ -1,6 +1,7 @@
 #include "com/teenpatti/view/Chip.h"
 
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/Pictures.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
 #include "com/teenpatti/view/ViewParts.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 
 namespace com::teenpatti::view {
+
+using com::core::util::picture;
 
 std::uint32_t Chip::roomTimes(const std::string& roomId) {
     if (roomId == "12") return 10;

@@ -1,6 +1,9 @@
 #include "com/teenpatti/view/Desk.h"
 
 #include "com/core/PlayerDataBase.h"
+#include "com/core/util/Labels.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/SoundManager.h"
 #include "com/teenpatti/TeenpattiMainControl.h"
 #include "com/teenpatti/UtilTeenpatti.h"
@@ -20,6 +23,9 @@
 
 namespace com::teenpatti::view {
 
+using com::core::util::label;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using control::DeskButton;
 using platform::Juggler;
 using platform::Point;
@@ -37,7 +43,7 @@ bool validSeat(int seat) {
 }
 
 std::shared_ptr<platform::TextField> caption(const std::string& text, float x, float y, float w = 150) {
-    auto field = label(w, 50, text, 30, kCaption);
+    auto field = label(w, 50, text, platform::TextFormat("Verdana", 30, kCaption));
     field->setPosition(x, y);
     return field;
 }
@@ -104,7 +110,7 @@ void Desk::build() {
     deskLayer->addChild(gameDesk);
     buildButtons();
 
-    allBetL = label(200, 50, "0", 24, 0xFFE27A);
+    allBetL = label(200, 50, "0", platform::TextFormat("Verdana", 24, 0xFFE27A));
     allBetL->setName("allBetL");
     allBetL->setWordWrap(false);
     allBetL->setPivotX(100);
@@ -135,7 +141,7 @@ void Desk::build() {
     buildBanners();
     buildPk();
 
-    cardtypeT = label(300, 50, "", 30, 0xFFE27A);
+    cardtypeT = label(300, 50, "", platform::TextFormat("Verdana", 30, 0xFFE27A));
     cardtypeT->setName("cardtypeT");
     cardtypeT->setPosition(570, 850);
     addChild(cardtypeT);
@@ -155,14 +161,14 @@ void Desk::build() {
 void Desk::buildButtons() {
     auto button = [](std::shared_ptr<platform::Button>& b, const char* name, const char* tex, float x,
                      float y, const std::shared_ptr<platform::Sprite>& into) {
-        b = platform::make<platform::Button>(texture(tex));
+        b = platform::make<platform::Button>(SharedAssets::texture(tex));
         b->setName(name);
         b->setPosition(x, y);
         into->addChild(b);
     };
     auto labelled = [](std::shared_ptr<LabelButton>& b, const char* name, float x, float y,
                        const std::shared_ptr<platform::Sprite>& into) {
-        b = platform::make<LabelButton>(texture("game_button_bg"), "", 30);
+        b = platform::make<LabelButton>(SharedAssets::texture("game_button_bg"), "", 30);
         b->setName(name);
         b->setPosition(x, y);
         into->addChild(b);
@@ -630,7 +636,7 @@ void Desk::gift(int fromSeat, int toSeat, const std::string& kind) {
         ->moveTo(o.x + 45, o.y + 45)
         .onComplete(platform::weakCall(self<Desk>(), [weak, toSeat, k](Desk& d) {
             if (auto p = weak.lock()) p->removeFromParent(true);
-            auto clip = platform::make<platform::MovieClip>(textures(k + "0"), 6.0f);
+            auto clip = platform::make<platform::MovieClip>(SharedAssets::textures(k + "0"), 6.0f);
             clip->setName("giftClip");
             clip->setLoop(false);
             clip->setTouchable(false);

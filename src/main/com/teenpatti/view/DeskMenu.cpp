@@ -1,9 +1,14 @@
 #include "com/teenpatti/view/DeskMenu.h"
 
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/view/ViewParts.h"
 #include "platform/event/TouchEvent.h"
 
 namespace com::teenpatti::view {
+
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 DeskMenu::DeskMenu() {
     setName("deskMenu");
@@ -13,7 +18,7 @@ DeskMenu::DeskMenu() {
     panel = platform::make<platform::Sprite>();
     panel->addChild(picture("game_menu_bg"));
     auto button = [this](std::shared_ptr<platform::Button>& field, const char* name, float x, float y) {
-        field = platform::make<platform::Button>(texture(name));
+        field = platform::make<platform::Button>(SharedAssets::texture(name));
         field->setName(name);
         field->setPosition(x, y);
         panel->addChild(field);

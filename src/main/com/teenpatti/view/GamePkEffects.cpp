@@ -1,11 +1,15 @@
 #include "com/teenpatti/view/GamePkEffects.h"
 
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "platform/anim/Juggler.h"
 #include "platform/render/Texture.h"
 
 namespace com::teenpatti::view {
 
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using platform::Easing;
 using platform::Juggler;
 using platform::TweenProperty;
@@ -209,7 +213,8 @@ void GamePkEffects::blink(const std::shared_ptr<platform::Image>& pic, int& coun
 void GamePkEffects::showResults() {
     for (auto [portrait, result] :
          {std::pair{pkPlayer1, pkPlayerPKresult1}, std::pair{pkPlayer2, pkPlayerPKresult2}}) {
-        result->setTexture(texture(portrait == lossPlayer ? "game_pk_Loser" : "game_pk_Winner"));
+        result->setTexture(
+            SharedAssets::texture(portrait == lossPlayer ? "game_pk_Loser" : "game_pk_Winner"));
         result->readjustSize();
         result->setVisible(true);
     }

@@ -1,15 +1,18 @@
 #include "com/teenpatti/view/LabelButton.h"
 
+#include "com/core/util/Labels.h"
 #include "com/teenpatti/view/ViewParts.h"
 #include "platform/render/Texture.h"
 
 namespace com::teenpatti::view {
 
+using com::core::util::label;
+
 LabelButton::LabelButton(std::shared_ptr<platform::Texture> up, const std::string& text, float size, float dy,
                          std::uint32_t colour)
     : Button(up), dy_(dy) {
     float w = up ? up->width() : 0, h = up ? up->height() : 0;
-    label_ = label(w, h, text, size, colour);
+    label_ = label(w, h, text, platform::TextFormat("Verdana", size, colour));
     label_->setName("text");
     addChild(label_);
     // Runs after the button's own touch handling, which sets the picture's pressed scale.

@@ -2,7 +2,10 @@
 
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
+#include "com/core/util/Labels.h"
 #include "com/core/util/MaskCircle.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/Util.h"
 #include "com/teenpatti/UtilTeenpatti.h"
 #include "com/teenpatti/control/DeskView.h"
@@ -20,6 +23,9 @@
 
 namespace com::teenpatti::view {
 
+using com::core::util::label;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 using platform::Juggler;
 using platform::Point;
 
@@ -96,7 +102,7 @@ void Player::build() {
     headSprite->addChild(headContentSprite);
     headCdSprite = platform::make<platform::Sprite>();
     headCdSprite->setTouchable(false);
-    auto frames = textures("2_00");
+    auto frames = SharedAssets::textures("2_00");
     if (frames.empty()) frames.push_back(nullptr);
     cdMovile = platform::make<platform::MovieClip>(frames, 11.0f);
     cdMovile->setName("cdMovile");
@@ -113,14 +119,14 @@ void Player::build() {
                          (headBg->height() - pkIconI->height()) / 2);
     pkIconI->setVisible(false);
     headSprite->addChild(pkIconI);
-    headPicTexture = texture(kDefaultHead);
+    headPicTexture = SharedAssets::texture(kDefaultHead);
     addChild(headSprite);
 
     gameSeeBoxSprite = platform::make<platform::Sprite>();
     gameSeeBoxSprite->setName("gameSeeBoxSprite");
     gameSeeBoxSprite->setTouchable(false);
     gameSeeBoxSprite->addChild(picture("game_see_box"));
-    gameSeeLabel = label(100, 50, "seen", 36);
+    gameSeeLabel = label(100, 50, "seen", platform::TextFormat("Verdana", 36, 0xFFFFFF));
     gameSeeLabel->setPosition(10, -5);
     gameSeeBoxSprite->addChild(gameSeeLabel);
     gameSeeBoxSprite->setPosition(150, 0);
@@ -131,11 +137,11 @@ void Player::build() {
     game_info_box_sprite->setName("game_info_box_sprite");
     auto box = picture("game_info_box");
     game_info_box_sprite->addChild(box);
-    playerNameL = label(180, 50, "", 20);
+    playerNameL = label(180, 50, "", platform::TextFormat("Verdana", 20, 0xFFFFFF));
     playerNameL->setName("playerNameL");
     playerNameL->setPosition((box->width() - 180) / 2, 5);
     game_info_box_sprite->addChild(playerNameL);
-    haveMoneyL = label(150, 50, "", 26, 0xFFC822);
+    haveMoneyL = label(150, 50, "", platform::TextFormat("Verdana", 26, 0xFFC822));
     haveMoneyL->setName("haveMoneyL");
     haveMoneyL->setPosition((box->width() - 150) / 2, 40);
     game_info_box_sprite->addChild(haveMoneyL);
@@ -143,7 +149,7 @@ void Player::build() {
     addChild(game_info_box_sprite);
     changeInfoBoxPos("s");
 
-    game_gift = platform::make<platform::Button>(texture("game_gift"));
+    game_gift = platform::make<platform::Button>(SharedAssets::texture("game_gift"));
     game_gift->setName("game_gift");
     game_gift->setPosition(-20, 10);
     addChild(game_gift);
@@ -231,7 +237,7 @@ void Player::initHead(const std::string& head) {
     }
     if (com::core::util::Util::utf16Length(head) == 1) {
         int n = (head.size() == 1 && head[0] >= '0' && head[0] <= '5') ? head[0] - '0' : 0;
-        headPicTexture = texture("headIcon_" + std::to_string(n + 1) + "_150x150");
+        headPicTexture = SharedAssets::texture("headIcon_" + std::to_string(n + 1) + "_150x150");
         showHead(headPicTexture, std::numeric_limits<float>::max());
         return;
     }
@@ -368,7 +374,7 @@ void Player::vacate() {
     haveMoneyL->setText("");
     haveMoney = 0;
     removeHead();
-    headPicTexture = texture(kDefaultHead); // a newcomer never shows the last face
+    headPicTexture = SharedAssets::texture(kDefaultHead); // a newcomer never shows the last face
     zhuangI->setVisible(false);
     pkIconI->setVisible(false);
     unShowOperation();

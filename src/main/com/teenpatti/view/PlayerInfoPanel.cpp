@@ -1,5 +1,8 @@
 #include "com/teenpatti/view/PlayerInfoPanel.h"
 
+#include "com/core/util/Labels.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/UtilTeenpatti.h"
 #include "com/teenpatti/view/ViewParts.h"
 #include "platform/render/Texture.h"
@@ -8,6 +11,10 @@
 #include <cstdio>
 
 namespace com::teenpatti::view {
+
+using com::core::util::label;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 double finiteOrZero(double v) {
@@ -40,7 +47,7 @@ PlayerInfoPanel::PlayerInfoPanel() {
     game_photo_bg = picture("game_photo_bg", 50, 50);
     uiLayer->addChild(game_photo_bg);
     auto button = [this](std::shared_ptr<platform::Button>& field, const char* name, float x, float y) {
-        field = platform::make<platform::Button>(texture(name));
+        field = platform::make<platform::Button>(SharedAssets::texture(name));
         field->setName(name);
         field->setPosition(x, y);
         uiLayer->addChild(field);
@@ -65,7 +72,7 @@ PlayerInfoPanel::PlayerInfoPanel() {
 void PlayerInfoPanel::init() {
     auto text = [this](std::shared_ptr<platform::TextField>& field, const char* name, float w, float size,
                        const std::string& value, float x, float y, std::uint32_t colour) {
-        field = label(w, 50, value, size, colour, platform::HAlign::Left);
+        field = label(w, 50, value, platform::TextFormat("Verdana", size, colour, platform::HAlign::Left));
         field->setName(name);
         field->setPosition(x, y);
         uiLayer->addChild(field);
@@ -80,8 +87,8 @@ void PlayerInfoPanel::init() {
     text(allWinL, "allWinL", 100, 24, roundsText(allWin, allLoss), 350, 220, 0xFFC822);
     text(caption, "ratioCaption", 200, 24, "Win ration:", 475, 220, 0xFFFFFF);
     text(winRatioL, "winRatioL", 100, 24, winRatioText(allWin, allLoss), 635, 220, 0xFFC822);
-    headImg =
-        platform::make<platform::Image>(headPicTexture ? headPicTexture : texture("headIcon_1_150x150"));
+    headImg = platform::make<platform::Image>(headPicTexture ? headPicTexture
+                                                             : SharedAssets::texture("headIcon_1_150x150"));
     headImg->setName("headImg");
     headImg->setTouchable(false);
     headImg->setWidth(114);

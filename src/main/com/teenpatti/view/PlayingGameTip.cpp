@@ -1,8 +1,11 @@
 #include "com/teenpatti/view/PlayingGameTip.h"
 
+#include "com/core/util/Pictures.h"
 #include "com/teenpatti/view/ViewParts.h"
 
 namespace com::teenpatti::view {
+
+using com::core::util::picture;
 
 PlayingGameTip::PlayingGameTip() {
     setName("playingGameTip");

@@ -1,8 +1,13 @@
 #include "com/teenpatti/view/Poker.h"
 
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/view/ViewParts.h"
 
 namespace com::teenpatti::view {
+
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 Poker::Poker() {
     setName("poker");
@@ -13,7 +18,7 @@ Poker::Poker() {
 
 bool Poker::show(const std::string& suit, int value) {
     std::string name = "p_" + suit + "_" + std::to_string(value);
-    if (!hasTexture(name)) return false;
+    if (!SharedAssets::hasTexture(name)) return false;
     auto face = picture(name);
     if (frImg) frImg->removeFromParent(true);
     frImg = face;

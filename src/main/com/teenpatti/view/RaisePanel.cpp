@@ -1,5 +1,7 @@
 #include "com/teenpatti/view/RaisePanel.h"
 
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/view/ViewParts.h"
 #include "platform/event/TouchEvent.h"
 
@@ -7,6 +9,9 @@
 #include <cstdlib>
 
 namespace com::teenpatti::view {
+
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 RaisePanel::RaisePanel() {
     setName("raisePanel");
@@ -33,7 +38,7 @@ RaisePanel::RaisePanel() {
         {"game_raise_rushB", "game_raise_rush", 800, -45, 70, &game_raise_rushB},
     };
     for (const auto& s : specs) {
-        auto b = platform::make<LabelButton>(texture(s.texture), "", 30, s.dy);
+        auto b = platform::make<LabelButton>(SharedAssets::texture(s.texture), "", 30, s.dy);
         b->setName(s.name);
         b->setPosition(s.x, s.y);
         b->setVisible(false);

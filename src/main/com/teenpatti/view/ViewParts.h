@@ -1,12 +1,8 @@
 #pragma once
 
-// Small helpers the table's views share: textures of the run's asset manager, pictures and
-// text fields that take no touches, and a cancellable list of delayed steps.
+// Delayed steps of the table's views that can be cancelled together.
 
 #include "platform/anim/Juggler.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextField.h"
-#include "platform/text/TextFormat.h"
 
 #include <functional>
 #include <memory>
@@ -14,21 +10,6 @@
 #include <vector>
 
 namespace com::teenpatti::view {
-
-// The texture of that name (a miss is traced by the asset manager), or null.
-std::shared_ptr<platform::Texture> texture(const std::string& name);
-// Silent test.
-bool hasTexture(const std::string& name);
-// Every texture whose name begins with prefix, in name order.
-std::vector<std::shared_ptr<platform::Texture>> textures(const std::string& prefix);
-
-// A picture of a named texture that takes no touches, at (x, y).
-std::shared_ptr<platform::Image> picture(const std::string& name, float x = 0, float y = 0);
-
-// A plain-text field (never HTML) that takes no touches.
-std::shared_ptr<platform::TextField> label(float w, float h, const std::string& text, float size,
-                                           std::uint32_t colour = 0xFFFFFF,
-                                           platform::HAlign align = platform::HAlign::Center);
 
 // Delayed calls on the main juggler that can all be cancelled at once (a hand's pending steps,
 // a disposed view's clean-ups). Finished ones are dropped as new ones are added.

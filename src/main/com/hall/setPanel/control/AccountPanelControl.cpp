@@ -11,7 +11,7 @@ namespace com::hall::setPanel::control {
 using com::hall::util::TableFile;
 
 void AccountPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = accountPanel.lock();
     if (!view) return;
     // On the tab, above the rows: the list stops a press that ends a drag at its row.
@@ -60,7 +60,7 @@ void AccountPanelControl::save() {
 }
 
 void AccountPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     accountPanel.reset();
 }
 

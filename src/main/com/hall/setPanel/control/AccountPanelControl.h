@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ class AccountPanel;
 namespace com::hall::setPanel::control {
 
 // The accounts tab's control: reads the accounts file into the tab and deletes records.
-class AccountPanelControl : public ControlInstance<AccountPanelControl>,
+class AccountPanelControl : public com::core::util::InstanceSlot<AccountPanelControl>,
                             public std::enable_shared_from_this<AccountPanelControl> {
 public:
     // The table file of the stored accounts ("armmy_info.data").

@@ -14,7 +14,7 @@ void NewGuidePanelControl::dispose() {
 }
 
 void NewGuidePanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newGuidePanel.reset();
 }
 

@@ -21,7 +21,7 @@ void NewGuideScene1Control::updateGirlI(int face) {
 }
 
 void NewGuideScene1Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newguideScene1.reset();
 }
 

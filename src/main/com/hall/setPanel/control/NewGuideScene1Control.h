@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <memory>
 
@@ -11,13 +12,13 @@ class NewGuideScene1;
 namespace com::hall::setPanel::control {
 
 // Scene 1's control: what the step controls ask of their scene.
-class NewGuideScene1Control : public ControlInstance<NewGuideScene1Control>,
+class NewGuideScene1Control : public com::core::util::InstanceSlot<NewGuideScene1Control>,
                               public std::enable_shared_from_this<NewGuideScene1Control> {
 public:
     explicit NewGuideScene1Control(std::weak_ptr<view::NewGuideScene1> view)
         : newguideScene1(std::move(view)) {}
 
-    void start() { becomeInstance(shared_from_this()); }
+    void start() { setInstance(shared_from_this()); }
     void showNewguideScene1Step2();
     void showNewguideScene1Step3();
     void showNewguideScene1Step4();

@@ -12,6 +12,8 @@
 
 namespace com::hall::setPanel::control {
 
+using com::hall::popup::onTriggered;
+
 using com::core::FlurryType;
 
 namespace {
@@ -31,7 +33,7 @@ std::shared_ptr<NewGuidePanelControl> guideControl(const std::weak_ptr<view::New
 } // namespace
 
 void NewGuideScene1Step1Control::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = newGuideScene1Step1.lock();
     if (!view) return;
     onTriggered(view->newbie_skipB, shared_from_this(), &NewGuideScene1Step1Control::skipBTouch);
@@ -53,12 +55,12 @@ void NewGuideScene1Step1Control::startBTouch() {
 }
 
 void NewGuideScene1Step1Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newGuideScene1Step1.reset();
 }
 
 void NewGuideScene1Step2Control::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = newGuideScene1Step2.lock();
     if (!view) return;
     onTriggered(view->newbie_moreB, shared_from_this(), &NewGuideScene1Step2Control::moreBTouch);
@@ -76,7 +78,7 @@ void NewGuideScene1Step2Control::nextBTouch() {
 }
 
 void NewGuideScene1Step2Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newGuideScene1Step2.reset();
 }
 
@@ -114,7 +116,7 @@ NewGuideScene1Step3Control::NewGuideScene1Step3Control(std::weak_ptr<view::NewGu
     : NewGuideQuizControl(view), newGuideScene1Step3(view) {}
 
 void NewGuideScene1Step3Control::listen() {
-    becomeInstance(std::static_pointer_cast<NewGuideScene1Step3Control>(shared_from_this()));
+    setInstance(std::static_pointer_cast<NewGuideScene1Step3Control>(shared_from_this()));
     listenQuiz();
 }
 
@@ -124,7 +126,7 @@ void NewGuideScene1Step3Control::forward() {
 }
 
 void NewGuideScene1Step3Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newGuideScene1Step3.reset();
     quiz_.reset();
 }
@@ -133,7 +135,7 @@ NewGuideScene1Step4Control::NewGuideScene1Step4Control(std::weak_ptr<view::NewGu
     : NewGuideQuizControl(view), newGuideScene1Step4(view) {}
 
 void NewGuideScene1Step4Control::listen() {
-    becomeInstance(std::static_pointer_cast<NewGuideScene1Step4Control>(shared_from_this()));
+    setInstance(std::static_pointer_cast<NewGuideScene1Step4Control>(shared_from_this()));
     if (auto s = scene(); s && s->control()) s->control()->updateGirlI(1);
     listenQuiz();
 }
@@ -145,7 +147,7 @@ void NewGuideScene1Step4Control::forward() {
 }
 
 void NewGuideScene1Step4Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newGuideScene1Step4.reset();
     quiz_.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ class NewGuideScene1Step4;
 // never on a later guide.
 namespace com::hall::setPanel::control {
 
-class NewGuideScene1Step1Control : public ControlInstance<NewGuideScene1Step1Control>,
+class NewGuideScene1Step1Control : public com::core::util::InstanceSlot<NewGuideScene1Step1Control>,
                                    public std::enable_shared_from_this<NewGuideScene1Step1Control> {
 public:
     explicit NewGuideScene1Step1Control(std::weak_ptr<view::NewGuideScene1Step1> view)
@@ -30,7 +31,7 @@ public:
     std::weak_ptr<view::NewGuideScene1Step1> newGuideScene1Step1;
 };
 
-class NewGuideScene1Step2Control : public ControlInstance<NewGuideScene1Step2Control>,
+class NewGuideScene1Step2Control : public com::core::util::InstanceSlot<NewGuideScene1Step2Control>,
                                    public std::enable_shared_from_this<NewGuideScene1Step2Control> {
 public:
     explicit NewGuideScene1Step2Control(std::weak_ptr<view::NewGuideScene1Step2> view)
@@ -59,7 +60,7 @@ protected:
 };
 
 class NewGuideScene1Step3Control : public NewGuideQuizControl,
-                                   public ControlInstance<NewGuideScene1Step3Control> {
+                                   public com::core::util::InstanceSlot<NewGuideScene1Step3Control> {
 public:
     explicit NewGuideScene1Step3Control(std::weak_ptr<view::NewGuideScene1Step3> view);
     void listen();
@@ -70,7 +71,7 @@ public:
 };
 
 class NewGuideScene1Step4Control : public NewGuideQuizControl,
-                                   public ControlInstance<NewGuideScene1Step4Control> {
+                                   public com::core::util::InstanceSlot<NewGuideScene1Step4Control> {
 public:
     explicit NewGuideScene1Step4Control(std::weak_ptr<view::NewGuideScene1Step4> view);
     // Sets the neutral face, whatever step 3 ended with, then listens.

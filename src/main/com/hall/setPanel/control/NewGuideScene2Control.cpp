@@ -10,7 +10,7 @@
 namespace com::hall::setPanel::control {
 
 void NewGuideScene2Control::start() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = newguideScene2.lock();
     if (!view) return;
     view->addEventListener(
@@ -47,7 +47,7 @@ void NewGuideScene2Control::closeGuide() {
 }
 
 void NewGuideScene2Control::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     newguideScene2.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ namespace com::hall::setPanel::control {
 // one step on (however many fingers it carries). After step 8 the guide closes for a player
 // who is not new; a new player gets the reward step, whose touch closes the guide and then
 // reports the completion to the lobby.
-class NewGuideScene2Control : public ControlInstance<NewGuideScene2Control>,
+class NewGuideScene2Control : public com::core::util::InstanceSlot<NewGuideScene2Control>,
                               public std::enable_shared_from_this<NewGuideScene2Control> {
 public:
     explicit NewGuideScene2Control(std::weak_ptr<view::NewGuideScene2> view)

@@ -5,8 +5,10 @@
 
 namespace com::hall::setPanel::control {
 
+using com::hall::popup::onTriggered;
+
 void SetPanelControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = setPanel.lock();
     if (view) onTriggered(view->backB, shared_from_this(), &SetPanelControl::backBTouch);
 }
@@ -20,7 +22,7 @@ void SetPanelControl::showPanelByType(const std::string& key) {
 }
 
 void SetPanelControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     setPanel.reset();
 }
 

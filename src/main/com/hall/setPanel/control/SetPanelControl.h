@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ namespace com::hall::setPanel::control {
 
 // The settings popup's control: its close button, and the tab switch from code. Each popup
 // has its own; `instance` is the newest one, for callers outside the popup.
-class SetPanelControl : public ControlInstance<SetPanelControl>,
+class SetPanelControl : public com::core::util::InstanceSlot<SetPanelControl>,
                         public std::enable_shared_from_this<SetPanelControl> {
 public:
     explicit SetPanelControl(std::weak_ptr<view::SetPanel> view) : setPanel(std::move(view)) {}

@@ -14,6 +14,8 @@
 
 namespace com::hall::setPanel::control {
 
+using com::hall::popup::onTriggered;
+
 using com::core::BaseConfig;
 using com::core::FlurryType;
 
@@ -24,7 +26,7 @@ std::uint32_t SetPanelIndexControl::volumeAt(double position) {
 }
 
 void SetPanelIndexControl::listen() {
-    becomeInstance(shared_from_this());
+    setInstance(shared_from_this());
     auto view = setPanelIndex.lock();
     if (view)
         onTriggered(view->newPlayerGuideB, shared_from_this(), &SetPanelIndexControl::newPlayerGuideBTouch);
@@ -51,7 +53,7 @@ void SetPanelIndexControl::newPlayerGuideBTouch() {
 }
 
 void SetPanelIndexControl::detach() {
-    forgetInstance(this);
+    clearInstance(this);
     setPanelIndex.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "com/hall/setPanel/control/ControlInstance.h"
+#include "com/core/util/InstanceSlot.h"
+#include "com/hall/popup/PopupWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@ class SetPanelIndex;
 namespace com::hall::setPanel::control {
 
 // The main tab's control: the volumes the sliders write, and the guide button.
-class SetPanelIndexControl : public ControlInstance<SetPanelIndexControl>,
+class SetPanelIndexControl : public com::core::util::InstanceSlot<SetPanelIndexControl>,
                              public std::enable_shared_from_this<SetPanelIndexControl> {
 public:
     explicit SetPanelIndexControl(std::weak_ptr<view::SetPanelIndex> view) : setPanelIndex(std::move(view)) {}

@@ -2,9 +2,10 @@
 
 #include "Main.h"
 #include "com/component/PanelScrollV.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/hall/setPanel/control/AccountPanelControl.h"
-#include "com/hall/setPanel/view/Pictures.h"
+#include "com/hall/setPanel/view/DetachControl.h"
 #include "com/hall/setPanel/view/SetPanel.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -14,6 +15,7 @@
 
 namespace com::hall::setPanel::view {
 
+using com::core::util::SharedAssets;
 using com::core::util::TextFormatStyle;
 
 namespace {
@@ -22,7 +24,7 @@ constexpr float kBarWidth = 12, kSlideHeight = 90;
 constexpr int kMaxRowsShown = 12;
 
 std::shared_ptr<platform::Image> white(float w, float h) {
-    auto img = platform::make<platform::Image>(Main::texture("defaultWhite"));
+    auto img = platform::make<platform::Image>(SharedAssets::texture("defaultWhite"));
     img->setWidth(w);
     img->setHeight(h);
     return img;
@@ -38,7 +40,7 @@ AccountItem::AccountItem(const control::AccountItemGoods& goods) : id(goods.id()
     idT->setWordWrap(false);
     idT->setX(20);
     addChild(idT);
-    deleteB = platform::make<platform::Button>(Main::texture("record_delete"));
+    deleteB = platform::make<platform::Button>(SharedAssets::texture("record_delete"));
     deleteB->setName("deleteB");
     deleteB->setPosition(kWidth - deleteB->width() - 24, std::floor((kHeight - deleteB->height()) / 2));
     addChild(deleteB);

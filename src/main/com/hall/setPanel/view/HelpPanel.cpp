@@ -1,12 +1,14 @@
 #include "com/hall/setPanel/view/HelpPanel.h"
 
-#include "com/hall/setPanel/view/Pictures.h"
+#include "com/core/util/Pictures.h"
 #include "platform/display/Image.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace com::hall::setPanel::view {
+
+using com::core::util::picture;
 
 namespace {
 struct Rank {
@@ -31,20 +33,20 @@ constexpr float kTitleY = 12, kRanksY = 80;
 HelpPanel::HelpPanel() {
     setName("helpPanel");
     setTouchable(false);
-    auto add = [this](const char* texture, float x, float y) { return addPicture(*this, texture, x, y); };
+    auto put = [this](const char* texture, float x, float y) { return add(picture(texture, x, y)); };
     const float chartWidth = 2 * kColumnWidth + 2 * kColumnGap + kLineWidth;
-    auto title = add("set_help_title", 0, kTitleY);
+    auto title = put("set_help_title", 0, kTitleY);
     title->setX(kChartX + (chartWidth - title->width()) / 2);
-    auto line = add("set_help_line", kChartX + kColumnWidth + kColumnGap, 0);
+    auto line = put("set_help_line", kChartX + kColumnWidth + kColumnGap, 0);
     float bottom = kRanksY;
     for (int column = 0; column < 2; ++column) {
         float x = kChartX + column * (kColumnWidth + 2 * kColumnGap + kLineWidth);
         float y = kRanksY;
         for (const auto& rank : kRanks[column]) {
             // A label may be wider than its cards: centred over them.
-            auto label = add(rank.label, x, y);
+            auto label = put(rank.label, x, y);
             label->setX(x + std::floor((kColumnWidth - label->width()) / 2));
-            auto cards = add(rank.cards, x, y + label->height());
+            auto cards = put(rank.cards, x, y + label->height());
             y = cards->y() + cards->height();
         }
         bottom = std::max(bottom, y);

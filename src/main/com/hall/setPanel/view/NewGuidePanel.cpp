@@ -3,16 +3,18 @@
 #include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuidePanelControl.h"
+#include "com/hall/setPanel/view/DetachControl.h"
 #include "com/hall/setPanel/view/NewGuideScene1.h"
 #include "com/hall/setPanel/view/NewGuideScene2.h"
-#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/io/Files.h"
 
 namespace com::hall::setPanel::view {
 
 using com::core::FlurryType;
+using com::core::util::SharedAssets;
 
 std::shared_ptr<NewGuidePanel> NewGuidePanel::create() {
     auto guide = platform::make<NewGuidePanel>();
@@ -33,7 +35,7 @@ void NewGuidePanel::start() {
     std::vector<Main::AtlasGroup> groups = {{"hall", {ATLASES[0], ATLASES[1]}}};
     // The PK mark of step 6 is the table's own picture: its atlas comes along (the table's
     // later load skips it), but only with the guide's own, so that it never stands in for them.
-    if (!root->asset->hasTexture("game_choose") &&
+    if (!SharedAssets::hasTexture("game_choose") &&
         platform::Files::locate("assets/Dravik_main/assets/textures/hall/hall_newbie1.png"))
         groups.push_back({"teenpatti", {"desk2"}});
     root->loadOnMarker(

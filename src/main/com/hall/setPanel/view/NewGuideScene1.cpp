@@ -1,12 +1,15 @@
 #include "com/hall/setPanel/view/NewGuideScene1.h"
 
 #include "Main.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuideScene1Control.h"
+#include "com/hall/setPanel/view/DetachControl.h"
 #include "com/hall/setPanel/view/NewGuideScene1Step.h"
-#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Image.h"
 
 namespace com::hall::setPanel::view {
+
+using com::core::util::SharedAssets;
 
 std::shared_ptr<NewGuideScene1> NewGuideScene1::create() {
     auto scene = platform::make<NewGuideScene1>();
@@ -16,11 +19,11 @@ std::shared_ptr<NewGuideScene1> NewGuideScene1::create() {
 }
 
 void NewGuideScene1::build() {
-    bgI = platform::make<platform::Image>(Main::texture("newbie_bg1"));
+    bgI = platform::make<platform::Image>(SharedAssets::texture("newbie_bg1"));
     bgI->setName("newguideScene1Bg");
     bgI->setBlendMode(platform::BlendMode::None); // opaque and full-stage
     addChild(bgI);
-    girlI = platform::make<platform::Image>(Main::texture("newbie_girl"));
+    girlI = platform::make<platform::Image>(SharedAssets::texture("newbie_girl"));
     girlI->setName("girlI");
     girlI->setTouchable(false);
     girlI->setPosition(40, 320);
@@ -69,7 +72,7 @@ void NewGuideScene1::showNewguideScene1Step4() {
 
 void NewGuideScene1::updateGirlI(int face) {
     if (!girlI) return;
-    girlI->setTexture(Main::texture(face == 1 ? "newbie_girl" : "newbie_girl_smile"));
+    girlI->setTexture(SharedAssets::texture(face == 1 ? "newbie_girl" : "newbie_girl_smile"));
 }
 
 void NewGuideScene1::dispose() {

@@ -1,12 +1,15 @@
 #include "com/hall/setPanel/view/NewGuideScene2.h"
 
 #include "Main.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuideScene2Control.h"
+#include "com/hall/setPanel/view/DetachControl.h"
 #include "com/hall/setPanel/view/NewGuideScene2Step.h"
-#include "com/hall/setPanel/view/Pictures.h"
 #include "platform/display/Image.h"
 
 namespace com::hall::setPanel::view {
+
+using com::core::util::SharedAssets;
 
 namespace {
 template <class S> std::shared_ptr<NewGuideScene2Step> fill(std::shared_ptr<S>& field) {
@@ -28,7 +31,7 @@ std::shared_ptr<NewGuideScene2> NewGuideScene2::create() {
 }
 
 void NewGuideScene2::build() {
-    bgI = platform::make<platform::Image>(Main::texture("newbie_bg2"));
+    bgI = platform::make<platform::Image>(SharedAssets::texture("newbie_bg2"));
     bgI->setName("newguideScene2Bg");
     bgI->setBlendMode(platform::BlendMode::None); // opaque and full-stage
     addChild(bgI);

@@ -2,7 +2,8 @@
 
 #include "Main.h"
 #include "com/core/BaseConfig.h"
-#include "com/hall/setPanel/view/Pictures.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
@@ -12,6 +13,8 @@
 namespace com::hall::setPanel::view {
 
 using com::core::BaseConfig;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 // The pieces of the mock table and of what the steps point out, each always at one place.
@@ -160,27 +163,28 @@ NewGuideScene2Step::NewGuideScene2Step(std::uint32_t step) : step_(step) {
         Place at = placeOf(p);
         if (p == Piece::PkMark) {
             // A table picture: left out while the table's atlas is not there.
-            auto root = Main::instance();
-            if (!root || !root->asset || !root->asset->hasTexture(at.texture)) return;
+            if (!SharedAssets::hasTexture(at.texture)) return;
         }
         if (p == Piece::Receive) {
-            receiveB = platform::make<platform::Button>(Main::texture("newbie_receivebtn_up"),
-                                                        Main::texture("newbie_receivebtn_down"));
+            receiveB = platform::make<platform::Button>(SharedAssets::texture("newbie_receivebtn_up"),
+                                                        SharedAssets::texture("newbie_receivebtn_down"));
             receiveB->setName("receiveB");
             receiveB->setPosition(at.x, at.y);
             addChild(receiveB);
             return;
         }
-        auto img = addPicture(*this, at.texture, at.x, at.y);
+        auto img = picture(at.texture, at.x, at.y);
+        addChild(img);
         if (p == Piece::Caption && spec.caption) {
-            auto caption = addPicture(*this, spec.caption, 0, 0);
+            auto caption = picture(spec.caption);
+            addChild(caption);
             caption->setPosition(img->x() + (img->width() - caption->width()) / 2,
                                  img->y() + (img->height() - caption->height()) / 2);
         }
     };
     for (Piece p : spec.dimmed)
         add(p);
-    veilI = platform::make<platform::Image>(Main::texture("defaultBlackBg"));
+    veilI = platform::make<platform::Image>(SharedAssets::texture("defaultBlackBg"));
     veilI->setName("veilI");
     veilI->setScale9Grid(platform::Rect{10, 10, 30, 30});
     veilI->setWidth(float(BaseConfig::stageWidth));
@@ -190,7 +194,7 @@ NewGuideScene2Step::NewGuideScene2Step(std::uint32_t step) : step_(step) {
     addChild(veilI);
     for (Piece p : spec.lit)
         add(p);
-    if (spec.pointer.texture) addPicture(*this, spec.pointer.texture, spec.pointer.x, spec.pointer.y);
+    if (spec.pointer.texture) addChild(picture(spec.pointer.texture, spec.pointer.x, spec.pointer.y));
 }
 
 } // namespace com::hall::setPanel::view

@@ -3,8 +3,11 @@
 #include "Main.h"
 #include "com/component/Slider.h"
 #include "com/core/BaseConfig.h"
+#include "com/core/util/Labels.h"
+#include "com/core/util/Pictures.h"
+#include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/SetPanelIndexControl.h"
-#include "com/hall/setPanel/view/Pictures.h"
+#include "com/hall/setPanel/view/DetachControl.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 
@@ -13,13 +16,16 @@
 namespace com::hall::setPanel::view {
 
 using com::core::BaseConfig;
+using com::core::util::label;
+using com::core::util::picture;
+using com::core::util::SharedAssets;
 
 namespace {
 constexpr float kLabelX = 150, kControlX = 450;
 constexpr float kRowY[3] = {130, 290, 450}; // row centres
 
 void label(platform::Sprite& tab, const char* texture, float centreY) {
-    auto img = addPicture(tab, texture, kLabelX, 0);
+    auto img = tab.add(picture(texture, kLabelX, 0));
     img->setY(std::floor(centreY - img->height() / 2));
 }
 
@@ -27,8 +33,8 @@ std::shared_ptr<com::component::Slider> slider(const char* name, const char* kno
                                                float centreY) {
     auto s = platform::make<com::component::Slider>();
     s->setName(name);
-    s->init(Main::texture("set_volume_bg"), Main::texture("set_volume_progress"),
-            Main::texture("set_volume_drag"), double(volume));
+    s->init(SharedAssets::texture("set_volume_bg"), SharedAssets::texture("set_volume_progress"),
+            SharedAssets::texture("set_volume_drag"), double(volume));
     if (s->topI) s->topI->setName(knob);
     s->setPosition(kControlX, std::floor(centreY - 13));
     return s;
@@ -51,8 +57,8 @@ void SetPanelIndex::build() {
     bgMusicSlider = slider("bgMusicSlider", "bgMusicKnob", BaseConfig::bgMusicVolume, kRowY[1]);
     addChild(bgMusicSlider);
     label(*this, "set_guide", kRowY[2]);
-    newPlayerGuideB =
-        platform::make<platform::Button>(Main::texture("set_goBtn_up"), Main::texture("set_goBtn_down"));
+    newPlayerGuideB = platform::make<platform::Button>(SharedAssets::texture("set_goBtn_up"),
+                                                       SharedAssets::texture("set_goBtn_down"));
     newPlayerGuideB->setName("newPlayerGuideB");
     newPlayerGuideB->setPosition(kControlX, std::floor(kRowY[2] - newPlayerGuideB->height() / 2));
     addChild(newPlayerGuideB);
