@@ -200,14 +200,12 @@ void figureSolidQuad() {
         "solid_quad", 2.0, 31, 10, [&] { app->render(true); },
         [&] {
             SDL_SetRenderTarget(sdl, nullptr);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
             SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(sdl, 0x33, 0x66, 0x99, 255);
             SDL_RenderFillRect(sdl, nullptr);
             SDL_RenderPresent(sdl);
         },
-        "a full-stage Quad; floor: one opaque SDL_RenderFillRect");
+        "a full-stage Quad; floor: one opaque SDL_RenderFillRect (it covers the window: no clear)");
 }
 
 void figureTextured(bool interleaved) {
@@ -247,12 +245,10 @@ void figureCoveredFrame() {
         "covered_frame", 1.1, 31, 5, [&] { app->render(true); },
         [&] {
             SDL_SetRenderTarget(sdl, nullptr);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
             SDL_RenderCopy(sdl, page, nullptr, nullptr);
             SDL_RenderPresent(sdl);
         },
-        "two full-stage quads under an opaque start picture; floor: the picture alone");
+        "two full-stage quads under an opaque start picture; floor: the picture alone (no clear)");
     bench::report("covered_frame_quads", "quads", quads, 1, 1.0, 1, "quads drawn for one visible picture");
 }
 

@@ -15,20 +15,30 @@
 // replayed by a blocking libcurl client right after each run. One warm-up run first (disk
 // caches), not counted.
 //   build/rel/bin/bench_lobby [--runs N] [--opening SECONDS] [--windowed]
+//                             [--session [--still SECONDS] [--table SECONDS] [--whole]]
 // --windowed keeps SDL_VIDEODRIVER (run it under xvfb-run with SDL_VIDEODRIVER=x11) and turns
 // vsync off, so that a frame measures its own work and not the wait for the display.
+// --session goes on as a new player does: the guide walked to its end, the day's claim, the
+// lobby standing still (6 s), then the basic table of a devserver with four bots (seed 7):
+// waiting on the player's turn (8 s) and, the player having packed, the bots playing on (8 s).
+// Each beside its floor: the CPU of a bare loop drawing the same frames (bench/common/Replay.h),
+// and the resident memory of a bare process holding the pages in view (bench_bare_start
+// --pages). --whole draws every changed frame whole (partial redraw off), as before it.
 // DRAVIK_INSTALL=DIR picks another install tree.
 #include "LaunchOptions.h"
 #include "LauncherRun.h"
 #include "platform/app/Application.h"
 #include "platform/app/FrameHooks.h"
 #include "platform/app/Trace.h"
+#include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/media/Sound.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 
 #include "bench/common/Figures.h"
+#include "bench/common/Replay.h"
 #include "bench/common/World.h"
 
 #include <SDL.h>
@@ -53,6 +63,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -271,7 +282,193 @@ void describe(const Game& game, const char* what, const Stretch& s) {
     if (lines.size() > 12) std::printf("    | ... %zu lines in all\n", lines.size());
 }
 
-int childMain(const fs::path& tree, const fs::path& storage, bool windowed, double openingSeconds) {
+// ---- The session after the opening (--session): the guide walked, the day claimed, the lobby
+// standing still, then the basic table with four bots: waiting on the player's turn, and the bots
+// playing on once the player has packed
+
+constexpr const char* kSessionPrefix = "lobby-session ";
+bool gWhole = false; // changed frames drawn whole (partial redraw off)
+
+struct Session {
+    platform::Application& app;
+    Game& game;
+
+    // Frames until `ready()` holds (false after `seconds`).
+    bool until(const std::function<bool()>& ready, double seconds) {
+        return game.runUntil([&](const Frame&) { return ready(); }, seconds, nullptr);
+    }
+    void run(double seconds) {
+        until([] { return false; }, seconds);
+    }
+    std::shared_ptr<platform::DisplayObject> shown(const std::string& name) {
+        auto o = findShown(app.overlay(), name);
+        return o ? o : findShown(app.stage(), name);
+    }
+    void press(platform::Point p) {
+        pushMouse(SDL_MOUSEBUTTONDOWN, p);
+        pushMouse(SDL_MOUSEBUTTONUP, p);
+        game.frame();
+    }
+    // Once `name` can be touched at its centre and has stood still for a quarter second (no
+    // tween moving it), a press and release there.
+    bool tap(const std::string& name, double seconds = 20) {
+        std::optional<platform::Point> at, was;
+        int still = 0;
+        const bool ok = until(
+            [&] {
+                at = touchPoint(app, name);
+                still = at && was && std::abs(at->x - was->x) < 0.01f && std::abs(at->y - was->y) < 0.01f
+                            ? still + 1
+                            : 0;
+                was = at;
+                return still >= 15;
+            },
+            seconds);
+        if (ok) press(*at);
+        return ok;
+    }
+    // A press at a place on the game stage (design units).
+    void tapStage(float x, float y) { press({x * app.scaleX(), y * app.scaleY()}); }
+    // Full opacity with every parent (the table dims its actions off the player's turn).
+    bool opaque(const std::string& name) {
+        auto o = shown(name);
+        float alpha = o ? 1.0f : 0.0f;
+        for (const platform::DisplayObject* p = o.get(); p; p = p->parent())
+            alpha *= p->alpha();
+        return alpha >= 0.999f;
+    }
+
+    struct Measured {
+        double cpu = 0; // percent of one core
+        int frames = 0;
+        std::unique_ptr<bench::FrameRecorder> rec;
+    };
+    // `seconds` of frames, recorded; the process's CPU over them, less the recording's.
+    Measured measure(double seconds, const std::set<uint64_t>& lasting) {
+        Measured m;
+        m.frames = int(seconds * 60);
+        m.rec = std::make_unique<bench::FrameRecorder>(app.renderer(), lasting);
+        const double cpu0 = bench::processCpuSeconds();
+        const auto t0 = Clock::now();
+        double aside = 0;
+        for (int i = 0; i < m.frames; ++i) {
+            game.frame();
+            const double c = bench::processCpuSeconds();
+            m.rec->afterFrame(i);
+            aside += bench::processCpuSeconds() - c;
+        }
+        m.cpu = bench::percentOfCore(bench::processCpuSeconds() - cpu0 - aside,
+                                     std::chrono::duration<double>(Clock::now() - t0).count());
+        return m;
+    }
+};
+
+// The pages drawn from in view (visible to the root), and all pages held, in MiB.
+struct Pages {
+    std::set<const platform::Texture*> inView;
+    double inViewMiB = 0, heldMiB = 0;
+    std::string names; // of those in view
+};
+
+void pagesInView(const platform::DisplayObject& o, std::set<const platform::Texture*>& out) {
+    if (!o.visible() || o.alpha() <= 0) return;
+    if (auto* img = dynamic_cast<const platform::Image*>(&o); img && img->texture() && img->texture()->sdl())
+        out.insert(img->texture()->root());
+    if (auto* sp = dynamic_cast<const platform::Sprite*>(&o))
+        for (const auto& c : sp->children())
+            pagesInView(*c, out);
+}
+
+Pages pages(platform::Application& app) {
+    Pages p;
+    pagesInView(app.stage(), p.inView);
+    pagesInView(app.overlay(), p.inView);
+    auto mib = [](const platform::Texture* t) {
+        return 4.0 * t->pageWidth() * t->pageHeight() / (1024.0 * 1024.0);
+    };
+    for (const auto* t : p.inView)
+        if (!t->name.empty()) { // atlas pages: the texts and pictures made on the way are small
+            p.inViewMiB += mib(t);
+            p.names += (p.names.empty() ? "" : ",") + t->name;
+        }
+    for (const auto* t : platform::Texture::heldPages())
+        if (!t->name.empty()) p.heldMiB += mib(t);
+    return p;
+}
+
+// The peak resident memory starts again from what is resident now.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+int session(platform::Application& app, Game& game, const std::function<int(const char*)>& fail,
+            double stillSeconds, double tableSeconds) {
+    Session s{app, game};
+    // The guide over the sign-in popup, walked to its end as a new player does.
+    for (const char* b : {"newbie_startB", "newbie_nextB", "newbie_tap1_bB", "newbie_nextB", "newbie_tap1_bB",
+                          "newbie_nextB"})
+        if (!s.tap(b)) return fail((std::string("the guide's ") + b + " never came").c_str());
+    if (!s.until([&] { return s.shown("newguideScene2") != nullptr; }, 10))
+        return fail("no second guide scene");
+    for (int i = 0; i < 9 && s.shown("newGuidePanel"); ++i) {
+        s.run(0.6);
+        s.tapStage(60, 620);
+    }
+    if (!s.until([&] { return !s.shown("newGuidePanel"); }, 10)) return fail("the guide never ended");
+    s.run(1.0);
+    const double rssAfterGuide = statusMiB("VmRSS");
+    const Pages lobbyPages = pages(app);
+    if (!s.tap("lightB")) return fail("the day's claim never came");
+    if (!s.until([&] { return !s.shown("SignPanle"); }, 10)) return fail("the sign-in popup never closed");
+    s.run(1.5);
+
+    auto still = s.measure(stillSeconds, bench::atlasPages());
+
+    // The basic table: four bots and the player.
+    if (!s.tap("gameMode_classic_b") || !s.tap("lever_basic_b")) return fail("no way to the basic table");
+    resetPeak();
+    if (!s.until([&] { return s.opaque("chaalB"); }, 60)) return fail("the player's turn never came");
+    auto wait = s.measure(tableSeconds, bench::atlasPages());
+    if (!s.tap("foldB", 5)) return fail("no pack");
+    auto bots = s.measure(tableSeconds, bench::atlasPages());
+    const double hwmTable = statusMiB("VmHWM"), rssTable = statusMiB("VmRSS");
+    const Pages tablePages = pages(app);
+
+    // The floors, the game paused meanwhile: the same frames drawn by the bare loop.
+    auto replay = [&](const Session::Measured& m, bench::Redraw how) {
+        return bench::replayCpu(app, *m.rec, m.frames, how);
+    };
+    const double stillFloor = replay(still, bench::Redraw::Changed);
+    const double waitAsDrawn = replay(wait, bench::Redraw::AsDrawn),
+                 waitChanged = replay(wait, bench::Redraw::Changed);
+    const double botsAsDrawn = replay(bots, bench::Redraw::AsDrawn),
+                 botsChanged = replay(bots, bench::Redraw::Changed);
+    auto drawnShare = [&](const Session::Measured& m) {
+        double px = 0;
+        const double window = double(app.windowWidth()) * app.windowHeight();
+        for (const auto& r : m.rec->frames()) {
+            if (r.f.redrawn.empty()) px += window;
+            for (const auto& rect : r.f.redrawn)
+                px += double(rect.w) * rect.h;
+        }
+        return px / window / (m.frames / 60.0); // windows' worth a second
+    };
+    std::printf("%sstill_cpu=%.4f still_floor=%.4f still_drawn=%zu still_windows_per_s=%.4f "
+                "wait_cpu=%.4f wait_as_drawn=%.4f wait_changed=%.4f wait_drawn=%zu wait_windows_per_s=%.4f "
+                "bots_cpu=%.4f bots_as_drawn=%.4f bots_changed=%.4f bots_drawn=%zu bots_windows_per_s=%.4f "
+                "rss_after_guide_mib=%.2f lobby_pages_mib=%.2f lobby_held_mib=%.2f "
+                "hwm_table_mib=%.2f rss_table_mib=%.2f table_pages_mib=%.2f table_held_mib=%.2f "
+                "lobby_pages=%s table_pages=%s\n",
+                kSessionPrefix, still.cpu, stillFloor, still.rec->frames().size(), drawnShare(still),
+                wait.cpu, waitAsDrawn, waitChanged, wait.rec->frames().size(), drawnShare(wait), bots.cpu,
+                botsAsDrawn, botsChanged, bots.rec->frames().size(), drawnShare(bots), rssAfterGuide,
+                lobbyPages.inViewMiB, lobbyPages.heldMiB, hwmTable, rssTable, tablePages.inViewMiB,
+                tablePages.heldMiB, lobbyPages.names.c_str(), tablePages.names.c_str());
+    return 0;
+}
+
+int childMain(const fs::path& tree, const fs::path& storage, bool windowed, double openingSeconds,
+              const std::optional<std::pair<double, double>>& sessionSeconds) {
     std::vector<std::string> args = {"--install", tree.string(), "--storage", storage.string(),
                                      windowed ? "--windowed" : "--headless"};
     std::string error;
@@ -292,6 +489,7 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
         return 1;
     }
     if (windowed) SDL_RenderSetVSync(app.renderer().sdl(), 0);
+    app.renderer().setPartialRedraw(!gWhole);
     Game game(app);
     launcher::LauncherRun run(app);
     auto fail = [&](const char* why) {
@@ -360,6 +558,10 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
     describe(game, "tap to the lobby", a);
     describe(game, "lobby's opening", b);
     std::fflush(stdout);
+    if (sessionSeconds) {
+        const int code = session(app, game, fail, sessionSeconds->first, sessionSeconds->second);
+        if (code != 0) return code;
+    }
     run.stop();
     return 0;
 }
@@ -369,9 +571,12 @@ int childMain(const fs::path& tree, const fs::path& storage, bool windowed, doub
 struct RunResult {
     bool ok = false;
     std::string why, output;
-    std::map<std::string, double> v;  // the child's key=value figures
-    double floorMs = 0;               // the stretch's requests replayed
-    std::vector<std::string> awaited; // the methods of the requests the lobby waited for
+    std::map<std::string, double> v;           // the child's key=value figures
+    std::map<std::string, double> sv;          // those of its session
+    std::string lobbyPages, tablePages;        // the atlas pages in view there
+    double bareLobbyMiB = 0, bareTableMiB = 0; // resident: a bare process holding those pages
+    double floorMs = 0;                        // the stretch's requests replayed
+    std::vector<std::string> awaited;          // the methods of the requests the lobby waited for
 };
 
 std::string selfExe() {
@@ -432,9 +637,9 @@ int spawnAndRead(const std::vector<std::string>& args, bool windowed, double lim
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::map<std::string, double> parseFigures(const std::string& line) {
+std::map<std::string, double> parseFigures(const std::string& line, const char* prefix) {
     std::map<std::string, double> v;
-    std::istringstream in(line.substr(std::strlen(kRunPrefix)));
+    std::istringstream in(line.substr(std::strlen(prefix)));
     std::string kv;
     while (in >> kv)
         if (auto eq = kv.find('='); eq != std::string::npos)
@@ -480,22 +685,67 @@ void pairWithRequests(RunResult& r, devserver::DevServer& server) {
             }
 }
 
-RunResult runOnce(const fs::path& tree, const fs::path& storage, bool windowed, double opening) {
-    RunResult r;
-    std::vector<std::string> args = {selfExe(), "--child", tree.string(), storage.string(),
-                                     std::to_string(opening)};
+// The value of `key=` in a line of figures (a text).
+std::string textField(const std::string& line, const std::string& key) {
+    const auto at = line.find(" " + key + "=");
+    if (at == std::string::npos) return {};
+    const auto from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+// The resident memory of a bare process holding the named atlas pages (bench_bare_start), MiB.
+double bareResidentMiB(const fs::path& tree, const std::string& names, bool windowed) {
+    std::vector<std::string> args = {bench::envOr("DRAVIK_BARE_START", BARE_START_EXE), tree.string(), "30"};
     if (windowed) args.push_back("--windowed");
-    const int status = spawnAndRead(args, windowed, 180, r.output);
+    args.push_back("--pages");
+    std::istringstream list(names);
+    for (std::string n; std::getline(list, n, ',');) {
+        std::error_code ec;
+        for (const auto& e :
+             fs::recursive_directory_iterator(tree / "assets/Dravik_main/assets/textures", ec))
+            if (e.path().filename() == n + ".png") args.push_back(e.path().string());
+    }
+    std::string out;
+    spawnAndRead(args, windowed, 60, out);
+    const auto at = out.find("bare: resident ");
+    return at == std::string::npos ? 0 : std::strtod(out.c_str() + at + 15, nullptr) / 1024.0;
+}
+
+RunResult runOnce(const fs::path& tree, const fs::path& storage, bool windowed, double opening,
+                  const std::optional<std::pair<double, double>>& session) {
+    RunResult r;
+    std::vector<std::string> args = {selfExe(),
+                                     "--child",
+                                     tree.string(),
+                                     storage.string(),
+                                     std::to_string(opening),
+                                     windowed ? "--windowed" : "--headless"};
+    if (session) {
+        args.push_back(std::to_string(session->first));
+        args.push_back(std::to_string(session->second));
+        if (gWhole) args.push_back("--whole");
+    }
+    const int status = spawnAndRead(args, windowed, session ? 400 : 180, r.output);
     std::istringstream in(r.output);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(kSessionPrefix, 0) == 0) {
+            r.sv = parseFigures(line, kSessionPrefix);
+            r.lobbyPages = textField(line, "lobby_pages");
+            r.tablePages = textField(line, "table_pages");
+        }
         if (line.rfind(kRunPrefix, 0) == 0) {
-            r.v = parseFigures(line);
+            r.v = parseFigures(line, kRunPrefix);
             const auto at = line.find(" awaited=");
             std::istringstream list(at == std::string::npos ? "" : line.substr(at + 9));
             for (std::string m; std::getline(list, m, ',');)
                 if (!m.empty()) r.awaited.push_back(m);
         }
-    r.ok = status == 0 && !r.v.empty();
+    }
+    r.ok = status == 0 && !r.v.empty() && (!session || !r.sv.empty());
+    if (r.ok && session) {
+        r.bareLobbyMiB = bareResidentMiB(tree, r.lobbyPages, windowed);
+        r.bareTableMiB = bareResidentMiB(tree, r.tablePages, windowed);
+    }
     if (!r.ok) r.why = r.v.empty() ? "no figures" : "exit status " + std::to_string(status);
     return r;
 }
@@ -527,7 +777,70 @@ std::optional<double> numberArg(const char* text, double low, double high) {
     return v;
 }
 
-int parentMain(int runs, double opening, bool windowed) {
+// The session's figures over the runs, each beside its floor.
+void reportSession(const std::vector<RunResult*>& good) {
+    const int n = int(good.size());
+    auto all = [&](const char* key) {
+        std::vector<double> x;
+        for (auto* r : good)
+            x.push_back(r->sv[key]);
+        return x;
+    };
+    auto pick = [&](double RunResult::*field) {
+        std::vector<double> x;
+        for (auto* r : good)
+            x.push_back(r->*field);
+        return x;
+    };
+    auto range = [](const std::vector<double>& v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.3g-%.3g", *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(b);
+    };
+    auto line = [&](const char* name, const char* unit, const std::vector<double>& value,
+                    const std::vector<double>& floor, double goal, const std::string& what) {
+        const std::string note = what + " (" + range(value) + "; floor " + range(floor) + ")";
+        bench::report(name, unit, bench::median(value), bench::median(floor), goal, n, note.c_str());
+    };
+    line("lobby_still_cpu", "%", all("still_cpu"), all("still_floor"), 0,
+         "the lobby standing still after the guide and the day's claim (its countdown ticking), percent of "
+         "one core; floor: a bare loop drawing the same frames where they change");
+    line("table_wait_cpu", "%", all("wait_cpu"), all("wait_as_drawn"), 0,
+         "the basic table with four bots waiting on the player's turn (the ring running); floor: a bare loop "
+         "drawing the same frames as drawn");
+    line("table_bots_cpu", "%", all("bots_cpu"), all("bots_as_drawn"), 0,
+         "the same table with the bots playing on once the player has packed; floor: the same frames as "
+         "drawn");
+    std::vector<double> goalFloor;
+    for (auto* r : good)
+        goalFloor.push_back(r->sv["still_cpu"] + r->sv["wait_changed"]);
+    line("table_wait_cpu_goal", "%", all("wait_cpu"), goalFloor, 2,
+         "the table waiting on the player's turn; floor: the still lobby plus a bare loop drawing only what "
+         "changed at the table");
+    line("table_bots_cpu_changed", "%", all("bots_cpu"), all("bots_changed"), 0,
+         "the bots playing; floor: a bare loop drawing only what changed");
+    line("lobby_rss_after_guide", "MiB", all("rss_after_guide_mib"), pick(&RunResult::bareLobbyMiB), 1.2,
+         "resident memory in the lobby once the guide has gone; floor: a bare process holding the lobby's "
+         "pages in view (" +
+             good.front()->lobbyPages + ")");
+    line("table_peak_rss", "MiB", all("hwm_table_mib"), pick(&RunResult::bareTableMiB), 1.2,
+         "peak resident memory at the table, from its entry on; floor: a bare process holding the table's "
+         "pages in view (" +
+             good.front()->tablePages + ")");
+    std::printf("  atlas pages, MiB decoded: lobby %.0f in view, %.0f held; table %.0f in view, %.0f held\n",
+                bench::median(all("lobby_pages_mib")), bench::median(all("lobby_held_mib")),
+                bench::median(all("table_pages_mib")), bench::median(all("table_held_mib")));
+    std::printf(
+        "  frames drawn (windows' worth a second): still lobby %.0f (%.3g), waiting %.0f (%.3g), bots "
+        "%.0f (%.3g)\n",
+        bench::median(all("still_drawn")), bench::median(all("still_windows_per_s")),
+        bench::median(all("wait_drawn")), bench::median(all("wait_windows_per_s")),
+        bench::median(all("bots_drawn")), bench::median(all("bots_windows_per_s")));
+}
+
+int parentMain(int runs, double opening, bool windowed,
+               const std::optional<std::pair<double, double>>& session) {
     const auto work = bench::copyInstallTree("bench_lobby", DRAVIK_INSTALL_TREE);
     if (!work) return 1;
     std::error_code ec;
@@ -537,7 +850,9 @@ int parentMain(int runs, double opening, bool windowed) {
     try {
         devserver::DevServerOptions o;
         o.installDir = tree;
-        o.tables = false;
+        o.tables = bool(session);
+        o.bots = 4;
+        o.seed = 7;
         devserver::DevServer server(std::move(o));
         server.start();
         bench::pointTreeAt(tree, server);
@@ -551,7 +866,7 @@ int parentMain(int runs, double opening, bool windowed) {
             const fs::path storage = root / ("storage-" + std::to_string(i));
             fs::create_directories(storage);
             server.clearRequests();
-            RunResult r = runOnce(tree, storage, windowed, opening);
+            RunResult r = runOnce(tree, storage, windowed, opening, session);
             // Its floor right after it, so that both meet the same load on the machine.
             if (r.ok) pairWithRequests(r, server);
             fs::remove_all(storage, ec);
@@ -569,8 +884,13 @@ int parentMain(int runs, double opening, bool windowed) {
                     std::printf("  awaited request: %s\n", m.c_str());
                 std::istringstream in(r.output);
                 for (std::string line; std::getline(in, line);)
-                    if (line.rfind("  ", 0) == 0 || line.rfind(kRunPrefix, 0) == 0)
+                    if (line.rfind("  ", 0) == 0 || line.rfind(kRunPrefix, 0) == 0 ||
+                        line.rfind(kSessionPrefix, 0) == 0)
                         std::printf("%s\n", line.c_str());
+                if (session)
+                    std::printf(
+                        "  bare processes holding the pages in view: lobby %.1f MiB, table %.1f MiB\n",
+                        r.bareLobbyMiB, r.bareTableMiB);
             }
             std::fflush(stdout);
             if (i > 0) done.push_back(std::move(r));
@@ -642,6 +962,14 @@ int parentMain(int runs, double opening, bool windowed) {
             std::printf("%-26s %9.2f %9.2f %9.2f %9.2f\n", "requests replayed, ms", f.median, f.min, f.max,
                         f.sd);
         }
+        if (session && n > 0) {
+            std::printf(
+                "\nThe session: the guide walked, the day claimed, the lobby still for %.0f s, then the "
+                "basic table with four bots (devserver seed 7), %.0f s waiting on the player's turn and "
+                "%.0f s of the bots playing on after the player packed\n",
+                session->first, session->second, session->second);
+            reportSession(good);
+        }
         std::printf("%d of %d runs reached the lobby\n", n, runs);
         code = n == runs ? 0 : 1;
     } catch (const std::exception& e) {
@@ -656,32 +984,46 @@ int parentMain(int runs, double opening, bool windowed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 5 && std::string_view(argv[1]) == "--child") {
+    // --child TREE STORAGE OPENING --windowed|--headless [STILL TABLE]
+    if (argc >= 6 && std::string_view(argv[1]) == "--child") {
         const auto opening = numberArg(argv[4], 0, 60);
-        const bool windowed = argc > 5 && std::string_view(argv[5]) == "--windowed";
-        return opening ? childMain(argv[2], argv[3], windowed, *opening) : 2;
+        const bool windowed = std::string_view(argv[5]) == "--windowed";
+        std::optional<std::pair<double, double>> session;
+        if (argc >= 8) {
+            const auto still = numberArg(argv[6], 1, 60), table = numberArg(argv[7], 1, 14);
+            if (!still || !table) return 2;
+            session = std::pair{*still, *table};
+        }
+        gWhole = argc >= 9 && std::string_view(argv[8]) == "--whole";
+        return opening ? childMain(argv[2], argv[3], windowed, *opening, session) : 2;
     }
     int runs = 7;
-    double opening = 3;
-    bool windowed = false;
+    double opening = 3, still = 6, table = 8;
+    bool windowed = false, session = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         std::optional<double> v;
-        if (a == "--windowed") {
-            windowed = true;
+        if (a == "--windowed" || a == "--session" || a == "--whole") {
+            (a == "--windowed" ? windowed : a == "--session" ? session : gWhole) = true;
             continue;
         }
         if (a == "--runs" && i + 1 < argc) v = numberArg(argv[++i], 1, 1000);
         if (a == "--opening" && i + 1 < argc) v = numberArg(argv[++i], 0, 60);
+        if (a == "--still" && i + 1 < argc) v = numberArg(argv[++i], 1, 60);
+        if (a == "--table" && i + 1 < argc) v = numberArg(argv[++i], 1, 14);
         if (!v) {
             std::fprintf(stderr,
-                         "usage: bench_lobby [--runs N (1-1000)] [--opening SECONDS (0-60)] [--windowed]\n");
+                         "usage: bench_lobby [--runs N (1-1000)] [--opening SECONDS (0-60)] [--windowed]\n"
+                         "                   [--session [--still SECONDS (1-60)] [--table SECONDS (1-14)] "
+                         "[--whole]]\n");
             return 2;
         }
-        if (a == "--runs")
-            runs = int(*v);
-        else
-            opening = *v;
+        if (a == "--runs") runs = int(*v);
+        if (a == "--opening") opening = *v;
+        if (a == "--still") still = *v;
+        if (a == "--table") table = *v;
     }
-    return parentMain(runs, opening, windowed);
+    return parentMain(runs, opening, windowed,
+                      session ? std::optional<std::pair<double, double>>(std::pair{still, table})
+                              : std::nullopt);
 }

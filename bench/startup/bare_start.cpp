@@ -5,15 +5,20 @@
 // drawn and presented. Marks go to standard error as they pass:
 //   "bare: application ready", "bare: first scene frame"
 // and it quits after N more frames (as `teenpatti --exit-after-scene N`).
-//   bench_bare_start INSTALL_DIR [FRAMES]
+// With --pages, the given pictures (paths) instead of those: the floor of a screen's memory, a
+// bare process holding the pages it shows. --windowed makes a window on the display's renderer.
+//   bench_bare_start INSTALL_DIR [FRAMES] [--windowed] [--pages FILE...]
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +29,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string tree = argv[1];
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const int frames = argc > 2 && argv[2][0] != '-' ? std::max(1, std::atoi(argv[2])) : 30;
+    bool windowed = false;
+    std::vector<std::string> pages; // given: these instead of the first scene's
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--windowed") windowed = true;
+        if (std::string(argv[i]) == "--pages")
+            for (++i; i < argc; ++i)
+                pages.push_back(argv[i]);
+    }
+    if (!windowed) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
     SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 1440, 900, SDL_WINDOW_SHOWN);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, windowed ? 0 : SDL_RENDERER_SOFTWARE) : nullptr;
     if (!r) return 1;
     std::fprintf(stderr, "bare: application ready\n");
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -45,16 +60,16 @@ int main(int argc, char** argv) {
                            "textures/hall/hallScene2.png",
                            "textures/hall/hallScene3.png",
                            "textures/hall/hallScene4.png"};
-    constexpr size_t kFiles = sizeof files / sizeof files[0];
-    std::vector<SDL_Surface*> decoded(kFiles, nullptr);
+    if (pages.empty())
+        for (const char* f : files)
+            pages.push_back(f[0] == '/' ? tree + f : module + f);
+    std::vector<SDL_Surface*> decoded(pages.size(), nullptr);
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (int i = 0; i < 4; ++i)
         pool.emplace_back([&] {
-            for (size_t k; (k = next++) < kFiles;) {
-                std::string path = files[k][0] == '/' ? tree + files[k] : module + files[k];
-                decoded[k] = IMG_Load(path.c_str());
-            }
+            for (size_t k; (k = next++) < pages.size();)
+                decoded[k] = IMG_Load(pages[k].c_str());
         });
     for (auto& t : pool)
         t.join();
@@ -85,7 +100,14 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(r, textures[k], k == 0 ? nullptr : &src, k == 0 ? nullptr : &dst);
         }
         SDL_RenderPresent(r);
-        if (i == 0) std::fprintf(stderr, "bare: first scene frame\n");
+        if (i == 0) {
+            std::fprintf(stderr, "bare: first scene frame\n");
+            malloc_trim(0); // the decoded pictures are freed: what stays is the process and its pages
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmRSS:", 0) == 0)
+                    std::fprintf(stderr, "bare: resident %s\n", line.c_str() + 6);
+        }
         SDL_Delay(16);
     }
     for (SDL_Texture* t : textures)

@@ -1,10 +1,12 @@
 // CPU of a screen where nothing moves, in percent of one core (every thread of the process):
 // a full-stage picture and a few lines of text, frames run as Application::run runs them
 // (60 per second on the real clock), beside a bare SDL loop that polls events and sleeps at the
-// same rate and draws nothing. The same screen with one small tween running shows what a
-// frame that draws costs. Run in a window under a virtual X server or headless:
+// same rate and draws nothing. The same screen with one small quad fading in and out shows what
+// a screen with a little moving costs, beside a bare loop drawing the same frames where they
+// change (bench/common/Replay.h). Run in a window under a virtual X server or headless:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env SDL_VIDEODRIVER=x11 build/rel/bin/bench_still
-//   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_still [--seconds N]
+//   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_still [--seconds N] [--whole]
+// --whole draws every changed frame whole (partial redraw off), as screens drew before it.
 #include "platform/anim/Juggler.h"
 #include "platform/app/Application.h"
 #include "platform/app/Trace.h"
@@ -17,9 +19,9 @@
 #include "platform/text/Fonts.h"
 
 #include "bench/common/Figures.h"
+#include "bench/common/Replay.h"
 
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,59 +36,21 @@ using namespace platform;
 
 namespace {
 
-using C = std::chrono::steady_clock;
-
 std::filesystem::path installTree() {
     const char* env = std::getenv("DRAVIK_INSTALL");
     return env && *env ? std::filesystem::path(env) : std::filesystem::path(DRAVIK_INSTALL_TREE);
-}
-
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Percent of one core that `loop` takes while it runs for `seconds`.
-double cpuPercent(const std::function<void(C::time_point)>& loop, double seconds) {
-    const double cpu0 = cpuSeconds();
-    const auto t0 = C::now();
-    loop(t0 + std::chrono::microseconds(int64_t(seconds * 1e6)));
-    const double wall = std::chrono::duration<double>(C::now() - t0).count();
-    return 100.0 * (cpuSeconds() - cpu0) / wall;
-}
-
-// The frame loop of Application::run, until `end`.
-void runFrames(Application& app, C::time_point end) {
-    const double frame = 1.0 / app.fps();
-    double last = app.clock().seconds();
-    while (C::now() < end) {
-        const double now = app.clock().seconds();
-        const double dt = std::min(now - last, 0.5);
-        last = now;
-        app.step(dt);
-        const double spent = app.clock().seconds() - now;
-        if (spent < frame) SDL_Delay(Uint32((frame - spent) * 1000));
-    }
-}
-
-// Polls events and sleeps a frame, as a loop with nothing to draw would.
-void bareLoop(C::time_point end) {
-    while (C::now() < end) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        SDL_Delay(16);
-    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     double seconds = 2.0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.5, std::atof(argv[i + 1]));
+    bool whole = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--whole") == 0) whole = true;
+        if (i + 1 < argc && std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::max(0.5, std::atof(argv[i + 1]));
+    }
     Trace::setEcho(false);
     Fonts::addFolder((installTree() / "fonts").string());
     Application app; // a window unless SDL_VIDEODRIVER=offscreen; a real clock
@@ -114,31 +78,50 @@ int main(int argc, char** argv) {
     auto dot = make<Quad>(24, 24, 0xffd070);
     dot->setPosition(708, 820);
     app.stage().addChild(dot);
+    app.renderer().setPartialRedraw(!whole);
     app.step(0);
 
-    std::printf("Figures beside their floors: medians of paired runs of %.1f s; %s path\n", seconds,
-                app.headless() ? "headless" : "windowed");
-    const int pairs = 3;
-    std::vector<double> still, moving, bare, bare2;
+    std::printf("Figures beside their floors: medians of paired runs of %.1f s; %s path%s\n", seconds,
+                app.headless() ? "headless" : "windowed", whole ? ", changed frames drawn whole" : "");
+    const int pairs = 3, frames = int(seconds * 60);
+    auto step = [&](int, double dt) { app.step(dt); };
+    auto poll = [](int, double) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    };
+    std::vector<double> still, moving, bare, replay;
     for (int i = 0; i < pairs; ++i) {
-        still.push_back(cpuPercent([&](C::time_point end) { runFrames(app, end); }, seconds));
-        bare.push_back(cpuPercent(bareLoop, seconds));
-        // One small quad fading in and out: every frame draws.
+        still.push_back(bench::pacedCpu(frames, step));
+        bare.push_back(bench::pacedCpu(frames, poll));
+        // One small quad fading in and out: the frames change, in one small square.
         std::function<void(float)> pulse = [&](float to) {
             Juggler::main().tween(dot, 0.5)->fadeTo(to).onComplete(
                 [&pulse, to] { pulse(to < 1 ? 1.0f : 0.2f); });
         };
         pulse(0.2f);
-        moving.push_back(cpuPercent([&](C::time_point end) { runFrames(app, end); }, seconds));
+        bench::FrameRecorder rec(app.renderer(), bench::atlasPages());
+        moving.push_back(bench::pacedCpu(frames, step, [&](int f) { rec.afterFrame(f); }));
         Juggler::main().killTweens(dot.get());
         dot->setAlpha(1);
-        bare2.push_back(cpuPercent(bareLoop, seconds));
+        replay.push_back(bench::replayCpu(app, rec, frames, bench::Redraw::Changed));
+        app.step(0);
     }
-    bench::report(
-        "still_screen_cpu", "%", bench::median(still), bench::median(bare), 0, pairs,
-        "a still screen (picture and texts) in the frame loop, percent of one core; floor: a bare SDL "
-        "loop at 60 frames/s drawing nothing");
-    bench::report("moving_screen_cpu", "%", bench::median(moving), bench::median(bare2), 0, pairs,
-                  "the same screen with one small quad fading in and out (every frame draws)");
+    auto spread = [](const std::vector<double>& v) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.3g-%.3g", *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(b);
+    };
+    bench::report("still_screen_cpu", "%", bench::median(still), bench::median(bare), 0, pairs,
+                  ("a still screen (picture and texts) in the frame loop, percent of one core (" +
+                   spread(still) + "); floor: a bare SDL loop at 60 frames/s drawing nothing (" +
+                   spread(bare) + ")")
+                      .c_str());
+    bench::report("moving_screen_cpu", "%", bench::median(moving), bench::median(replay), 0, pairs,
+                  ("the same screen with one small quad fading in and out (" + spread(moving) +
+                   "); floor: a bare loop drawing the same frames, only where they change (" +
+                   spread(replay) + ")")
+                      .c_str());
     return 0;
 }

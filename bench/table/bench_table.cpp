@@ -1,9 +1,17 @@
-// Frame cost of the table screen, headless on the software renderer, played by the scripted
-// table controller: five seats mid-deal (the deal repeated), mid-PK and mid-collect. For each
-// scenario: CPU time per frame of the update (both jugglers) and of the render, median and 99th
-// percentile; draw calls and quads per frame beside the atlas pages and text fields in view; and
-// the peak resident memory. One line per scenario, "key=value" fields.
-//   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_table [--frames N]
+// Frame cost of the table screen on the software renderer, played by the scripted table
+// controller: five seats mid-deal (the deal repeated), mid-PK and mid-collect, every frame drawn
+// whole. For each scenario: CPU time per frame of the update (both jugglers) and of the render,
+// median and 99th percentile; draw calls and quads per frame beside the atlas pages and text
+// fields in view; and the peak resident memory. One line per scenario, "key=value" fields.
+// Then the real path: frames as Application::run makes them (a frame the window already shows
+// is skipped, one that changed in places redraws those), at a table with bots playing (turns
+// going round, bets flying) and at one waiting on the player's own turn (the ring running): the
+// process's CPU per second beside a bare loop drawing the same frames (bench/common/Replay.h),
+// as the table drew them and only where they changed. Headless, or windowed under a virtual X
+// server:
+//   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_table [--frames N] [--pairs N] [--seconds S] [--whole]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" env SDL_VIDEODRIVER=x11 build/rel/bin/bench_table --real-only
+// --whole draws every changed frame whole (partial redraw off), as the table drew before it.
 // DRAVIK_INSTALL=DIR picks another install tree.
 #include "ScriptedController.h"
 
@@ -26,7 +34,11 @@
 #include "platform/render/Texture.h"
 #include "platform/text/Fonts.h"
 
+#include "bench/common/Figures.h"
+#include "bench/common/Replay.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +49,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -122,15 +135,89 @@ void report(const char* scenario, const Result& r) {
     std::fflush(stdout);
 }
 
+// ---- The real path
+
+struct Scenario {
+    const char* name;
+    const char* what;
+    std::function<void()> start;          // untimed
+    std::function<void(double t)> script; // each frame, `t` seconds in
+};
+
+struct Spread {
+    std::vector<double> v;
+    double median() const { return bench::median(v); }
+    double min() const { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+    double max() const { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+};
+
+// Each pair: the table for `seconds`, recorded, then the bare loop drawing its frames as drawn and
+// only where they changed.
+void realPath(platform::Application& app, const Scenario& sc, const std::set<uint64_t>& pages, int pairs,
+              double seconds) {
+    const int frames = int(seconds * 60);
+    const long long window = (long long)app.windowWidth() * app.windowHeight();
+    Spread figure, asDrawn, changed;
+    int drawn = 0, inPart = 0;
+    double pixels = 0;
+    for (int p = 0; p < pairs; ++p) {
+        sc.start();
+        bench::FrameRecorder rec(app.renderer(), pages);
+        double t = 0;
+        figure.v.push_back(bench::pacedCpu(
+            frames,
+            [&](int, double dt) {
+                t += dt;
+                sc.script(t);
+                app.step(dt);
+            },
+            [&](int i) { rec.afterFrame(i); }));
+        asDrawn.v.push_back(bench::replayCpu(app, rec, frames, bench::Redraw::AsDrawn));
+        changed.v.push_back(bench::replayCpu(app, rec, frames, bench::Redraw::Changed));
+        drawn = int(rec.frames().size());
+        inPart = 0;
+        pixels = 0;
+        for (const auto& r : rec.frames()) {
+            inPart += !r.f.redrawn.empty();
+            for (const auto& rect : r.f.redrawn)
+                pixels += double(rect.w) * rect.h;
+            if (r.f.redrawn.empty()) pixels += double(window);
+        }
+    }
+    char note[400];
+    std::snprintf(
+        note, sizeof note,
+        "%s, %s, %.0f s; figure %.3g-%.3g, floor %.3g-%.3g over %d pairs; of %d frames %d drawn, %d "
+        "of them in part, %.1f%% of the window each on average; floor: a bare loop drawing the "
+        "same frames as drawn",
+        sc.what, app.headless() ? "headless" : "windowed", seconds, figure.min(), figure.max(), asDrawn.min(),
+        asDrawn.max(), pairs, frames, drawn, inPart,
+        drawn ? 100.0 * pixels / double(drawn) / double(window) : 0.0);
+    bench::report(std::string("table_") + sc.name + "_cpu", "%", figure.median(), asDrawn.median(), 0, pairs,
+                  note);
+    std::snprintf(note, sizeof note,
+                  "the same runs; floor: the bare loop drawing only where each frame changed (%.3g-%.3g)",
+                  changed.min(), changed.max());
+    bench::report(std::string("table_") + sc.name + "_changed_cpu", "%", figure.median(), changed.median(), 0,
+                  pairs, note);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int frames = 1200;
-    for (int i = 1; i + 1 < argc; ++i)
+    int frames = 1200, pairs = 3;
+    double seconds = 8;
+    bool realOnly = false, whole = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--real-only") == 0) realOnly = true;
+        if (std::strcmp(argv[i], "--whole") == 0) whole = true;
+        if (i + 1 >= argc) continue;
         if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--pairs") == 0) pairs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::clamp(std::atof(argv[i + 1]), 1.0, 14.0);
+    }
     platform::Trace::setEcho(false);
     platform::AppConfig cfg;
-    cfg.headless = true;
     cfg.width = 1440;
     cfg.height = 900;
     cfg.clock = std::make_shared<platform::ManualClock>();
@@ -148,8 +235,12 @@ int main(int argc, char** argv) {
                     .string());
     bool loaded = false;
     assets->loadQueue([&loaded](double r) { loaded = loaded || r == 1; });
-    for (int i = 0; i < 2000 && !loaded; ++i)
+    // Headless the manual clock waits for decodes; in a window frames go on meanwhile.
+    for (const auto t0 = std::chrono::steady_clock::now();
+         !loaded && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(60);) {
         app.step(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (!assets->hasTexture("game_bg")) {
         std::fprintf(stderr, "bench_table: the table atlases are not in %s\n", installTree().c_str());
         return 1;
@@ -164,33 +255,70 @@ int main(int argc, char** argv) {
     auto desk = scene->desk;
     table->seatFive(0);
 
-    // Mid-deal: a new hand every 1.2 s, so every frame has cards in flight.
-    report("deal", run(app, frames, [&](int f) {
-               if (f % 72 == 0) table->beginHand(f / 72 % 5);
-           }));
+    if (!realOnly) {
+        // Mid-deal: a new hand every 1.2 s, so every frame has cards in flight.
+        report("deal", run(app, frames, [&](int f) {
+                   if (f % 72 == 0) table->beginHand(f / 72 % 5);
+               }));
 
-    // Mid-PK: a duel restarted every 2 s, the overlay up, on a table with cards and chips.
-    table->beginHand(0);
-    for (int s = 0; s < 5; ++s)
-        table->bet(s, 200 + 100 * s);
-    app.step(1.5);
-    report("pk", run(app, frames, [&](int f) {
-               if (f % 120 == 0) desk->pkShow(f / 120 % 5, (f / 120 + 2) % 5);
-           }));
-    desk->pkHide();
+        // Mid-PK: a duel restarted every 2 s, the overlay up, on a table with cards and chips.
+        table->beginHand(0);
+        for (int s = 0; s < 5; ++s)
+            table->bet(s, 200 + 100 * s);
+        app.step(1.5);
+        report("pk", run(app, frames, [&](int f) {
+                   if (f % 120 == 0) desk->pkShow(f / 120 % 5, (f / 120 + 2) % 5);
+               }));
+        desk->pkHide();
 
-    // Mid-collect: 60 chips on the table fly to the winner, again as soon as they have landed.
-    std::vector<double> amounts;
-    for (int i = 0; i < 60; ++i)
-        amounts.push_back(100.0 * (1 + i % 40));
-    bool collecting = false;
-    report("collect", run(app, frames, [&](int f) {
-               if (collecting) return;
-               desk->snapshotChips(amounts);
-               collecting = true;
-               desk->collectChips(
-                   f % 5, [](double) {}, [&collecting] { collecting = false; });
-           }));
+        // Mid-collect: 60 chips on the table fly to the winner, again as soon as they have landed.
+        std::vector<double> amounts;
+        for (int i = 0; i < 60; ++i)
+            amounts.push_back(100.0 * (1 + i % 40));
+        bool collecting = false;
+        report("collect", run(app, frames, [&](int f) {
+                   if (collecting) return;
+                   desk->snapshotChips(amounts);
+                   collecting = true;
+                   desk->collectChips(
+                       f % 5, [](double) {}, [&collecting] { collecting = false; });
+               }));
+    }
+
+    // The real path, on the game's clock fed with real time as Application::run feeds it.
+    app.setRenderEachFrame(true);
+    app.renderer().setPartialRedraw(!whole);
+    const auto pages = bench::atlasPages();
+    auto settle = [&](double s) {
+        for (int i = 0; i < int(s * 60); ++i)
+            app.step(1.0 / 60);
+    };
+    int bot = 0;
+    double nextTurn = 0;
+    const Scenario bots{"bots", "bots playing: a turn every 1.6 s round the four bots, each ending in a bet",
+                        [&] {
+                            table->beginHand(1);
+                            settle(2.0);
+                            bot = 0;
+                            nextTurn = 0;
+                        },
+                        [&](double t) {
+                            if (t < nextTurn) return;
+                            if (bot > 0) table->bet(bot, 200);
+                            bot = bot % 4 + 1;
+                            table->turn(bot);
+                            nextTurn += 1.6;
+                        }};
+    const Scenario wait{"wait", "waiting on the player's own turn: the ring running, nothing else",
+                        [&] {
+                            table->beginHand(1);
+                            settle(2.0);
+                            table->turn(0);
+                            settle(0.5); // the actions brought up
+                        },
+                        [](double) {}};
+    for (const Scenario* sc : {&bots, &wait})
+        realPath(app, *sc, pages, pairs, seconds);
 
     table.reset();
     desk.reset();

@@ -137,6 +137,7 @@ struct AssetManager::State {
     std::map<std::string, std::shared_ptr<Sound>> sounds;
     std::set<std::string> atlases;                         // names of the atlases and single pictures loaded
     std::map<std::string, std::shared_ptr<Texture>> pages; // their pages, by atlas and picture name
+    std::vector<std::weak_ptr<Texture>> released;          // pages released and maybe still held
     mutable std::set<std::string> reportedMissing;
     unsigned run = 0;
     bool disposed = false;
@@ -458,6 +459,15 @@ struct AssetManager::State {
         const bool waits = patient();
         advanceBatches(self, waits);
         if (!waits && !s.disposed) s.prepareNextPages();
+        s.trimFreedPages();
+    }
+
+    // A released page's pixels went to the heap's free memory when its last holder let go; glibc
+    // keeps that resident until trimmed (a page in the heap's middle is never given back by
+    // itself), so it is given back then, on a decode thread.
+    void trimFreedPages() {
+        if (std::erase_if(released, [](const std::weak_ptr<Texture>& p) { return p.expired(); }) > 0)
+            decode::Pool::get().chore([] { malloc_trim(0); });
     }
 
     static void advanceBatches(const std::shared_ptr<State>& self, bool waits) {
@@ -603,6 +613,7 @@ bool AssetManager::release(const std::string& atlas) {
     auto it = s.pages.find(atlas);
     if (it == s.pages.end()) return false;
     const Texture* page = it->second.get();
+    s.released.push_back(it->second);
     std::erase_if(s.textures, [page](const auto& t) { return t.second->root() == page; });
     for (auto p = s.pages.begin(); p != s.pages.end();) {
         if (p->second.get() != page) {
@@ -613,6 +624,7 @@ bool AssetManager::release(const std::string& atlas) {
         p = s.pages.erase(p);
     }
     trace("asset released: " + atlas);
+    ensureHook(); // which gives the pixels back once they are freed
     return true;
 }
 

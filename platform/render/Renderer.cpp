@@ -188,66 +188,63 @@ bool Renderer::clipsExactly(const SDL_Vertex* v, const Batch& b, int pw, int ph)
     return sw == long(std::round(x1) - std::round(x0)) && sh == long(std::round(y1) - std::round(y0));
 }
 
-bool Renderer::damage(std::vector<SDL_Rect>& out) const {
-    out.clear();
-    const Frame& o = drawn_;
-    if (!lastValid_ || frame_.clears != o.clears || frame_.width != o.width || frame_.height != o.height)
-        return false;
-    const size_t nNew = verts_.size() / 4, nOld = o.verts.size() / 4;
-    const int w = frame_.width, h = frame_.height;
+std::optional<std::vector<SDL_Rect>> Renderer::changes(const Frame& o, const Frame& n, bool software) {
+    if (n.clears != o.clears || n.width != o.width || n.height != o.height) return std::nullopt;
+    std::vector<SDL_Rect> out;
+    const size_t nNew = n.verts.size() / 4, nOld = o.verts.size() / 4;
+    const int w = n.width, h = n.height;
     auto same = [&](size_t i, size_t j) { // old quad i, new quad j
-        return sameState(o.batches[o.quadBatch[i]].batch, frame_.batches[frame_.quadBatch[j]].batch) &&
-               std::memcmp(&o.verts[4 * i], &verts_[4 * j], 4 * sizeof(SDL_Vertex)) == 0;
+        return sameState(o.batches[o.quadBatch[i]].batch, n.batches[n.quadBatch[j]].batch) &&
+               std::memcmp(&o.verts[4 * i], &n.verts[4 * j], 4 * sizeof(SDL_Vertex)) == 0;
     };
-    auto add = [&](const SDL_Rect& r) {
+    auto add = [&](const Frame& f, size_t i) {
+        const SDL_Rect r = quadPixels(&f.verts[4 * i], f.batches[f.quadBatch[i]].batch, w, h);
         if (r.w > 0 && r.h > 0) out.push_back(r);
-    };
-    auto oldQuad = [&](size_t i) { add(quadPixels(&o.verts[4 * i], o.batches[o.quadBatch[i]].batch, w, h)); };
-    auto newQuad = [&](size_t j) {
-        add(quadPixels(&verts_[4 * j], frame_.batches[frame_.quadBatch[j]].batch, w, h));
     };
     if (nNew == nOld) {
         for (size_t i = 0; i < nNew; ++i)
-            if (!same(i, i)) oldQuad(i), newQuad(i);
+            if (!same(i, i)) add(o, i), add(n, i);
     } else {
         // Something came or went: what lies between the common beginning and end differs.
         size_t head = 0, tail = 0;
-        const size_t n = std::min(nNew, nOld);
-        while (head < n && same(head, head))
+        const size_t m = std::min(nNew, nOld);
+        while (head < m && same(head, head))
             ++head;
-        while (tail < n - head && same(nOld - 1 - tail, nNew - 1 - tail))
+        while (tail < m - head && same(nOld - 1 - tail, nNew - 1 - tail))
             ++tail;
         for (size_t i = head; i < nOld - tail; ++i)
-            oldQuad(i);
+            add(o, i);
         for (size_t j = head; j < nNew - tail; ++j)
-            newQuad(j);
+            add(n, j);
     }
-    return true;
-}
-
-void Renderer::settleDamage(std::vector<SDL_Rect>& rects) const {
-    mergeRects(rects);
-    if (!software_) return; // a GPU's clip (scissor) never changes a pixel it keeps
+    mergeRects(out);
     // The software renderer scales a clipped copy from a rounded part of its source: a quad it
-    // scales, flips or rasterises as triangles is drawn whole wherever it meets a rectangle.
-    for (bool grew = true; grew;) {
+    // scales, flips or rasterises as triangles is drawn whole wherever it meets a rectangle. A
+    // GPU's clip (scissor) never changes a pixel it keeps.
+    for (bool grew = software && !out.empty(); grew;) {
         grew = false;
-        for (size_t j = 0; j < verts_.size() / 4; ++j) {
-            const Batch& b = frame_.batches[frame_.quadBatch[j]].batch;
+        for (size_t j = 0; j < nNew; ++j) {
+            const Batch& b = n.batches[n.quadBatch[j]].batch;
             int pw = 0, ph = 0;
             if (b.page) SDL_QueryTexture(b.page, nullptr, nullptr, &pw, &ph);
-            const SDL_Vertex* v = &verts_[4 * j];
+            const SDL_Vertex* v = &n.verts[4 * j];
             if (clipsExactly(v, b, pw, ph)) continue;
-            const SDL_Rect q = quadPixels(v, b, frame_.width, frame_.height);
+            const SDL_Rect q = quadPixels(v, b, w, h);
             if (q.w <= 0 || q.h <= 0) continue;
-            for (SDL_Rect& r : rects)
+            for (SDL_Rect& r : out)
                 if (overlap(q, r) && !contains(r, q)) {
                     r = unite(r, q);
                     grew = true;
                 }
         }
-        if (grew) mergeRects(rects);
+        if (grew) mergeRects(out);
     }
+    long long changed = 0;
+    for (const SDL_Rect& r : out)
+        changed += area(r);
+    // Beyond half the window, one whole redraw costs less than the rectangles.
+    if (2 * changed >= (long long)w * h) return std::nullopt;
+    return out;
 }
 
 bool Renderer::ensureCanvas() {
@@ -263,38 +260,44 @@ bool Renderer::ensureCanvas() {
     return true;
 }
 
-void Renderer::showCanvas() {
-    SDL_SetRenderTarget(sdl_, nullptr);
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_RenderCopy(sdl_, canvas_, nullptr, nullptr);
+void Renderer::drawFrame(const Frame& frame, const std::vector<SDL_Rect>& rects, bool throughCanvas) {
+    now_ = {};
+    SDL_GetRendererOutputSize(sdl_, &targetW_, &targetH_);
+    draw(frame, rects, throughCanvas);
+    lastValid_ = canvasValid_ = false; // the window and the canvas no longer hold the frame drawn last
+    endFrame();
 }
 
-void Renderer::drawWhole(bool intoCanvas) {
-    intoCanvas = intoCanvas && ensureCanvas();
-    SDL_SetRenderTarget(sdl_, intoCanvas ? canvas_ : nullptr);
-    sendGathered();
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    if (intoCanvas) showCanvas();
-    canvasValid_ = intoCanvas;
-    now_.pixelsDrawn = (long long)targetW_ * targetH_;
-}
-
-void Renderer::drawDamage(const std::vector<SDL_Rect>& rects) {
-    SDL_SetRenderTarget(sdl_, software_ ? nullptr : canvas_);
+void Renderer::draw(const Frame& frame, const std::vector<SDL_Rect>& rects, bool throughCanvas) {
+    throughCanvas = throughCanvas && ensureCanvas();
+    SDL_SetRenderTarget(sdl_, throughCanvas ? canvas_ : nullptr);
     const Batch pending = batch_;
-    for (const SDL_Rect& r : rects) {
-        if (frame_.clears) {
-            SDL_RenderSetClipRect(sdl_, &r);
-            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-            SDL_RenderFillRect(sdl_, &r);
+    auto clear = [&](const SDL_Rect* r) {
+        if (!frame.clears) return;
+        SDL_RenderSetClipRect(sdl_, r);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        if (r)
+            SDL_RenderFillRect(sdl_, r);
+        else
+            SDL_RenderClear(sdl_);
+    };
+    if (rects.empty()) {
+        clear(nullptr);
+        for (const Gathered& g : frame.batches) {
+            batch_ = g.batch;
+            submit(&frame.verts[g.firstVert], g.verts);
         }
-        for (const Gathered& g : frame_.batches) {
+        now_.pixelsDrawn = (long long)targetW_ * targetH_;
+    }
+    for (const SDL_Rect& r : rects) {
+        clear(&r);
+        for (const Gathered& g : frame.batches) {
             scratch_.clear();
             for (size_t k = 0; k < g.verts; k += 4) {
-                const SDL_Vertex* v = &verts_[g.firstVert + k];
-                const SDL_Rect q = quadPixels(v, g.batch, frame_.width, frame_.height);
-                if (overlap(q, r)) scratch_.insert(scratch_.end(), v, v + 4);
+                const SDL_Vertex* v = &frame.verts[g.firstVert + k];
+                if (overlap(quadPixels(v, g.batch, frame.width, frame.height), r))
+                    scratch_.insert(scratch_.end(), v, v + 4);
             }
             if (scratch_.empty()) continue;
             batch_ = g.batch;
@@ -307,7 +310,11 @@ void Renderer::drawDamage(const std::vector<SDL_Rect>& rects) {
     }
     batch_ = pending;
     SDL_RenderSetClipRect(sdl_, nullptr);
-    if (!software_) showCanvas();
+    if (throughCanvas) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        SDL_RenderCopy(sdl_, canvas_, nullptr, nullptr);
+    }
+    canvasValid_ = throughCanvas;
 }
 
 bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
@@ -339,41 +346,24 @@ bool Renderer::renderFrame(const std::vector<Tree>& trees, bool skipIfSame) {
         last_.pixelsDrawn = (long long)targetW_ * targetH_;
         return true;
     }
-    std::vector<SDL_Rect>& rects = frame_.redrawn;
-    const bool comparable = skipIfSame && damage(rects);
-    if (comparable && rects.empty()) { // the window already shows it
-        stopGathering();
+    frame_.verts.swap(verts_);
+    stopGathering();
+    std::optional<std::vector<SDL_Rect>> part;
+    if (skipIfSame && lastValid_) part = changes(drawn_, frame_, software_);
+    if (part && part->empty()) { // the window already shows it
         last_ = now_;
         return false;
     }
-    bool small = false;
-    if (comparable && partial_) {
-        settleDamage(rects);
-        long long changed = 0;
-        for (const SDL_Rect& r : rects)
-            changed += area(r);
-        // Beyond half the window, one whole redraw costs less than the rectangles.
-        small = 2 * changed < (long long)targetW_ * targetH_;
-    }
-    if (small && (software_ || canvasValid_)) {
-        drawDamage(rects);
-    } else {
-        // A GPU's window keeps nothing between frames: a small change drawn whole goes into the
-        // canvas, so that the next one can be drawn in part there; a large one goes straight
-        // to the window.
-        drawWhole(small && !software_);
-        rects.clear();
-    }
-    // The frame's buffers become the frame drawn last; the old ones are reused.
-    std::swap(drawn_.batches, frame_.batches);
-    std::swap(drawn_.quadBatch, frame_.quadBatch);
-    std::swap(drawn_.redrawn, frame_.redrawn);
-    drawn_.verts.swap(verts_);
-    drawn_.clears = frame_.clears;
-    drawn_.width = frame_.width;
-    drawn_.height = frame_.height;
+    // A GPU's window keeps nothing between frames: there a frame drawn in part goes into the
+    // canvas, which must hold the frame before, and a small change drawn whole goes there too so
+    // that the next can be drawn in part; a large one goes straight to the window.
+    const bool small = part && partial_;
+    if (small && (software_ || canvasValid_)) frame_.redrawn = *part;
+    frame_.throughCanvas = small && !software_;
+    draw(frame_, frame_.redrawn, frame_.throughCanvas);
+    frame_.throughCanvas = canvasValid_;
+    std::swap(drawn_, frame_);
     lastValid_ = true;
-    stopGathering();
     const long long drawnPixels = now_.pixelsDrawn;
     endFrame();
     last_.pixelsDrawn = drawnPixels;

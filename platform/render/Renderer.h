@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace PLATFORM_API platform {
@@ -48,7 +49,8 @@ public:
         std::vector<uint32_t> quadBatch; // the batch of each quad
         bool clears = false;
         int width = 0, height = 0;
-        std::vector<SDL_Rect> redrawn; // when drawn in part: the rectangles drawn
+        std::vector<SDL_Rect> redrawn; // when drawn in part: the rectangles drawn (empty: whole)
+        bool throughCanvas = false;    // drawn into the canvas, then copied to the window
     };
 
     explicit Renderer(SDL_Renderer* renderer);
@@ -92,6 +94,16 @@ public:
     bool partialRedraw() const { return partial_; }
     // The window frame drawn last, as gathered (benchmarks replay it).
     const Frame& drawnFrame() const { return drawn_; }
+    // The rectangles where `after` differs from `before` (none: the same), grown and merged so
+    // that redrawing them gives the pixels of a whole redraw; nothing when the two cannot be
+    // compared, or so much changed that one whole redraw costs less.
+    static std::optional<std::vector<SDL_Rect>> changes(const Frame& before, const Frame& after,
+                                                        bool software);
+    // Draws a gathered frame into the window as renderFrame would: whole (no rectangles) or within
+    // `rects` over the frame before, straight or through the canvas. The next window frame then
+    // draws whole (benchmarks replay recorded frames with it).
+    void drawFrame(const Frame& frame, const std::vector<SDL_Rect>& rects, bool throughCanvas);
+    bool software() const { return software_; }
 
     // For render() implementations.
     // Draws a child with its transform, alpha, blend mode and mask applied.
@@ -133,15 +145,8 @@ private:
     const int* quadIndices(size_t quads);
     void sendGathered();  // what the frame gathered and has not sent yet, in order
     void stopGathering(); // the rest is drawn as it comes
-    // The rectangles where the gathered frame differs from the frame drawn last (none: the
-    // same); false when the two cannot be compared.
-    bool damage(std::vector<SDL_Rect>& out) const;
-    // Grows the rectangles over the quads that must be drawn whole, and merges them.
-    void settleDamage(std::vector<SDL_Rect>& rects) const;
-    void drawWhole(bool intoCanvas);
-    void drawDamage(const std::vector<SDL_Rect>& rects);
+    void draw(const Frame& frame, const std::vector<SDL_Rect>& rects, bool throughCanvas);
     bool ensureCanvas();
-    void showCanvas();
     bool maskClip(DisplayObject& obj, SDL_Rect& out) const;
     void flushSoftware(const SDL_Vertex* v, size_t count);
     void flushSolidSoftware(const SDL_Vertex* v, size_t count);

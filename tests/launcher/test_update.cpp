@@ -2,6 +2,7 @@
 // loading, and every failure's way out.
 
 #include "Fixture.h"
+#include "com/core/ReplyStatus.h"
 #include "util/ModuleInstaller.h"
 
 namespace lt {
@@ -333,6 +334,9 @@ TEST_F(Update, UpdateRequestFailuresShowTheMessageAlertWhoseOkAsksAgain) {
         {devserver::Fault::notJson(),
          "Error occured，please retry or give us feedback.\nClick to try again."},
         {devserver::Fault::refuse("No update is offered"),
+         "Error occured，please retry or give us feedback.\nClick to try again."},
+        // A reply past the one cap of game-server replies is an unreadable one.
+        {devserver::Fault::reply(std::string(com::core::util::kMaxReplyBytes, 'a')),
          "Error occured，please retry or give us feedback.\nClick to try again."},
     };
     publishModule("0.1");

@@ -1,5 +1,6 @@
 #include "com/core/BaseConfig.h"
 #include "com/core/PlayerDataBase.h"
+#include "com/core/ReplyStatus.h"
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/SignCore.h"
 #include "platform/app/Trace.h"
@@ -198,6 +199,9 @@ TEST_F(Http, UnreadableRepliesRaiseTheErrorAlert) {
         {jsonReply(R"({"status":0,"data":"\xC3("})"), false}, // invalid UTF-8
         {jsonReply(R"({"status":0})", 500), true},            // the HTTP status is not read
         {jsonReply("\xEF\xBB\xBF{\"status\":\"0\"} \n"), true},
+        // Past the one cap of game-server replies: never read whole.
+        {jsonReply("{\"status\":0,\"data\":\"" + std::string(com::core::util::kMaxReplyBytes, 'a') + "\"}"),
+         false},
     };
     Script script;
     for (const auto& c : cases)

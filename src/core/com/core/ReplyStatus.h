@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/io/Json.h"
@@ -8,6 +9,10 @@ namespace com::core::util {
 
 // One status test for every request base, the launcher's and the main module's, so that a reply
 // that one of them takes the other takes as well.
+
+// The largest game-server reply either request base reads: the longest lists are a few hundred
+// KiB. A larger one is an unreadable reply, never held whole.
+constexpr std::size_t kMaxReplyBytes = 4u << 20;
 
 // The reply envelope's status test: the number 0, false, and a text that (surrounding white space
 // ignored) is empty or a decimal number equal to zero pass; everything else fails, arrays and

@@ -53,6 +53,7 @@ void HttpDataBaseDravik::startLoad(const Json& obj, const std::string& methodNam
         weak_from_this(), [](HttpDataBaseDravik& self, const platform::HttpError& e) { self.onError(e); });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs_;
+    options.maxBodyBytes = com::core::util::kMaxReplyBytes;
     handle_ =
         platform::HttpClient::post(com::core::BaseConfig::getCurrHttpUrl(), form, std::move(cb), options);
     platform::trace("launcher http " + methodName + ": sent");
@@ -83,9 +84,10 @@ void HttpDataBaseDravik::onComplete(const platform::HttpResponse& response) {
 void HttpDataBaseDravik::onError(const platform::HttpError& error) {
     handle_.detach();
     pending_ = nullptr;
-    platform::trace("launcher http " + method_ + ": transport failure");
+    const bool tooLarge = error.kind == platform::HttpErrorKind::TooLarge;
+    platform::trace("launcher http " + method_ + (tooLarge ? ": reply too large" : ": transport failure"));
     busySceneVisible(false);
-    alertSceneVisible(BAD_CONNECTION_TEXT);
+    alertSceneVisible(tooLarge ? ERROR_REPLY_TEXT : BAD_CONNECTION_TEXT);
 }
 
 } // namespace launcher::service::http

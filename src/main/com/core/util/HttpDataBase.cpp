@@ -119,6 +119,7 @@ void HttpDataBase::startLoad(const Json& obj, const std::string& methodName, con
         weak_from_this(), [id](HttpDataBase& self, const platform::HttpError& e) { self.onError(id, e); });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs();
+    options.maxBodyBytes = kMaxReplyBytes;
 
     auto handle =
         platform::HttpClient::post(BaseConfig::getCurrHttpUrl(), form, std::move(callbacks), options);
@@ -166,7 +167,9 @@ void HttpDataBase::onError(std::uint64_t id, const platform::HttpError& error) {
     it->second.handle.detach();
     requests_.erase(it);
     platform::trace("http " + method + ": " + errorKindName(error.kind));
-    alertSceneVisible(BAD_CONNECTION_TEXT);
+    // A reply over the cap arrived: it is unreadable, not a connection that failed.
+    alertSceneVisible(error.kind == platform::HttpErrorKind::TooLarge ? ERROR_REPLY_TEXT
+                                                                      : BAD_CONNECTION_TEXT);
     busySceneVisible(false);
 }
 

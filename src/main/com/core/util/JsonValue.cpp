@@ -1,5 +1,6 @@
 #include "com/core/util/JsonValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -107,38 +108,63 @@ std::int32_t memberInt32(const Json& obj, std::string_view key) {
     return v ? toInt32(*v) : 0;
 }
 
-std::optional<std::int64_t> toAmount(const Json& value) {
-    // 2^63: the first real outside the 64-bit range.
-    constexpr double limit = 9223372036854775808.0;
-    auto fromReal = [&](double d) -> std::optional<std::int64_t> {
-        if (!std::isfinite(d) || d >= limit || d < -limit) return std::nullopt;
-        return static_cast<std::int64_t>(std::trunc(d));
+std::optional<double> readAmount(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const std::size_t dot = text.find('.');
+    std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    auto digitsOnly = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    switch (value.type()) {
-    case Json::value_t::number_integer:
-        return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned: {
-        auto u = value.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-        return static_cast<std::int64_t>(u);
+    if (whole.empty() || !digitsOnly(whole) || !digitsOnly(fraction)) return std::nullopt;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || value > kMaxAmount) return std::nullopt;
+    if (value == kMaxAmount) {
+        // Text just above 2^53 rounds down to it: only 2^53 itself is taken.
+        while (whole.size() > 1 && whole.front() == '0')
+            whole.remove_prefix(1);
+        if (whole != "9007199254740992" || fraction.find_first_not_of('0') != std::string_view::npos)
+            return std::nullopt;
     }
-    case Json::value_t::number_float:
-        return fromReal(value.get<double>());
-    case Json::value_t::string: {
-        std::string_view s = trimSpace(value.get_ref<const std::string&>());
-        if (s.empty()) return std::nullopt;
-        std::string_view digits = s.front() == '+' ? s.substr(1) : s;
-        std::int64_t exact = 0;
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
-        bool whole = ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty();
-        if (whole && !(s.front() == '+' && digits.front() == '-')) return exact;
-        double d = 0;
-        if (!parseDecimal(s, d)) return std::nullopt;
-        return fromReal(d);
+    return value;
+}
+
+std::optional<double> jsonAmount(const Json& value) {
+    constexpr std::uint64_t maxWhole = 9007199254740992ull;
+    switch (value.type()) {
+    case Json::value_t::string:
+        return readAmount(value.get_ref<const std::string&>());
+    case Json::value_t::number_integer: {
+        const auto v = value.get<std::int64_t>();
+        if (v < 0 || std::uint64_t(v) > maxWhole) return std::nullopt;
+        return double(v);
+    }
+    case Json::value_t::number_unsigned: {
+        const auto v = value.get<std::uint64_t>();
+        if (v > maxWhole) return std::nullopt;
+        return double(v);
+    }
+    case Json::value_t::number_float: {
+        const double v = value.get<double>();
+        if (!std::isfinite(v) || v < 0 || v > kMaxAmount) return std::nullopt;
+        return v + 0.0; // -0 reads as 0
     }
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::int64_t> toAmount(const Json& value) {
+    auto amount = jsonAmount(value);
+    if (!amount) return std::nullopt;
+    return static_cast<std::int64_t>(std::trunc(*amount));
 }
 
 std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key) {

@@ -33,10 +33,21 @@ std::int32_t memberInt32(const Json& obj, std::string_view key);
 // A real cut to a whole number, clamped to the 64-bit range (NaN gives 0).
 std::int64_t truncToInt64(double value);
 
-// A coin amount that may become a balance: a finite number, or a text holding one (blanks around
-// it allowed), cut to its whole part, within 64 bits. Anything else (missing, null, "abc", NaN,
-// infinities, out of range, arrays, objects, true/false) is no amount, so a bad reply never
-// turns a balance into 0 or a wrapped value.
+// The largest amount taken from a server: every whole number up to it is exact in a double, so a
+// balance kept as a double and shown as digits always agree.
+constexpr double kMaxAmount = 9007199254740992.0; // 2^53
+
+// An amount: optional blanks (space, tab), decimal digits with an optional fraction (no sign but
+// "+", no exponent), from 0 to 2^53. "NaN", "-5" and "1e3" are no amounts.
+std::optional<double> readAmount(std::string_view text);
+// An amount in a JSON value: a finite number from 0 to 2^53 (a whole one compared exactly), or a
+// text readAmount takes.
+std::optional<double> jsonAmount(const Json& value);
+
+// A coin amount that may become a balance, read as the table reads its amounts (jsonAmount) and
+// cut to its whole part. Anything else (missing, null, "abc", negative, past 2^53, arrays,
+// objects, true/false) is no amount, so a bad reply never turns a balance into 0 or a value the
+// card and the record would show differently.
 std::optional<std::int64_t> toAmount(const Json& value);
 std::optional<std::int64_t> memberAmount(const Json& obj, std::string_view key);
 

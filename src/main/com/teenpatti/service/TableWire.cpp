@@ -67,33 +67,6 @@ std::optional<int> readSeat(std::string_view text) {
     return *v;
 }
 
-std::optional<double> readAmount(std::string_view text) {
-    std::string_view s = trimBlanks(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    std::string_view whole, fraction;
-    if (!decimalParts(s, whole, fraction)) return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    if (!std::isfinite(value) || value < 0 || value > kMaxAmount) return std::nullopt;
-    if (value == kMaxAmount) {
-        // Text just above 2^53 rounds down to it: only 2^53 itself is taken.
-        while (whole.size() > 1 && whole.front() == '0')
-            whole.remove_prefix(1);
-        if (whole != "9007199254740992" || fraction.find_first_not_of('0') != std::string_view::npos)
-            return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> jsonAmount(const platform::Json& value) {
-    if (value.is_string()) return readAmount(value.get_ref<const std::string&>());
-    if (!value.is_number()) return std::nullopt;
-    const double v = value.get<double>();
-    if (!std::isfinite(v) || v < 0 || v > kMaxAmount) return std::nullopt;
-    return v + 0.0; // -0 reads as 0
-}
-
 std::string amountText(double amount) {
     if (!std::isfinite(amount)) return "0";
     if (amount == 0) return "0";

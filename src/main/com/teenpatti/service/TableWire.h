@@ -4,6 +4,7 @@
 // ways, "#" between a payload's fields, ";" between records, "," inside a record. Nothing here
 // touches a socket, so it is tested and fuzzed on its own.
 
+#include "com/core/util/JsonValue.h"
 #include "platform/io/Json.h"
 
 #include <cstddef>
@@ -15,19 +16,16 @@
 
 namespace com::teenpatti::service {
 
-// The largest amount the table takes: every whole number up to it is exact in a double.
-constexpr double kMaxAmount = 9007199254740992.0; // 2^53
+// Amounts are read as the lobby reads them (com/core/util/JsonValue.h): 0 to 2^53.
+using com::core::util::jsonAmount;
+using com::core::util::kMaxAmount;
+using com::core::util::readAmount;
 
 // An integer: optional blanks (space, tab) around it, an optional sign, decimal digits and an
 // optional fraction, which is cut. Nothing else, and within 32 bits.
 std::optional<std::int32_t> readInt(std::string_view text);
 // A seat number: an integer from 0 to 4.
 std::optional<int> readSeat(std::string_view text);
-// An amount: optional blanks, decimal digits with an optional fraction (no sign but "+", no
-// exponent), from 0 to 2^53. "NaN", "-5" and "1e3" are no amounts.
-std::optional<double> readAmount(std::string_view text);
-// An amount in a JSON value: a finite number from 0 to 2^53, or a text readAmount takes.
-std::optional<double> jsonAmount(const platform::Json& value);
 // An amount as decimal text: whole digits when integral, else the shortest decimal that reads
 // back to the same value; never an exponent.
 std::string amountText(double amount);
