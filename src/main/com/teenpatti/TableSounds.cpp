@@ -74,7 +74,10 @@ void TableSounds::queueFrom(AssetManager& assets, const std::string& root, const
     auto path = Files::joinInside(root, soundFolder() + file);
     if (!path) {
         // A link out of its folder: never followed, fetched again in its place.
-        if (com::core::util::AssetSound::firstRefetch(file)) asked_.push_back(file);
+        if (com::core::util::AssetSound::firstRefetch(file)) {
+            platform::trace("TableSounds: " + file + " does not load; fetched again");
+            asked_.push_back(file);
+        }
         return;
     }
     assets.enqueue(path->string());
