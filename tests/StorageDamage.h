@@ -132,12 +132,12 @@ public:
             const auto end = std::chrono::steady_clock::now() + limit;
             while (!stop_) {
                 if (std::chrono::steady_clock::now() >= end) {
-                    // Succeeds only while a reader holds the FIFO open (or waits to).
-                    int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                    if (fd >= 0) {
-                        rescued_ = true;
-                        ::close(fd);
-                    }
+                    // Succeeds only while a reader holds the FIFO open (or waits to); a file
+                    // that has taken its place since is no FIFO.
+                    int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+                    struct stat st {};
+                    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) rescued_ = true;
+                    if (fd >= 0) ::close(fd);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }

@@ -185,10 +185,6 @@ Tween& Tween::delay(double s) {
     delay_ = std::max(0.0, s);
     return *this;
 }
-Tween& Tween::easing(Easing e) {
-    easing_ = e;
-    return *this;
-}
 Tween& Tween::onStart(std::function<void()> fn) {
     onStart_ = std::move(fn);
     return *this;

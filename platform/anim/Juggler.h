@@ -51,7 +51,6 @@ public:
     // Any other number, keyed by `name` for replacement.
     Tween& to(std::string name, std::function<float()> get, std::function<void(float)> set, float value);
     Tween& delay(double seconds);
-    Tween& easing(Easing e);
     Tween& onStart(std::function<void()> fn);
     Tween& onUpdate(std::function<void()> fn);
     Tween& onComplete(std::function<void()> fn);

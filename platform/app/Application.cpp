@@ -127,10 +127,6 @@ int Application::addSdlHandler(SdlHandler h) {
     return nextHandler_++;
 }
 
-void Application::removeSdlHandler(int id) {
-    std::erase_if(sdlHandlers_, [id](const auto& p) { return p.first == id; });
-}
-
 void Application::setActive(bool a) {
     if (a == active_) return;
     active_ = a;

@@ -114,7 +114,6 @@ public:
     // returns true consumes the event.
     using SdlHandler = std::function<bool(const SDL_Event&)>;
     int addSdlHandler(SdlHandler handler);
-    void removeSdlHandler(int id);
 
 private:
     struct ActiveTouch {

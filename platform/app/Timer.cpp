@@ -40,11 +40,6 @@ void Timer::reset() {
     count_ = 0;
 }
 
-void Timer::setDelay(double ms) {
-    delay_ = ms;
-    if (running_) next_ = Clock::current().seconds() * 1000.0 + std::max(1.0, delay_);
-}
-
 void Timer::advance(double now) {
     // Catch up on every tick that is due, with a bound so a long stall cannot hang us.
     for (int guard = 0; running_ && now + 1e-6 >= next_ && guard < 1000; ++guard) {

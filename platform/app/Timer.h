@@ -24,7 +24,6 @@ public:
     bool running() const { return running_; }
     int currentCount() const { return count_; }
     double delay() const { return delay_; }
-    void setDelay(double ms);
     int repeatCount() const { return repeat_; }
     void setRepeatCount(int n) { repeat_ = n; }
 

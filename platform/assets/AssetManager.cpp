@@ -521,13 +521,6 @@ AssetManager::~AssetManager() {
     s_->disposed = true; // a hook run in progress holds the state and stops
 }
 
-const std::string& AssetManager::baseFolder() const {
-    return s_->base;
-}
-void AssetManager::setBaseFolder(std::string folder) {
-    s_->base = std::move(folder);
-}
-
 void AssetManager::enqueue(const std::string& path) {
     if (s_->disposed) return;
     s_->queue.push_back(s_->resolve(path));
@@ -646,21 +639,6 @@ void AssetManager::dispose() {
     s.disposed = true;
     hook_.reset();
     hooked_ = false;
-}
-
-bool AssetManager::fileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_regular_file(path, ec);
-}
-
-std::string AssetManager::firstExisting(const std::string& storageRoot, const std::string& installRoot,
-                                        const std::string& relative) {
-    for (const std::string* root : {&storageRoot, &installRoot}) {
-        if (root->empty()) continue;
-        std::string p = (fs::path(*root) / relative).string();
-        if (fileExists(p)) return p;
-    }
-    return {};
 }
 
 std::string AssetManager::assetName(const std::string& path) {

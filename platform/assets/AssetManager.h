@@ -48,9 +48,6 @@ public:
     AssetManager(const AssetManager&) = delete;
     AssetManager& operator=(const AssetManager&) = delete;
 
-    const std::string& baseFolder() const;
-    void setBaseFolder(std::string folder); // for files queued from now on
-
     void enqueue(const std::string& path);
     size_t numQueued() const; // queued and not yet taken by loadQueue
     void loadQueue(Progress progress);
@@ -80,11 +77,6 @@ public:
     // Frees every texture and sound and drops the batches under way: they report nothing more.
     void dispose();
 
-    // Storage-first lookup: storageRoot/relative when that file exists, else
-    // installRoot/relative when that exists, else empty.
-    static std::string firstExisting(const std::string& storageRoot, const std::string& installRoot,
-                                     const std::string& relative);
-    static bool fileExists(const std::string& path);
     // "bgplay" for "a/b/bgplay.mp3".
     static std::string assetName(const std::string& path);
 

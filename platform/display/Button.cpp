@@ -26,17 +26,8 @@ void Button::setUpState(std::shared_ptr<Texture> t) {
     }
     refresh();
 }
-void Button::setDownState(std::shared_ptr<Texture> t) {
-    down_ = std::move(t);
-    refresh();
-}
 void Button::setOverState(std::shared_ptr<Texture> t) {
     over_ = std::move(t);
-    refresh();
-}
-void Button::setDisabledState(std::shared_ptr<Texture> t) {
-    disabled_ = std::move(t);
-    if (!alphaSet_) alphaWhenDisabled_ = disabled_ ? 1.0f : 0.5f;
     refresh();
 }
 
@@ -49,11 +40,6 @@ void Button::setEnabled(bool on) {
 void Button::setAlphaWhenDisabled(float a) {
     alphaWhenDisabled_ = a;
     alphaSet_ = true;
-    refresh();
-}
-
-void Button::setScaleWhenDown(float s) {
-    scaleWhenDown_ = s;
     refresh();
 }
 

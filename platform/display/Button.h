@@ -24,9 +24,7 @@ public:
     const std::shared_ptr<Texture>& overState() const { return over_; }
     const std::shared_ptr<Texture>& disabledState() const { return disabled_; }
     void setUpState(std::shared_ptr<Texture> t);
-    void setDownState(std::shared_ptr<Texture> t);
     void setOverState(std::shared_ptr<Texture> t);
-    void setDisabledState(std::shared_ptr<Texture> t);
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
@@ -35,7 +33,6 @@ public:
     void setAlphaWhenDisabled(float a);
     // The shrink factor when pressed without a down texture (1 turns it off).
     float scaleWhenDown() const { return scaleWhenDown_; }
-    void setScaleWhenDown(float s);
 
     ButtonState state() const { return state_; }
     void setState(ButtonState s);

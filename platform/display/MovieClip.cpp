@@ -24,13 +24,6 @@ void MovieClip::setCurrentFrame(int f) {
     setTexture(frames_[current_]);
 }
 
-void MovieClip::setFps(float fps) {
-    if (fps <= 0) return;
-    fps_ = fps;
-    for (size_t i = 0; i < durations_.size(); ++i)
-        if (!customDuration_[i]) durations_[i] = 1.0 / fps;
-}
-
 double MovieClip::frameDuration(int f) const {
     return f >= 0 && f < numFrames() ? durations_[f] : 0.0;
 }

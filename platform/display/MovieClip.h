@@ -21,7 +21,6 @@ public:
     int currentFrame() const { return current_; }
     void setCurrentFrame(int frame);
     float fps() const { return fps_; }
-    void setFps(float fps);
     bool loop() const { return loop_; }
     void setLoop(bool on) { loop_ = on; }
     // How long one frame shows (default 1 / fps), e.g. a first frame held 5 s.

@@ -105,11 +105,6 @@ void Sprite::setChildIndex(const DisplayObject* child, int index) {
     children_.insert(children_.begin() + index, c);
 }
 
-void Sprite::swapChildren(const DisplayObject* a, const DisplayObject* b) {
-    int i = getChildIndex(a), j = getChildIndex(b);
-    if (i >= 0 && j >= 0) std::swap(children_[i], children_[j]);
-}
-
 bool Sprite::contains(const DisplayObject* obj) const {
     for (const DisplayObject* o = obj; o; o = o->parent())
         if (o == this) return true;

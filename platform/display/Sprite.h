@@ -41,7 +41,6 @@ public:
     // -1 when not a child.
     int getChildIndex(const DisplayObject* child) const;
     void setChildIndex(const DisplayObject* child, int index);
-    void swapChildren(const DisplayObject* a, const DisplayObject* b);
     // This sprite itself or any descendant.
     bool contains(const DisplayObject* obj) const;
 

@@ -34,8 +34,6 @@ public:
 
     // Location in the space of `space` (null: stage coordinates).
     Point getLocation(const DisplayObject* space = nullptr) const;
-    Point getPreviousLocation(const DisplayObject* space = nullptr) const;
-    Point getMovement(const DisplayObject* space = nullptr) const;
     // Whether the target is `obj` or lies inside it.
     bool isTouching(const DisplayObject* obj) const;
 

@@ -20,9 +20,6 @@ public:
 
     // The first touch on `target` (or inside it), optionally only in `phase`; null if none.
     const Touch* getTouch(const DisplayObject* target, std::optional<TouchPhase> phase = {}) const;
-    std::vector<const Touch*> getTouches(const DisplayObject* target,
-                                         std::optional<TouchPhase> phase = {}) const;
-    bool interactsWith(const DisplayObject* target) const { return getTouch(target) != nullptr; }
 
 private:
     std::vector<Touch> touches_;

@@ -655,9 +655,6 @@ bool SoundChannel::completed() const {
 void SoundChannel::onComplete(std::function<void()> fn) {
     if (!state_->fired) state_->onComplete = std::move(fn);
 }
-const std::string& SoundChannel::soundName() const {
-    return state_->sound->name;
-}
 
 // ---- SoundMixer
 
@@ -693,10 +690,6 @@ void SoundMixer::shutdown() {
 
 void SoundMixer::preload() {
     mix().load();
-}
-
-bool SoundMixer::preloaded() {
-    return mix().tried;
 }
 
 int SoundMixer::playingCount() {

@@ -87,7 +87,6 @@ public:
     bool completed() const;
     // Called once, on the frame thread, when the play ends by itself. Hold the target weakly.
     void onComplete(std::function<void()> fn);
-    const std::string& soundName() const;
 
     explicit SoundChannel(std::shared_ptr<detail::ChannelState> state);
 
@@ -121,9 +120,8 @@ public:
     static void shutdown();
     // Loads the mixer's library (a dozen codecs and synthesisers to map and bind, tens of
     // milliseconds) on the calling thread, which may be any thread, so that the first sound's open
-    // does not do it on the frame thread; preloaded() tells when that is done (or has failed).
+    // does not do it on the frame thread.
     static void preload();
-    static bool preloaded();
 
     // Plays that have not ended yet.
     static int playingCount();

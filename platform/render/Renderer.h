@@ -67,7 +67,6 @@ public:
     void beginFrame();
     void endFrame();
     const Stats& lastFrame() const { return last_; }
-    const Stats& frameSoFar() const { return now_; }
 
     // Draws `root` (its own transform included) with `toDevice` mapping root's parent
     // space to target pixels.

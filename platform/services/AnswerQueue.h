@@ -24,7 +24,6 @@ public:
     void post(std::function<void()> answer);
     // How many frames an answer waits; tests use more to overlap requests.
     void setDelayFrames(int frames);
-    int delayFrames() const { return delay_; }
     std::size_t pending() const;
 
 private:

@@ -35,16 +35,6 @@ StoreBilling& Services::storeBilling() {
     return orDesktop<StoreBilling, DesktopStoreBilling>(state().billing);
 }
 
-void Services::setAnalytics(std::shared_ptr<Analytics> service) {
-    state().analytics = std::move(service);
-}
-void Services::setSocialLogin(std::shared_ptr<SocialLogin> service) {
-    state().social = std::move(service);
-}
-void Services::setStoreBilling(std::shared_ptr<StoreBilling> service) {
-    state().billing = std::move(service);
-}
-
 std::shared_ptr<DesktopAnalytics> Services::desktopAnalytics() {
     analytics();
     return std::dynamic_pointer_cast<DesktopAnalytics>(state().analytics);

@@ -19,10 +19,6 @@ public:
     static SocialLogin& socialLogin();
     static StoreBilling& storeBilling();
 
-    static void setAnalytics(std::shared_ptr<Analytics> service);
-    static void setSocialLogin(std::shared_ptr<SocialLogin> service);
-    static void setStoreBilling(std::shared_ptr<StoreBilling> service);
-
     static std::shared_ptr<DesktopAnalytics> desktopAnalytics();
     static std::shared_ptr<DesktopSocialLogin> desktopSocialLogin();
     static std::shared_ptr<DesktopStoreBilling> desktopStoreBilling();

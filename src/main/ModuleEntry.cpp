@@ -2,7 +2,6 @@
 // back as the module's root, for the launcher to put on its overlay stage.
 
 #include "Dravik_main.h"
-#include "com/control/StandInScene.h"
 #include "com/hall/HallPopups.h"
 #include "com/hall/main/HallMain.h"
 #include "com/login/LoginMain.h"
@@ -23,8 +22,6 @@ DRAVIK_MODULE_ENTRY(entry) {
     com::teenpatti::TeenpattiMain::registerScene();
     // The table screen asks these for its controller and its connection.
     com::teenpatti::control::GameSceneControl::registerTable();
-    // Keys whose scene this build lacks still get a drawn scene.
-    com::control::StandInScene::registerMissing();
     std::shared_ptr<platform::DisplayObject> root = Dravik_main::create();
     entry->root = root;
     return 0;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <poll.h>
 #include <regex>
 #include <sstream>
@@ -92,8 +93,26 @@ public:
         }
         return std::regex_search(text_, pattern);
     }
+    // Reads what has arrived and, once the process has ended, gives its exit status (as wait does).
+    std::optional<int> finished() {
+        readNow();
+        if (!exited_) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+            exited_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            readNow();
+        }
+        return status_;
+    }
+    // Sends the signal (SIGKILL: the app killed) and waits for the end.
+    int kill(int signal, int ms = 20000) {
+        if (!exited_) ::kill(pid_, signal);
+        return wait(ms);
+    }
     // Waits for the process to end; returns its exit status, or -1 when it did not end in time.
     int wait(int ms) {
+        if (exited_) return status_;
         // Timed by the clock: once the child has closed its output, reading returns at once,
         // and tearing a large process down may take longer than a count of such rounds.
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -104,7 +123,8 @@ public:
                 exited_ = true;
                 while (readSome(0)) {
                 }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return status_;
             }
             if (!readSome(50)) usleep(50000); // the output may be closed before the process ends
         }
@@ -135,6 +155,7 @@ private:
     int out_ = -1;
     bool file_ = false;
     bool exited_ = false;
+    int status_ = -1;
     std::string text_;
 };
 

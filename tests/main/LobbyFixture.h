@@ -1,12 +1,12 @@
 #pragma once
 
 // The login scene and the lobby through the real entry and root, against the development server
-// in this process: the real scene factories (the table keeps its stand-in), a launcher whose
+// in this process: the real scene factories (the table an empty named scene), a launcher whose
 // Facebook login is the launcher's own bridge over the desktop stand-in, and analytics recorded.
 
+#include "main/StandInPopups.h"
 #include "main/World.h"
 
-#include "com/control/StandInScene.h"
 #include "com/core/datas/RoomConditionData.h"
 #include "com/core/util/HttpDataBase.h"
 #include "com/core/util/SignCore.h"
@@ -86,11 +86,16 @@ protected:
         analytics = std::make_shared<LobbyLauncher>();
         analytics->start = launcher->start;
         com::core::LauncherServices::publish(analytics);
-        // The real scenes; the table keeps its stand-in.
-        com::control::MainControl::registerScene("Dravik_teenpatti", nullptr);
+        // The real login and lobby scenes; the table is a named, empty scene, and every popup a
+        // stand-in until a test registers the real ones (com::hall::registerPopups).
+        com::control::MainControl::registerScene("Dravik_teenpatti", [] {
+            auto scene = platform::make<platform::Sprite>();
+            scene->setName("standInScene");
+            return scene;
+        });
         com::login::LoginMain::registerScene();
         HallMain::registerScene();
-        com::control::StandInScene::registerMissing();
+        test_popups::registerStandIns();
     }
 
     void TearDown() override {

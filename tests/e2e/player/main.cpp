@@ -21,7 +21,7 @@ const char* usage() {
     return "usage: teenpatti-player --install DIR --storage DIR --script FILE [--size WxH]\n"
            "                        [--shots DIR] [--step-limit SECONDS] [--realtime] [--quiet]\n"
            "                        [--trace-file FILE] [--help]\n"
-           "  --install DIR, --storage DIR, --size WxH   as for teenpatti\n"
+           "  --install DIR, --storage DIR, --size WxH, --store FILE   as for teenpatti\n"
            "  --script FILE        the steps to play (docs/player.md)\n"
            "  --shots DIR          where screenshots go ($DRAVIK_BUILD_DIR/screenshots, else ./screenshots)\n"
            "  --step-limit SECONDS each step's time limit until the script sets one (15)\n"

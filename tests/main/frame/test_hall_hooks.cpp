@@ -1,5 +1,5 @@
-// The lobby's seam with its popups: the registry, the stand-in for a key with no popup yet, the
-// lobby-entry hooks and the lobby that does nothing when none is shown.
+// The lobby's seam with its popups: the registry (a key with no popup is traced and opens
+// nothing), the lobby-entry hooks and the lobby that does nothing when none is shown.
 
 #include "FrameFixture.h"
 #include "main/RecordingLobby.h"
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(HallHooksTest, OpenersUseTheRegistryAndAStandInOtherwise) {
+TEST_F(HallHooksTest, OpenersUseTheRegistryAndAnUnknownKeyOpensNothing) {
     startAndLoad();
     settle();
     auto lobby = RecordingLobby::attach();
@@ -33,15 +33,14 @@ TEST_F(HallHooksTest, OpenersUseTheRegistryAndAStandInOtherwise) {
     ASSERT_EQ(lobby->content->numChildren(), 1);
     EXPECT_EQ(lobby->content->getChildAt(0)->name(), "testPopup");
 
-    // No factory for the sign-in popup: a stand-in on the popup layer, closed by its button.
+    // No factory for the sign-in popup: traced, and nothing on the popup layer.
     HallHooks::lobby()->showSignPanle();
-    ASSERT_EQ(root()->popupLayer->numChildren(), 1);
-    EXPECT_EQ(root()->popupLayer->getChildAt(0)->name(), "standIn:sign");
-    app->step(0.5);
-    app->screenshot("hall_hooks_stand_in.png");
-    ASSERT_TRUE(app->tap("standInClose"));
-    app->step(0.5);
     EXPECT_EQ(root()->popupLayer->numChildren(), 0);
+    EXPECT_EQ(HallHooks::makePopup("sign"), nullptr);
+    bool traced = false;
+    for (const auto& line : app->trace())
+        traced |= line == "HallHooks: no popup for sign";
+    EXPECT_TRUE(traced);
     EXPECT_TRUE(lobby->called("showShopPanel:3"));
     EXPECT_TRUE(lobby->called("showSignPanle"));
 }

@@ -1,11 +1,10 @@
 #include "FrameFixture.h"
-#include "com/control/StandInScene.h"
 #include "platform/assets/AssetManager.h"
 
 using namespace frame_test;
 using com::control::MainControl;
 
-TEST_F(Frame, KeysOutsideTheSceneTableChangeNothing) {
+TEST_F(Frame, KeysOutsideTheSceneTableAreTracedAndChangeNothing) {
     startAndLoad();
     settle();
     auto login = currentScene();
@@ -21,6 +20,10 @@ TEST_F(Frame, KeysOutsideTheSceneTableChangeNothing) {
         EXPECT_EQ(root()->alertScene, alert) << key;
         EXPECT_FALSE(login->isDisposed());
     }
+    int traced = 0;
+    for (const auto& line : app->trace())
+        traced += line.rfind("cutoverGame: unknown key ", 0) == 0;
+    EXPECT_EQ(traced, 5);
     EXPECT_FALSE(MainControl::registerScene("Dravik_tiger", [] { return nullptr; }));
     EXPECT_FALSE(MainControl::hasScene("Dravik_tiger"));
     EXPECT_EQ(okCalls, 0);
@@ -120,23 +123,4 @@ TEST_F(Frame, SwitchesAreTracedAndUnregisteredKeysEmptyTheLayers) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{"cutoverGame: Dravik_login shown", "cutoverGame: Dravik_hall shown",
                                         "cutoverGame: no scene for Dravik_teenpatti"}));
-}
-
-// The module's entry fills in a drawn stand-in for keys this build has no scene for, and leaves
-// registered scenes alone.
-TEST_F(Frame, StandInsFillOnlyTheMissingScenes) {
-    MainControl::registerScene("Dravik_teenpatti", nullptr);
-    com::control::StandInScene::registerMissing();
-    startAndLoad();
-    settle();
-    EXPECT_EQ(built["Dravik_login"], 1); // the test's own login scene was kept
-    MainControl::instance()->cutoverGame("Dravik_teenpatti");
-    ASSERT_EQ(root()->contentScene->numChildren(), 1);
-    auto standIn = root()->contentScene->getChildAt(0);
-    EXPECT_EQ(standIn->name(), "standInScene");
-    // The login atlas's background joins it once loaded.
-    ASSERT_TRUE(app->runUntil([&] { return Main::instance()->asset->hasTexture("login_bg"); }, 5));
-    settle();
-    EXPECT_EQ(std::dynamic_pointer_cast<platform::Sprite>(standIn)->numChildren(), 4);
-    app->screenshot("frame_stand_in.png");
 }

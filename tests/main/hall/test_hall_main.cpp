@@ -117,7 +117,7 @@ TEST_F(Hall, EveryBarButtonLogsThenOpensItsPopupOnItsLayer) {
     std::vector<PopupArgs> setArgs;
     HallHooks::registerPopup("set", [&](const PopupArgs& a) {
         setArgs.push_back(a);
-        auto standIn = HallHooks::makePopup("settings stand-in");
+        auto standIn = test_popups::standIn("settings")(a);
         standIn->setName("set:" + a.menu);
         return standIn;
     });
@@ -382,7 +382,7 @@ TEST_F(Hall, ALobbyWithoutItsAtlasesLoadsThemBehindTheLoadingScreen) {
 // With the real sign-in and player-info popups registered, as the module entry does.
 TEST_F(Hall, TheRealPopupsOpenFromTheLobbyAndTheirCallsReachIt) {
     com::hall::registerPopups();
-    HallHooks::registerPopup("newGuide", {});
+    HallHooks::registerPopup("newGuide", test_popups::standIn("newGuide"));
     toLobby();
     EXPECT_EQ(popupNames(), (std::vector<std::string>{"SignPanle", "standIn:newGuide"}));
     app->step(0.5);

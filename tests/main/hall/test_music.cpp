@@ -3,7 +3,11 @@
 
 #include "main/LobbyFixture.h"
 
+#include "StorageDamage.h"
+#include "com/core/util/AssetSound.h"
+
 #include <chrono>
+#include <optional>
 
 namespace lobby_test {
 
@@ -200,6 +204,51 @@ TEST_F(HostedMusic, ADownloadThatIsNoSoundIsNeverStored) {
     ASSERT_TRUE(pumpUntil([this] { return playing(); }));
     EXPECT_TRUE(fs::exists(stored()));
     EXPECT_EQ(downloads().size(), 3u);
+}
+
+// A stored music file that does not load is fetched again once per run, into its place; a second
+// failure in the same run is not asked again.
+TEST_F(HostedMusic, AStoredFileThatDoesNotLoadIsFetchedAgainOnceInItsPlace) {
+    using storage_damage::Damage;
+    toLobby();
+    ASSERT_TRUE(pumpUntil([this] { return playing(); }));
+    const std::string good = storage_damage::readFile(stored());
+    std::size_t asked = downloads().size();
+    // A file cut short or of random bytes may still decode (a stream is only opened here): it
+    // plays as it is. What does not decode is fetched again.
+    for (std::optional<Damage> damage :
+         {std::optional<Damage>(), std::optional(Damage::Empty), std::optional(Damage::Directory),
+          std::optional(Damage::Fifo), std::optional(Damage::LinkOut), std::optional(Damage::Unreadable)}) {
+        SCOPED_TRACE(damage ? storage_damage::name(*damage) : "not a sound");
+        if (damage)
+            storage_damage::damage(stored(), *damage, storage.parent_path() / "outside");
+        else
+            storage_damage::writeFile(stored(), "not a sound at all");
+        std::optional<storage_damage::FifoWatch> fifo;
+        if (damage == Damage::Fifo) fifo.emplace(stored());
+        com::core::util::AssetSound::resetRefetches(); // a new run
+        restart();
+        guestIn();
+        ASSERT_TRUE(pumpUntil([this] { return playing(); }));
+        EXPECT_EQ(downloads().size(), ++asked);
+        EXPECT_TRUE(storage_damage::readFile(stored()) == good) << "the stored file is whole again";
+        if (fifo) {
+            EXPECT_FALSE(fifo->rescued());
+        }
+    }
+    storage_damage::writeFile(stored(), "not a sound at all");
+    com::core::util::AssetSound::resetRefetches();
+    server->setAssetFault("bgplay.mp3", Fault::notFound());
+    restart();
+    guestIn();
+    ASSERT_TRUE(drain());
+    app->step(0.5);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(downloads().size(), asked + 1);
+    viaTable();
+    ASSERT_TRUE(drain());
+    app->step(0.5);
+    EXPECT_EQ(downloads().size(), asked + 1) << "fetched again once per run";
 }
 
 TEST_F(HostedMusic, ADownloadStillUnderWayWhenTheLobbyIsLeftPlaysNowhere) {

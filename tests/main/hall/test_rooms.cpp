@@ -184,7 +184,7 @@ TEST_F(Rooms, AFailedOrEmptyLoadIsAskedForAgainByAPressAndAtTheNextEntry) {
     // Logging out and in again keeps the loaded table.
     rebuildLobby();
     HallHooks::lobby()->cutoverGame("Dravik_login");
-    ASSERT_TRUE(loginShown());
+    ASSERT_TRUE(pumpUntil([this] { return loginShown(); }));
     guestIn();
     EXPECT_EQ(roomRequests(), 5u);
 }

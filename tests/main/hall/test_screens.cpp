@@ -72,7 +72,7 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     EXPECT_FALSE(bounds(*hall->getFree).intersects(bounds(*hall->rankTransaction)));
     EXPECT_TRUE(inside(bounds(*app->find("bottomGetFreeT")), bounds(*app->find("bottomGetFreeB"))))
         << "the countdown lies on the widget's picture";
-    // A two-button alert: both buttons on its box, apart.
+    // A two-button alert: both buttons on its box, apart, clear of the message.
     root()->mainControl->showAlertScene("Two buttons", 2);
     app->step(0.5);
     auto alert = root()->alertScene;
@@ -81,6 +81,11 @@ TEST_P(Screens, TheLoginTheLobbyItsRoomsAndItsPopups) {
     EXPECT_TRUE(inside(bounds(*alert->okB), alertBox));
     EXPECT_TRUE(inside(bounds(*alert->cancelB), alertBox));
     EXPECT_FALSE(bounds(*alert->okB).intersects(bounds(*alert->cancelB)));
+    // The message field lies on the box above the buttons, which never cover it.
+    const auto message = bounds(*alert->tipsT);
+    EXPECT_TRUE(inside(message, alertBox));
+    EXPECT_FALSE(message.intersects(bounds(*alert->okB)));
+    EXPECT_FALSE(message.intersects(bounds(*alert->cancelB)));
     ASSERT_TRUE(app->tap("alertCancel"));
     app->step(0.5);
     // The mode row and the room row are centred on the stage.

@@ -2,6 +2,7 @@
 // hostile file and a write that fails.
 
 #include "SetPanelFixture.h"
+#include "StorageDamage.h"
 
 #include "com/component/PanelScrollV.h"
 #include "com/hall/setPanel/control/AccountPanelControl.h"
@@ -173,6 +174,26 @@ TEST_F(Accounts, AHostileFileShowsNothingAndStaysAsItWas) {
         EXPECT_EQ(bytesOnDisk(), bytes) << what;
         ASSERT_TRUE(app->tap("backB"));
         app->step(0.5);
+    }
+    // No regular file in its place (a folder, a FIFO, a link out of storage, one that does not
+    // open): blank at once, and what stands there is left.
+    for (auto damage : {storage_damage::Damage::Directory, storage_damage::Damage::Fifo,
+                        storage_damage::Damage::LinkOut, storage_damage::Damage::Unreadable}) {
+        storage_damage::damage(file(), damage, file().parent_path().parent_path() / "outside");
+        std::optional<storage_damage::FifoWatch> fifo;
+        if (damage == storage_damage::Damage::Fifo) fifo.emplace(file());
+        const auto kind = fs::symlink_status(file()).type();
+        auto tab = openTab();
+        ASSERT_TRUE(tab) << storage_damage::name(damage);
+        EXPECT_TRUE(tab->rows().empty()) << storage_damage::name(damage);
+        EXPECT_EQ(fs::symlink_status(file()).type(), kind) << storage_damage::name(damage);
+        if (fifo) {
+            EXPECT_FALSE(fifo->rescued());
+        }
+        ASSERT_TRUE(app->tap("backB"));
+        app->step(0.5);
+        fifo.reset();
+        fs::remove_all(file());
     }
     // No file at all: blank, and none is made.
     fs::remove(file());

@@ -6,7 +6,7 @@
 
 #include "com/core/util/JsonValue.h"
 #include "com/teenpatti/control/DeskView.h"
-#include "com/teenpatti/view/ViewParts.h"
+#include "com/teenpatti/view/DelayedSteps.h"
 #include "platform/app/Weak.h"
 
 #include <map>

@@ -2,6 +2,7 @@
 // the install folder and the asset host, and the effect player.
 
 #include "RootFixture.h"
+#include "StorageDamage.h"
 
 #include "com/core/util/SoundManager.h"
 #include "com/teenpatti/view/PlayingGameTip.h"
@@ -171,6 +172,52 @@ TEST_F(TableRoot, SoundsComeFromTheFolderThatHoldsTheProbe) {
     EXPECT_TRUE(traced("hhts"));
     EXPECT_TRUE(assetRequests().empty()) << "nothing asked of the asset host";
     EXPECT_EQ(TableSounds::instance().walkPosition(), 0u) << "no walk ran";
+}
+
+// Stored effects that stand damaged in the probe's folder (random bytes, a FIFO, a folder, a link
+// out of storage) are fetched again once each, in their storage place; a missing one is not
+// fetched; a later visit asks nothing more.
+TEST_F(TableRoot, DamagedStoredSoundsAreFetchedAgainOnceInTheirPlace) {
+    using storage_damage::Damage;
+    startServer();
+    auto folder = storage / TableSounds::soundFolder();
+    fs::create_directories(folder);
+    for (const auto& f : TableSounds::soundNames())
+        fs::copy_file(frame_test::installTree() / TableSounds::soundFolder() / f, folder / f);
+    const std::map<std::string, Damage> damaged = {{"poker_chaal.mp3", Damage::Random},
+                                                   {"hhts.mp3", Damage::Fifo},
+                                                   {"jdpk.mp3", Damage::Directory},
+                                                   {"liangpai.mp3", Damage::LinkOut}};
+    std::optional<storage_damage::FifoWatch> fifo;
+    for (const auto& [file, damage] : damaged) {
+        storage_damage::damage(folder / file, damage, storage.parent_path() / "outside");
+        if (damage == Damage::Fifo) fifo.emplace(folder / file);
+    }
+    storage_damage::damage(folder / "timeCount.mp3", Damage::Missing, {});
+    startAndLoad();
+    settle();
+    enterTable();
+    ASSERT_TRUE(
+        pumpUntil([] { return UtilTeenpatti::assetLoadComplete && !TableSounds::instance().downloading(); }));
+    ASSERT_TRUE(
+        pumpUntil([this] { return assetRequests().size() >= 4 && !TableSounds::instance().downloading(); }));
+    auto asked = assetRequests();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"hhts.mp3", "jdpk.mp3", "liangpai.mp3", "poker_chaal.mp3"}));
+    for (const auto& [file, damage] : damaged) {
+        EXPECT_TRUE(root()->asset->hasSound(platform::AssetManager::assetName(file))) << file;
+        EXPECT_EQ(storage_damage::readFile(folder / file),
+                  storage_damage::readFile(frame_test::installTree() / TableSounds::soundFolder() / file))
+            << file;
+    }
+    if (fifo) {
+        EXPECT_FALSE(fifo->rescued());
+    }
+
+    server->clearRequests();
+    MainControl::instance()->cutoverGame("Dravik_teenpatti");
+    app->step(0.5);
+    EXPECT_TRUE(assetRequests().empty());
 }
 
 TEST_F(TableRoot, WithNoSoundAnywhereTheWalkAsksTheAssetHostForEachInOrder) {

@@ -525,16 +525,10 @@ TEST_F(Assets, LonePictureIsATextureAndLoneDescriptionFails) {
     EXPECT_TRUE(hasLine(Trace::captured(), "asset failed: " + nul + " (the file URL's path decodes to a"));
 }
 
-TEST_F(Assets, StorageFolderFirst) {
-    const std::string rel = "assets/textures/core/core1.png";
-    fs::path storage = dir_ / "storage", install = dir_ / "install";
-    writePng(install / rel, 4, 4, 0xFFFFFFFF);
-    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), rel), (install / rel).string());
-    writePng(storage / rel, 4, 4, 0xFFFFFFFF);
-    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), rel), (storage / rel).string());
-    EXPECT_EQ(AssetManager::firstExisting(storage.string(), install.string(), "assets/none.png"), "");
-    EXPECT_FALSE(AssetManager::fileExists((storage / "assets").string())); // folders are not files
+// A sound is named by its file name without folder and extension.
+TEST_F(Assets, AssetNamesDropFolderAndExtension) {
     EXPECT_EQ(AssetManager::assetName("/a/b/bgplay.mp3"), "bgplay");
+    EXPECT_EQ(AssetManager::assetName("card"), "card");
 }
 
 // The atlases the build makes load whole: every entry fits its page and no name repeats.

@@ -32,7 +32,10 @@ TEST(OldLibraries, SoundsPlaySilentlyAndTheTraceSaysWhy) {
     Trace::startCapture();
     const std::vector<std::uint8_t> wav = [] {
         std::vector<std::uint8_t> d;
-        auto text = [&](const char* s) { d.insert(d.end(), s, s + 4); };
+        auto text = [&](const char* s) { // byte by byte: GCC 12 -O2 misreads a vector insert from a literal
+            for (int i = 0; i < 4; ++i)
+                d.push_back(std::uint8_t(s[i]));
+        };
         auto u32 = [&](std::uint32_t v) {
             for (int i = 0; i < 4; ++i)
                 d.push_back(std::uint8_t(v >> (8 * i)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "com/component/ScrollCommon.h"
+#include "com/component/ScrollPanel.h"
 
 namespace com::component {
 

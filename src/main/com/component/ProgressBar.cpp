@@ -1,6 +1,6 @@
 #include "com/component/ProgressBar.h"
 
-#include "com/component/BarParts.h"
+#include "com/component/BarTrack.h"
 #include "platform/render/Texture.h"
 
 #include <algorithm>

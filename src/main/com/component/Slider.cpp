@@ -1,6 +1,6 @@
 #include "com/component/Slider.h"
 
-#include "com/component/BarParts.h"
+#include "com/component/BarTrack.h"
 #include "platform/event/TouchEvent.h"
 #include "platform/render/Texture.h"
 

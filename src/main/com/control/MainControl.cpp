@@ -61,7 +61,10 @@ bool MainControl::hasScene(const std::string& key) {
 }
 
 void MainControl::cutoverGame(const std::string& key) {
-    if (!isSceneKey(key)) return;
+    if (!isSceneKey(key)) {
+        platform::trace("cutoverGame: unknown key " + key);
+        return;
+    }
     auto root = main_.lock();
     if (!root) return;
     empty(root->contentScene);

@@ -36,7 +36,7 @@ public:
 
     // For the three scene keys: removes and disposes every child of the scene, popup and alert
     // layers (last child first), then builds the key's scene into the scene layer. Any other key
-    // does nothing. The busy overlay and the toast are left as they are.
+    // is traced and does nothing. The busy overlay and the toast are left as they are.
     void cutoverGame(const std::string& key);
 
     void showBusyScene();

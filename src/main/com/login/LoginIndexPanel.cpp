@@ -1,6 +1,5 @@
 #include "com/login/LoginIndexPanel.h"
 
-#include "Main.h"
 #include "com/control/MainControl.h"
 #include "com/core/BaseConfig.h"
 #include "com/core/FlurryType.h"

@@ -1,6 +1,5 @@
 #include "com/login/LoginScene.h"
 
-#include "Main.h"
 #include "com/control/MainControl.h"
 #include "com/core/util/InstanceSlot.h"
 #include "com/core/util/SharedAssets.h"

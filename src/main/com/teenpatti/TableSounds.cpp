@@ -1,8 +1,8 @@
 #include "com/teenpatti/TableSounds.h"
 
+#include "com/core/util/AssetSound.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/UtilTeenpatti.h"
-#include "platform/app/Settings.h"
 #include "platform/app/Trace.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/io/Files.h"
@@ -10,7 +10,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace com::teenpatti {
@@ -21,14 +20,6 @@ using platform::Files;
 namespace {
 std::string baseName(const std::string& file) {
     return AssetManager::assetName(file);
-}
-
-// A bare file name of the sound list's form: nothing that could leave the sound folder or change
-// what the asset host is asked for.
-bool plainSoundFile(const std::string& file) {
-    if (file.size() < 5 || file.size() > 64 || file.compare(file.size() - 4, 4, ".mp3") != 0) return false;
-    return std::all_of(file.begin(), file.end() - 4,
-                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 std::optional<Files::Path> fileIn(const Files::Path& root, const std::string& file) {
@@ -63,6 +54,7 @@ const std::string& TableSounds::soundFolder() {
 
 void TableSounds::resetForTests() {
     loader_.reset();
+    com::core::util::AssetSound::resetRefetches();
     alive_ = std::make_shared<int>(0);
     position_ = 0;
     walking_ = false;
@@ -80,10 +72,17 @@ bool TableSounds::pending(const std::string& name) const {
 
 void TableSounds::queueFrom(AssetManager& assets, const std::string& root, const std::string& file) {
     auto path = Files::joinInside(root, soundFolder() + file);
-    if (!path) return;
+    if (!path) {
+        // A link out of its folder: never followed, fetched again in its place.
+        if (com::core::util::AssetSound::firstRefetch(file)) {
+            platform::trace("TableSounds: " + file + " does not load; fetched again");
+            asked_.push_back(file);
+        }
+        return;
+    }
     assets.enqueue(path->string());
     queued_.insert(baseName(file));
-    batch_.push_back(baseName(file));
+    batch_.push_back({baseName(file), *path});
 }
 
 void TableSounds::loadTableSounds() {
@@ -99,6 +98,7 @@ void TableSounds::loadTableSounds() {
             if (!assets->hasSound(baseName(file)) && !pending(baseName(file)))
                 queueFrom(*assets, root.string(), file);
         if (!batch_.empty()) loadQueue(*assets);
+        if (!asked_.empty()) continueWalk();
         return;
     }
     if (walking_) return; // the walk of an earlier visit is still under way
@@ -106,7 +106,7 @@ void TableSounds::loadTableSounds() {
 }
 
 void TableSounds::fetch(const std::string& file) {
-    if (!plainSoundFile(file)) {
+    if (!com::core::util::AssetSound::plainSoundFile(file)) {
         platform::trace("TableSounds: not a sound file name: " + file);
         return;
     }
@@ -148,65 +148,71 @@ void TableSounds::continueWalk() {
         return;
     }
     walking_ = false;
+    platform::trace("TableSounds: walk ended");
     loadQueue(*assets);
 }
 
 void TableSounds::startDownload(std::string file, bool forWalk) {
     current_ = file;
-    const std::string& host = platform::Settings::current().assetHost;
-    auto scheme = platform::UrlLoader::schemeOf(host);
-    if (scheme != "http" && scheme != "https") {
+    loader_ = std::make_unique<com::core::util::AssetSound>();
+    std::weak_ptr<int> alive = alive_;
+    const bool started =
+        loader_->start(file, soundFolder() + file, kMaxBytes,
+                       [this, alive, file, forWalk](const com::core::util::AssetSound::Outcome& out) {
+                           if (alive.lock()) downloadEnded(file, forWalk, out);
+                       });
+    if (!started) {
         // Only the asset host over http(s): never a local path or another scheme.
         platform::trace("TableSounds: no asset host for " + file);
-        downloadEnded(file, forWalk, nullptr);
-        return;
+        downloadEnded(file, forWalk, {});
     }
-    loader_ = std::make_unique<platform::UrlLoader>();
-    std::weak_ptr<int> alive = alive_;
-    platform::UrlLoaderOptions options;
-    options.maxBytes = kMaxBytes;
-    loader_->load(host + "/Dravik/" + file,
-                  {[this, alive, file, forWalk](std::string bytes) {
-                       if (alive.lock()) downloadEnded(file, forWalk, &bytes);
-                   },
-                   [this, alive, file, forWalk](const platform::LoadError& error) {
-                       if (!alive.lock()) return;
-                       platform::trace("TableSounds: download failed: " + file + " (" + error.message + ")");
-                       downloadEnded(file, forWalk, nullptr);
-                   }},
-                  options);
 }
 
-void TableSounds::downloadEnded(std::string file, bool forWalk, const std::string* bytes) {
+void TableSounds::downloadEnded(std::string file, bool forWalk,
+                                const com::core::util::AssetSound::Outcome& out) {
     loader_.reset(); // safe inside its own callback: the request keeps its callbacks while they run
     current_.clear();
     const std::string name = baseName(file);
     auto assets = com::core::util::SharedAssets::manager();
-    if (bytes && assets) {
-        // Checked before it is stored, so a bad file never sits in storage for later runs.
-        std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
-        if (auto sound = platform::Sound::fromBytes(data, name)) {
-            auto path = Files::storagePath(soundFolder() + file);
-            if (!path || !Files::write(*path, *bytes))
-                platform::trace("TableSounds: could not store " + file); // still heard in this run
-            if (!assets->hasSound(name)) assets->addSound(name, sound);
-        } else {
-            platform::trace("TableSounds: not a sound: " + file);
-        }
+    if (out.sound && assets) {
+        // Checked before it was stored, so a bad file never sits in storage for later runs.
+        if (!out.stored) platform::trace("TableSounds: could not store " + file); // still heard in this run
+        if (!assets->hasSound(name)) assets->addSound(name, out.sound);
+    } else if (out.downloaded) {
+        platform::trace("TableSounds: not a sound: " + file);
+    } else if (!out.error.empty()) {
+        platform::trace("TableSounds: download failed: " + file + " (" + out.error + ")");
     }
     if (forWalk) ++position_;
     continueWalk();
 }
 
 void TableSounds::loadQueue(AssetManager& assets) {
-    std::vector<std::string> batch = std::move(batch_);
+    auto batch = std::move(batch_);
     batch_.clear();
     std::weak_ptr<int> alive = alive_;
     assets.loadQueue([this, alive, batch](double ratio) {
         if (ratio != 1 || !alive.lock()) return;
         UtilTeenpatti::assetLoadComplete = true;
-        for (const auto& name : batch)
+        for (const auto& [name, path] : batch)
             queued_.erase(name);
+        // A file that stands in its folder but did not load (damaged, a folder, a FIFO) is fetched
+        // again once per run; the download takes its storage place. A missing one stays missing.
+        auto manager = com::core::util::SharedAssets::manager();
+        bool refetch = false;
+        for (const auto& [name, path] : batch) {
+            const std::string file = name + ".mp3";
+            std::error_code ec;
+            const bool stands =
+                std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+            if (manager && stands && !manager->hasSound(name) &&
+                com::core::util::AssetSound::firstRefetch(file)) {
+                platform::trace("TableSounds: " + file + " does not load; fetched again");
+                asked_.push_back(file);
+                refetch = true;
+            }
+        }
+        if (refetch) continueWalk();
     });
 }
 

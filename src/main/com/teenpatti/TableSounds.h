@@ -1,11 +1,13 @@
 #pragma once
 
-#include "platform/net/UrlLoader.h"
+#include "com/core/util/AssetSound.h"
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -57,16 +59,17 @@ private:
     void queueFrom(platform::AssetManager& assets, const std::string& root, const std::string& file);
     void continueWalk();
     void startDownload(std::string file, bool forWalk);
-    void downloadEnded(std::string file, bool forWalk, const std::string* bytes);
+    void downloadEnded(std::string file, bool forWalk, const com::core::util::AssetSound::Outcome& out);
     void loadQueue(platform::AssetManager& assets);
 
     std::size_t position_ = 0;
     bool walking_ = false;
-    std::deque<std::string> asked_;  // on-demand fetches waiting for the loader (file names)
-    std::set<std::string> queued_;   // sound names queued for a load that has not completed
-    std::vector<std::string> batch_; // names queued since the last load started
-    std::string current_;            // the file now downloading
-    std::unique_ptr<platform::UrlLoader> loader_;
+    std::deque<std::string> asked_; // on-demand fetches waiting for the loader (file names)
+    std::set<std::string> queued_;  // sound names queued for a load that has not completed
+    std::vector<std::pair<std::string, std::filesystem::path>>
+        batch_;           // names and files queued since the last load
+    std::string current_; // the file now downloading
+    std::unique_ptr<com::core::util::AssetSound> loader_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0); // outcomes of a reset loader call nothing
 };
 

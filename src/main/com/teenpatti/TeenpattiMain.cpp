@@ -14,7 +14,6 @@
 #include "com/teenpatti/view/GameScene.h"
 #include "com/teenpatti/view/PlayingGameTip.h"
 #include "platform/app/Trace.h"
-#include "platform/assets/AssetManager.h"
 
 namespace com::teenpatti {
 

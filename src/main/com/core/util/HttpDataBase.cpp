@@ -99,7 +99,6 @@ void HttpDataBase::startLoad(const Json& obj, const std::string& methodName, con
     for (auto& [id, request] : requests_)
         request.callback = nullptr;
 
-    needShowBusy_ = needShowBusy;
     const std::uint64_t id = ++nextId_;
     Request& request = requests_[id];
     request.methodName = methodName;

@@ -63,7 +63,6 @@ public:
 
     bool getCanBeCancel() const { return canBeCancel_; }
     void setCanBeCancel(bool value) { canBeCancel_ = value; }
-    bool getNeedShowBusy() const { return needShowBusy_; }
     std::size_t requestsUnderWay() const { return requests_.size(); }
 
     // The feedback of every service; held weakly.
@@ -98,7 +97,6 @@ private:
 
     std::map<std::uint64_t, Request> requests_;
     std::uint64_t nextId_ = 0;
-    bool needShowBusy_ = true;
     bool canBeCancel_ = false;
 };
 

@@ -3,12 +3,10 @@
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 
-#include "Main.h"
 #include "com/hall/activity/ActivityCenter.h"
 #include "com/hall/activity/GameAnnouncement.h"
 #include "com/hall/control/HallHooks.h"
 #include "platform/anim/Juggler.h"
-#include "platform/assets/AssetManager.h"
 
 namespace com::hall::activity {
 

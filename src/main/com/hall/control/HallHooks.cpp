@@ -1,11 +1,7 @@
 #include "com/hall/control/HallHooks.h"
 
-#include "com/component/PopupBase.h"
 #include "com/control/MainControl.h"
-#include "platform/display/Quad.h"
-#include "platform/display/Sprite.h"
-#include "platform/display/TextField.h"
-#include "platform/event/TouchEvent.h"
+#include "platform/app/Trace.h"
 
 #include <map>
 #include <utility>
@@ -26,47 +22,6 @@ Registry& registry() {
     static Registry r;
     return r;
 }
-
-// Stands in for a popup this build has no factory for: the key as title on a small panel, and
-// a close button that closes it as every popup closes.
-class StandInPopup : public com::component::PopupBase {
-public:
-    explicit StandInPopup(const std::string& key) {
-        setName("standIn:" + key);
-        initAlphaBg();
-        auto p = platform::make<platform::Sprite>();
-        p->addChild(platform::make<platform::Quad>(640, 360, 0x3a2030));
-        auto title =
-            platform::make<platform::TextField>(640, 250, key, platform::TextFormat("Verdana", 44, 0xFFE9A8));
-        title->setTouchable(false);
-        p->addChild(title);
-        close = platform::make<platform::Sprite>();
-        close->setName("standInClose");
-        close->addChild(platform::make<platform::Quad>(220, 80, 0x8a5a20));
-        auto label = platform::make<platform::TextField>(220, 80, "Close",
-                                                         platform::TextFormat("Verdana", 32, 0xFFFFFF));
-        label->setTouchable(false);
-        close->addChild(label);
-        close->setPosition(210, 250);
-        p->addChild(close);
-        p->setPosition(720, 450);
-        addChild(p);
-        setPanel(p);
-        close->addEventListener(platform::Event::TOUCH, [this](platform::Event& e) {
-            auto& te = static_cast<platform::TouchEvent&>(e);
-            if (te.getTouch(close.get(), platform::TouchPhase::Ended)) easeOutPanel();
-        });
-        easeOutCompleteF = [this] { closePanel(); };
-    }
-    void dispose() override {
-        if (close) close->removeEventListeners();
-        easeOutCompleteF = nullptr;
-        PopupBase::dispose();
-    }
-
-private:
-    std::shared_ptr<platform::Sprite> close;
-};
 
 const std::shared_ptr<HallLobby>& noLobby() {
     static const std::shared_ptr<HallLobby> none = std::make_shared<HallLobby>();
@@ -97,16 +52,11 @@ void HallHooks::registerPopup(const std::string& key, PopupFactory factory) {
         registry().popups.erase(key);
 }
 
-bool HallHooks::hasPopup(const std::string& key) {
-    return registry().popups.count(key) != 0;
-}
-
 std::shared_ptr<platform::DisplayObject> HallHooks::makePopup(const std::string& key, const PopupArgs& args) {
     auto it = registry().popups.find(key);
     if (it == registry().popups.end()) {
-        auto standIn = platform::make<StandInPopup>(key);
-        standIn->easeInPanel();
-        return standIn;
+        platform::trace("HallHooks: no popup for " + key);
+        return nullptr;
     }
     auto factory = it->second; // a factory may register others
     return factory(args);

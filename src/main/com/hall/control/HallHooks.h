@@ -77,9 +77,8 @@ public:
     // "changeHead", "activity", "friend", "searchFriend", "set", "newGuide". An empty factory
     // removes the key.
     static void registerPopup(const std::string& key, PopupFactory factory);
-    static bool hasPopup(const std::string& key);
-    // The key's popup, or a stand-in (a small popup titled with the key, closed by its button)
-    // when no factory is registered, so openers and layers work before every popup exists.
+    // The key's popup, or null (traced) for a key with no factory; a factory may give null too
+    // (its atlas is nowhere), and the opener then adds nothing.
     static std::shared_ptr<platform::DisplayObject> makePopup(const std::string& key,
                                                               const PopupArgs& args = {});
 

@@ -1,6 +1,5 @@
 #include "com/hall/getFree/GetFreeTabs.h"
 
-#include "Main.h"
 #include "com/core/util/InputTextFormatStyle.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/Labels.h"

@@ -1,6 +1,5 @@
 #include "com/hall/main/DevelopmentAlertScene.h"
 
-#include "Main.h"
 #include "com/core/util/SharedAssets.h"
 
 namespace com::hall::main {

@@ -1,6 +1,5 @@
 #include "com/hall/main/GetFree.h"
 
-#include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/JsonValue.h"

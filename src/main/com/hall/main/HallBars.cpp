@@ -1,6 +1,5 @@
 #include "com/hall/main/HallBars.h"
 
-#include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"

@@ -14,7 +14,6 @@
 #include "com/hall/main/PlayerInfo.h"
 #include "com/hall/main/RoomFirstLevel.h"
 #include "com/hall/util/HallUtil.h"
-#include "platform/app/Settings.h"
 #include "platform/app/Trace.h"
 #include "platform/app/Weak.h"
 #include "platform/assets/AssetManager.h"
@@ -129,51 +128,60 @@ void HallScene::walkMusic() {
 }
 
 void HallScene::startLoadSoundByName(const std::string& name) {
-    const std::string& host = platform::Settings::current().assetHost;
-    if (host.empty()) {
-        ++musicIndex_;
-        walkMusic();
+    auto me = self<HallScene>();
+    const bool started = musicDownload_.start(
+        name, std::string(MUSIC_FOLDER) + name, kMusicMaxBytes,
+        platform::weakCall(me, [name](HallScene& s, const com::core::util::AssetSound::Outcome& out) {
+            s.musicArrived(name, out);
+            ++s.musicIndex_;
+            s.walkMusic();
+        }));
+    if (started) return;
+    ++musicIndex_;
+    walkMusic();
+}
+
+void HallScene::musicArrived(const std::string& name, const com::core::util::AssetSound::Outcome& out) {
+    if (!out.sound) {
+        platform::trace("lobby music: " + name + (out.downloaded ? " is not a sound" : " not downloaded"));
         return;
     }
-    platform::UrlLoaderOptions options;
-    options.maxBytes = kMusicMaxBytes;
-    auto me = self<HallScene>();
-    musicLoader_.load(
-        host + "/Dravik/" + name,
-        {platform::weakCall(me,
-                            [name](HallScene& s, std::string bytes) {
-                                // Decoded before it is kept, so that a file that is no
-                                // sound never sits in storage for the later runs.
-                                const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-                                auto path = platform::Files::storagePath(std::string(MUSIC_FOLDER) + name);
-                                if (!platform::Sound::fromBytes(data,
-                                                                platform::AssetManager::assetName(name))) {
-                                    platform::trace("lobby music: " + name + " is not a sound");
-                                } else if (path && platform::Files::write(*path, bytes)) {
-                                    // Written beside and renamed over: never half a file.
-                                    if (auto root = Main::instance()) root->asset->enqueue(path->string());
-                                } else {
-                                    platform::trace("lobby music: " + name + " not stored");
-                                }
-                                ++s.musicIndex_;
-                                s.walkMusic();
-                            }),
-         platform::weakCall(me,
-                            [name](HallScene& s, const platform::LoadError&) {
-                                platform::trace("lobby music: " + name + " not downloaded");
-                                ++s.musicIndex_;
-                                s.walkMusic();
-                            })},
-        options);
+    platform::trace("lobby music: " + name +
+                    (out.stored ? " downloaded and kept" : " downloaded, not stored"));
+    auto root = Main::instance();
+    if (root && root->asset && !root->asset->hasSound(out.sound->name()))
+        root->asset->addSound(out.sound->name(), out.sound);
 }
 
 void HallScene::playWhenLoaded() {
     auto root = Main::instance();
     if (!root || !root->asset) return;
     root->asset->loadQueue(platform::weakCall(self<HallScene>(), [](HallScene& s, double ratio) {
-        if (ratio < 1) return;
+        if (ratio < 1 || s.refetchDamagedMusic()) return;
         if (auto owner = s.owner_.lock()) owner->playHallSound();
     }));
+}
+
+// A music file found in storage or the package that did not load (damaged, a folder, a FIFO) is
+// fetched again once per run; the download takes its storage place.
+bool HallScene::refetchDamagedMusic() {
+    auto root = Main::instance();
+    if (!root || !root->asset) return false;
+    for (const auto& name : musicNames_) {
+        if (root->asset->hasSound(platform::AssetManager::assetName(name)) ||
+            !platform::Files::locate(std::string(MUSIC_FOLDER) + name) ||
+            !com::core::util::AssetSound::firstRefetch(name))
+            continue;
+        platform::trace("lobby music: " + name + " does not load; fetched again");
+        auto me = self<HallScene>();
+        if (musicDownload_.start(name, std::string(MUSIC_FOLDER) + name, kMusicMaxBytes,
+                                 platform::weakCall(me, [name](HallScene& s, const auto& out) {
+                                     s.musicArrived(name, out);
+                                     if (auto owner = s.owner_.lock()) owner->playHallSound();
+                                 })))
+            return true;
+    }
+    return false;
 }
 
 void HallScene::showAlertScene(const std::string& text, unsigned buttons) {
@@ -200,7 +208,7 @@ void HallScene::removeNotice() {
 void HallScene::dispose() {
     auto keep = self();
     ModuleControl::getInstance().Flurry(FlurryType::FLURRY_ENDTIMED, FlurryType::FLURRY_ENDTIMED_INHALL);
-    musicLoader_.cancel(); // the walk ends with its lobby: nothing plays later
+    musicDownload_.cancel(); // the walk ends with its lobby: nothing plays later
     if (logoPanel) logoPanel->dispose();
     if (control_) {
         HallSceneControl::clearInstance(control_.get());

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "com/core/util/AssetSound.h"
 #include "com/core/util/InstanceSlot.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
-#include "platform/net/UrlLoader.h"
 
 #include <memory>
 #include <string>
@@ -53,7 +53,7 @@ public:
     void showAlertScene(const std::string& text = "", unsigned buttons = 1);
     // Downloads one music file from the asset host into storage and goes on with the walk.
     void startLoadSoundByName(const std::string& name);
-    bool loadingMusic() const { return musicLoader_.loading(); }
+    bool loadingMusic() const { return musicDownload_.loading(); }
 
     const std::shared_ptr<HallSceneControl>& control() const { return control_; }
     void dispose() override;
@@ -63,6 +63,8 @@ private:
     void startMusic();
     void walkMusic();
     void playWhenLoaded();
+    void musicArrived(const std::string& name, const com::core::util::AssetSound::Outcome& out);
+    bool refetchDamagedMusic();
     void removeNotice();
 
     std::weak_ptr<control::HallMainControl> owner_;
@@ -70,7 +72,7 @@ private:
     std::vector<std::string> musicNames_{"bgplay.mp3"};
     std::size_t musicIndex_ = 0;
     std::string musicName_;
-    platform::UrlLoader musicLoader_;
+    com::core::util::AssetSound musicDownload_;
     bool built_ = false;
 };
 

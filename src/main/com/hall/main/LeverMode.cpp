@@ -1,6 +1,5 @@
 #include "com/hall/main/LeverMode.h"
 
-#include "Main.h"
 #include "com/core/FlurryType.h"
 #include "com/core/ModuleControl.h"
 #include "com/core/PlayerDataBase.h"

@@ -1,6 +1,5 @@
 #include "com/hall/main/LogoPanel.h"
 
-#include "Main.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/anim/Juggler.h"
 

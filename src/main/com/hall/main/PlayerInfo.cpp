@@ -1,6 +1,5 @@
 #include "com/hall/main/PlayerInfo.h"
 
-#include "Main.h"
 #include "com/core/PlayerDataBase.h"
 #include "com/core/util/MaskCircle.h"
 #include "com/core/util/Pictures.h"

@@ -38,8 +38,7 @@ public:
     // The head of an avatar value: "0".."5" a built-in avatar, longer a picture from the network,
     // empty (or an avatar the atlases lack) the default head.
     void applyHead(const std::string& headUrl);
-    // The picture under way, if any, is dropped.
-    void cancelHeadPicture() { headLoader_.cancel(); }
+    // A picture from the network is under way.
     bool loadingHeadPicture() const { return headLoader_.loading(); }
 
     void dispose() override;

@@ -1,6 +1,5 @@
 #include "com/hall/main/RoomScreen.h"
 
-#include "Main.h"
 #include "com/core/util/SharedAssets.h"
 #include "platform/display/Image.h"
 

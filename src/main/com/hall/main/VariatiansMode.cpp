@@ -1,6 +1,5 @@
 #include "com/hall/main/VariatiansMode.h"
 
-#include "Main.h"
 #include "com/hall/main/HallScene.h"
 #include "com/hall/main/RoomScreen.h"
 

@@ -1,6 +1,5 @@
 #include "com/hall/rank/RankItem.h"
 
-#include "Main.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/Labels.h"
 #include "com/core/util/MaskCircle.h"
@@ -11,7 +10,6 @@
 #include "com/hall/popup/ListPopup.h"
 #include "com/hall/popup/PopupWidgets.h"
 #include "platform/app/Weak.h"
-#include "platform/assets/AssetManager.h"
 #include "platform/display/Bitmap.h"
 
 #include <limits>

@@ -1,6 +1,5 @@
 #include "com/hall/rank/RankPanel.h"
 
-#include "Main.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/hall/control/HallHooks.h"

@@ -1,6 +1,5 @@
 #include "com/hall/record/RecordPanel.h"
 
-#include "Main.h"
 #include "com/core/util/JsonValue.h"
 #include "com/core/util/Labels.h"
 #include "com/core/util/Pictures.h"

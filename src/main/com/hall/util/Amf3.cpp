@@ -103,10 +103,6 @@ const Amf3Value::Members& Amf3Value::members() const {
     return composite_ ? composite_->members : noMembers();
 }
 
-const std::string& Amf3Value::className() const {
-    return composite_ ? composite_->className : emptyText();
-}
-
 const Amf3Value* Amf3Value::member(std::string_view name) const {
     for (const auto& [n, v] : members())
         if (n == name) return &v;

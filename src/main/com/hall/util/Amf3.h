@@ -45,7 +45,6 @@ public:
     const std::vector<Amf3Value>& elements() const;
     // An object's members, or an array's associative part (empty for anything else).
     const Members& members() const;
-    const std::string& className() const;
     // The first member of that name, or null.
     const Amf3Value* member(std::string_view name) const;
     // The same array or object (one read through a reference shares it), or null for a scalar.

@@ -8,6 +8,7 @@
 #include "com/teenpatti/service/TableWire.h"
 #include "com/teenpatti/service/TeenpattiSyncService.h"
 #include "platform/anim/Juggler.h"
+#include "platform/app/Trace.h"
 
 namespace com::teenpatti::control {
 
@@ -170,6 +171,7 @@ void DeskControl::foldOut(int seat, bool countLoss) {
 }
 
 void DeskControl::qiPai(int seat) {
+    if (isLocal(seat)) platform::trace("table: the local seat packed");
     foldOut(seat, true);
 }
 

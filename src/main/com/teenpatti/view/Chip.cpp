@@ -4,7 +4,6 @@
 #include "com/core/util/Pictures.h"
 #include "com/core/util/TextFormatStyle.h"
 #include "com/core/util/Util.h"
-#include "com/teenpatti/view/ViewParts.h"
 
 #include <algorithm>
 #include <cmath>

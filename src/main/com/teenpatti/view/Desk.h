@@ -1,7 +1,7 @@
 #pragma once
 
 #include "com/teenpatti/control/DeskView.h"
-#include "com/teenpatti/view/ViewParts.h"
+#include "com/teenpatti/view/DelayedSteps.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "com/teenpatti/view/ViewParts.h"
+#include "com/teenpatti/view/DelayedSteps.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"

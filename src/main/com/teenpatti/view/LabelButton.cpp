@@ -1,7 +1,6 @@
 #include "com/teenpatti/view/LabelButton.h"
 
 #include "com/core/util/Labels.h"
-#include "com/teenpatti/view/ViewParts.h"
 #include "platform/render/Texture.h"
 
 namespace com::teenpatti::view {

@@ -4,7 +4,6 @@
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/teenpatti/UtilTeenpatti.h"
-#include "com/teenpatti/view/ViewParts.h"
 #include "platform/render/Texture.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 #include "com/teenpatti/view/PlayingGameTip.h"
 
 #include "com/core/util/Pictures.h"
-#include "com/teenpatti/view/ViewParts.h"
 
 namespace com::teenpatti::view {
 

@@ -2,7 +2,6 @@
 
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
-#include "com/teenpatti/view/ViewParts.h"
 #include "platform/event/TouchEvent.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "com/hall/setPanel/view/AccountPanel.h"
 
-#include "Main.h"
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/core/util/TextFormatStyle.h"

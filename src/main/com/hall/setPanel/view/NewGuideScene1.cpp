@@ -1,6 +1,5 @@
 #include "com/hall/setPanel/view/NewGuideScene1.h"
 
-#include "Main.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuideScene1Control.h"
 #include "com/hall/setPanel/view/DetachControl.h"

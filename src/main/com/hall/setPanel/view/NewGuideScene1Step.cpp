@@ -1,6 +1,5 @@
 #include "com/hall/setPanel/view/NewGuideScene1Step.h"
 
-#include "Main.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuideScene1StepControl.h"

@@ -1,6 +1,5 @@
 #include "com/hall/setPanel/view/NewGuideScene2.h"
 
-#include "Main.h"
 #include "com/core/util/SharedAssets.h"
 #include "com/hall/setPanel/control/NewGuideScene2Control.h"
 #include "com/hall/setPanel/view/DetachControl.h"

@@ -1,10 +1,8 @@
 #include "com/hall/setPanel/view/NewGuideScene2Step.h"
 
-#include "Main.h"
 #include "com/core/BaseConfig.h"
 #include "com/core/util/Pictures.h"
 #include "com/core/util/SharedAssets.h"
-#include "platform/assets/AssetManager.h"
 #include "platform/display/Button.h"
 #include "platform/display/Image.h"
 

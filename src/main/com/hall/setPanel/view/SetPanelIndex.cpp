@@ -1,6 +1,5 @@
 #include "com/hall/setPanel/view/SetPanelIndex.h"
 
-#include "Main.h"
 #include "com/component/Slider.h"
 #include "com/core/BaseConfig.h"
 #include "com/core/util/Labels.h"

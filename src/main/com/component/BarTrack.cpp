@@ -1,4 +1,4 @@
-#include "com/component/BarParts.h"
+#include "com/component/BarTrack.h"
 
 #include "platform/render/Texture.h"
 

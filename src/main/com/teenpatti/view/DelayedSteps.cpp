@@ -1,4 +1,4 @@
-#include "com/teenpatti/view/ViewParts.h"
+#include "com/teenpatti/view/DelayedSteps.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "com/component/ScrollCommon.h"
+#include "com/component/ScrollPanel.h"
 
 #include "com/core/util/SharedAssets.h"
 #include "platform/anim/Juggler.h"
