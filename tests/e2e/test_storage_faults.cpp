@@ -46,13 +46,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A copy of a folder whose files are hard links of the originals: the client replaces files
-// (temporary file and rename), never changes them in place, and every damage removes first.
-void linkCopy(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
-}
-
 // How a run's storage folder stands.
 enum class Jail { None, Full, ReadOnly };
 
@@ -150,14 +143,14 @@ protected:
         fs::copy_file(world->work / "baseline.store.json", store);
         fs::path source = storage;
         if (c.jail == Jail::None) {
-            linkCopy(baseline, storage);
+            e2e::copyTree(baseline, storage);
             if (c.damage) storage_damage::damage(storage / c.file, *c.damage, c.dir / "outside");
             if (c.damage == Damage::Fifo)
                 c.fifo = std::make_unique<storage_damage::FifoWatch>(storage / c.file);
         } else {
             // Without the module in storage (the packaged one runs): its copy would fill memory.
             source = c.dir / "source";
-            linkCopy(baseline, source);
+            e2e::copyTree(baseline, source);
             for (const char* f : {"Dravik_main.so", "manifest.sha256", "config.xml"})
                 fs::remove(source / kModule / f);
             fs::create_directories(storage);
@@ -339,7 +332,7 @@ TEST_F(StorageFaults, APurchaseOnAFullStorageSurvivesAKillAndIsCreditedOnceAtThe
         ASSERT_EQ(p.wait(300000), 0) << p.output();
     }
     const fs::path source = world->work / "source", fullStorage = world->work / "full-storage";
-    linkCopy(storage, source);
+    e2e::copyTree(storage, source);
     fs::create_directories(fullStorage);
     e2e::Child full(jailed(Jail::Full, fullStorage, source,
                            playerArgs(fullStorage, store, script("storage-full-purchase.play"),
