@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,8 +60,13 @@ public:
             if (fds[0] < 0 || fds[1] < 0) return;
             file_ = true;
         }
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // Ends with a test that is killed or crashes, instead of living on under init; the
+            // parent may have gone before the request took hold.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
             dup2(fds[1], 1);
             dup2(fds[1], 2);
             close(fds[0]);
@@ -76,9 +82,13 @@ public:
         out_ = fds[0];
     }
     ~Child() {
+        // ::kill: the member kill(signal, ms) would take the pid for a signal.
         if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            wait(20000);
+            ::kill(pid_, SIGTERM);
+            if (wait(20000) < 0) {
+                ::kill(pid_, SIGKILL);
+                wait(20000);
+            }
         }
         if (out_ >= 0) close(out_);
     }
