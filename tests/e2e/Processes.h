@@ -69,8 +69,8 @@ public:
             if (getppid() != parent) _exit(127);
             dup2(fds[1], 1);
             dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
+            // Nothing else the test holds (a lock a caller took, for one) goes with the child.
+            close_range(3, ~0u, 0);
             std::vector<char*> args;
             for (auto& a : argv)
                 args.push_back(a.data());
