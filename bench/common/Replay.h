@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -143,43 +144,55 @@ enum class Redraw {
     Changed, // only where each frame differs from the one before (the whole frame when much did)
 };
 
+// Draws recorded frames one after another as the bare loop does: each as the run drew it, or only
+// where it differs from the one before; presents those it draws.
+class BareDrawer {
+public:
+    BareDrawer(platform::Renderer& r, const FrameRecorder& rec, Redraw how)
+        : r_(r), how_(how), before_(&rec.base()) {
+        // The window and canvas hold the frame the run began from.
+        r_.drawFrame(rec.base(), {}, !r_.software());
+        SDL_RenderPresent(r_.sdl());
+        canvasHolds_ = !r_.software(); // the frame before (a GPU's window keeps nothing)
+    }
+    void draw(const platform::Renderer::Frame& f) {
+        const platform::Renderer::Frame* before = std::exchange(before_, &f);
+        if (how_ == Redraw::AsDrawn) {
+            r_.drawFrame(f, f.redrawn, f.throughCanvas);
+        } else {
+            const auto part = platform::Renderer::changes(*before, f, r_.software());
+            if (part && part->empty()) return; // nothing drawn changed: the window already shows it
+            if (!part) {                       // much changed: whole, straight to the window
+                r_.drawFrame(f, {}, false);
+                canvasHolds_ = false;
+            } else if (r_.software() || canvasHolds_) {
+                r_.drawFrame(f, *part, !r_.software());
+            } else { // whole into the canvas, so that the next can be drawn in part there
+                r_.drawFrame(f, {}, true);
+                canvasHolds_ = true;
+            }
+        }
+        SDL_RenderPresent(r_.sdl());
+    }
+
+private:
+    platform::Renderer& r_;
+    Redraw how_;
+    const platform::Renderer::Frame* before_;
+    bool canvasHolds_ = false;
+};
+
 // The bare loop: `frames` frames paced as the run's; each polls events, and a frame at which the
 // run drew draws the recorded frame and presents it. Percent of one core.
 inline double replayCpu(platform::Application& app, const FrameRecorder& rec, int frames, Redraw how) {
-    platform::Renderer& r = app.renderer();
     const auto& all = rec.frames();
-    // Untimed: the window and canvas hold the frame the run began from.
-    r.drawFrame(rec.base(), {}, !r.software());
-    SDL_RenderPresent(r.sdl());
+    BareDrawer bare(app.renderer(), rec, how); // untimed
     size_t next = 0;
-    const platform::Renderer::Frame* before = &rec.base();
-    bool canvasHolds = !r.software(); // the frame before (a GPU's window keeps nothing)
     return pacedCpu(frames, [&](int i, double) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        if (next >= all.size() || all[next].frame != i) return;
-        const platform::Renderer::Frame& f = all[next++].f;
-        if (how == Redraw::AsDrawn) {
-            r.drawFrame(f, f.redrawn, f.throughCanvas);
-        } else {
-            const auto part = platform::Renderer::changes(*before, f, r.software());
-            if (part && part->empty()) {
-                before = &f;
-                return; // nothing drawn changed: the window already shows it
-            }
-            if (!part) { // much changed: whole, straight to the window
-                r.drawFrame(f, {}, false);
-                canvasHolds = false;
-            } else if (r.software() || canvasHolds) {
-                r.drawFrame(f, *part, !r.software());
-            } else { // whole into the canvas, so that the next can be drawn in part there
-                r.drawFrame(f, {}, true);
-                canvasHolds = true;
-            }
-        }
-        before = &f;
-        SDL_RenderPresent(r.sdl());
+        if (next < all.size() && all[next].frame == i) bare.draw(all[next++].f);
     });
 }
 

@@ -245,10 +245,12 @@ void figureCoveredFrame() {
         "covered_frame", 1.1, 31, 5, [&] { app->render(true); },
         [&] {
             SDL_SetRenderTarget(sdl, nullptr);
+            SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(sdl, page, nullptr, nullptr);
             SDL_RenderPresent(sdl);
         },
-        "two full-stage quads under an opaque start picture; floor: the picture alone (no clear)");
+        "two full-stage quads under an opaque start picture; floor: the picture alone, copied (no clear, "
+        "no blending)");
     bench::report("covered_frame_quads", "quads", quads, 1, 1.0, 1, "quads drawn for one visible picture");
 }
 

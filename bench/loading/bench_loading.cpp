@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <chrono>
@@ -221,19 +223,47 @@ std::vector<fs::path> allPictures() {
     return out;
 }
 
-// The floor of loading: every page decoded by four threads taking files off one list.
-double bareDecodeMs(const std::vector<fs::path>& files, int threads) {
+// The floor of loading: every page decoded by four threads taking files off one list, and made a
+// texture on the renderer's thread as each is decoded (what a loaded page is). The textures are
+// freed after the clock stops.
+double bareLoadMs(SDL_Renderer* sdl, const std::vector<fs::path>& files, int threads) {
     std::atomic<size_t> next{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<SDL_Surface*> decoded;
+    size_t made = 0;
+    std::vector<SDL_Texture*> textures;
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
         pool.emplace_back([&] {
-            for (size_t k; (k = next++) < files.size();)
-                SDL_FreeSurface(IMG_Load(files[k].c_str()));
+            for (size_t k; (k = next++) < files.size();) {
+                SDL_Surface* s = IMG_Load(files[k].c_str());
+                std::lock_guard<std::mutex> lock(m);
+                decoded.push_back(s);
+                cv.notify_one();
+            }
         });
+    while (made < files.size()) {
+        SDL_Surface* s = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return !decoded.empty(); });
+            s = decoded.back();
+            decoded.pop_back();
+        }
+        ++made;
+        if (!s) continue;
+        textures.push_back(SDL_CreateTextureFromSurface(sdl, s));
+        SDL_FreeSurface(s);
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (auto& t : pool)
         t.join();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    for (SDL_Texture* t : textures)
+        if (t) SDL_DestroyTexture(t);
+    return ms;
 }
 
 struct Paced {
@@ -299,10 +329,11 @@ void figures() {
         wall.push_back(p.wallMs);
         longest.push_back(p.longestMs);
         over = std::max(over, p.over);
-        floor4.push_back(bareDecodeMs(files, 4));
+        floor4.push_back(bareLoadMs(app->renderer().sdl(), files, 4));
     }
     bench::report("load_all_pages", "ms", bench::median(wall), bench::median(floor4), 1.5, pairs,
-                  "all nine pages in one batch at 60 frames/s; floor: a bare decoder on four threads");
+                  "all nine pages in one batch at 60 frames/s; floor: a bare loader (four decoding threads, "
+                  "each page made a texture as it comes)");
     char note[160];
     std::snprintf(note, sizeof note,
                   "longest frame while everything loads; floor: the frame budget (worst run: %d frames over)",

@@ -818,7 +818,7 @@ void reportSession(const std::vector<RunResult*>& good) {
     line("table_wait_cpu_goal", "%", all("wait_cpu"), goalFloor, 2,
          "the table waiting on the player's turn; floor: the still lobby plus a bare loop drawing only what "
          "changed at the table");
-    line("table_bots_cpu_changed", "%", all("bots_cpu"), all("bots_changed"), 0,
+    line("table_bots_changed_cpu", "%", all("bots_cpu"), all("bots_changed"), 0,
          "the bots playing; floor: a bare loop drawing only what changed");
     line("lobby_rss_after_guide", "MiB", all("rss_after_guide_mib"), pick(&RunResult::bareLobbyMiB), 1.2,
          "resident memory in the lobby once the guide has gone; floor: a bare process holding the lobby's "

@@ -1,7 +1,8 @@
 // The shared vertical list with 100 rows, headless on the manual clock: frames (update and
-// render) while a finger drags the rows, then while the flick it ends with runs out, each
-// beside a frame of the same list standing still (drawn: a still frame is otherwise not drawn
-// at all); and the drag's own work per frame (the touch moving the rows and culling them).
+// render) while a finger drags the rows, then while the flick it ends with runs out, each beside
+// the same frames drawn by a bare loop where they change (bench/common/Replay.h: recorded, then
+// drawn again, in blocks of frames taking turns); and the drag's own work per frame (the touch
+// moving the rows and culling them).
 //   SDL_VIDEODRIVER=offscreen build/rel/bin/bench_scroll
 #include "com/component/PanelScrollV.h"
 #include "com/core/util/SharedAssets.h"
@@ -16,7 +17,9 @@
 #include "platform/testing/TestApp.h"
 
 #include "bench/common/Figures.h"
+#include "bench/common/Replay.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,26 +70,35 @@ int main() {
     list->init();
     app.step(1.0);
 
-    auto still = [&] {
-        app.app().renderer().invalidate();
-        app.frame();
+    // Blocks of `n` frames made by `frame`, recorded, then the same frames drawn by the bare loop
+    // only where they change: the milliseconds of each frame of both.
+    std::vector<double> a, b;
+    auto blocks = [&](int count, int n, const std::function<void()>& frame) {
+        for (int k = 0; k < count; ++k) {
+            bench::FrameRecorder rec(app.app().renderer(), bench::atlasPages());
+            for (int i = 0; i < n; ++i) {
+                a.push_back(bench::timeMs(frame));
+                rec.afterFrame(i);
+            }
+            bench::BareDrawer bare(app.app().renderer(), rec, bench::Redraw::Changed);
+            for (const auto& r : rec.frames())
+                b.push_back(bench::timeMs([&] { bare.draw(r.f); }));
+            app.app().renderer().invalidate(); // the bare loop drew last
+            app.frame();
+        }
     };
     // A drag: down in the list, then 4 units up per frame, back and forth over the rows.
     int frame = 0;
     app.touchDown(700, 700);
     float y = 700;
-    auto drag = [&] {
+    blocks(8, 50, [&] {
         y += (frame++ / 100) % 2 ? 4.0f : -4.0f;
         app.touchMove(700, y);
         app.frame();
-    };
-    std::vector<double> a, b;
-    for (int i = 0; i < 400; ++i) {
-        a.push_back(bench::timeMs(drag));
-        b.push_back(bench::timeMs(still));
-    }
-    bench::report("scroll_drag_frame", "ms", bench::median(a), bench::median(b), 1.2, int(a.size()),
-                  "a frame of a drag over 100 rows; floor: a frame of the same list standing still");
+    });
+    bench::report(
+        "scroll_drag_frame", "ms", bench::median(a), bench::median(b), 1.2, int(a.size()),
+        "a frame of a drag over 100 rows; floor: a bare loop drawing the same frames where they change");
     // The drag's own work: the move handled (rows placed and culled), the frame left out.
     std::vector<double> u;
     for (int i = 0; i < 400; ++i) {
@@ -101,7 +113,8 @@ int main() {
         "scroll_drag_update", "us", bench::median(u), 0, 0, int(u.size()),
         "the move of a drag over 100 rows handled (placing and culling the rows), without the frame");
     // Flicks: a quick drag and let go, then the frames of its 0.7 s tween.
-    std::vector<double> f, s;
+    a.clear();
+    b.clear();
     for (int k = 0; k < 20; ++k) {
         app.touchUp(700, y);
         app.step(1.0);
@@ -112,16 +125,14 @@ int main() {
             app.frame();
         }
         app.touchUp(700, to);
-        for (int i = 0; i < 40; ++i) {
-            f.push_back(bench::timeMs([&] { app.frame(); }));
-            s.push_back(bench::timeMs(still));
-        }
+        blocks(1, 40, [&] { app.frame(); });
         y = to;
         app.touchDown(700, y);
     }
     app.touchUp(700, y);
-    bench::report("scroll_flick_frame", "ms", bench::median(f), bench::median(s), 1.2, int(f.size()),
-                  "a frame while a flick runs out; floor: a frame of the list standing still");
+    bench::report(
+        "scroll_flick_frame", "ms", bench::median(a), bench::median(b), 1.2, int(a.size()),
+        "a frame while a flick runs out; floor: a bare loop drawing the same frames where they change");
     com::core::util::SharedAssets::set(nullptr);
     return 0;
 }

@@ -193,13 +193,13 @@ void realPath(platform::Application& app, const Scenario& sc, const std::set<uin
         sc.what, app.headless() ? "headless" : "windowed", seconds, figure.min(), figure.max(), asDrawn.min(),
         asDrawn.max(), pairs, frames, drawn, inPart,
         drawn ? 100.0 * pixels / double(drawn) / double(window) : 0.0);
-    bench::report(std::string("table_") + sc.name + "_cpu", "%", figure.median(), asDrawn.median(), 0, pairs,
-                  note);
+    bench::report(std::string("scripted_") + sc.name + "_cpu", "%", figure.median(), asDrawn.median(), 0,
+                  pairs, note);
     std::snprintf(note, sizeof note,
                   "the same runs; floor: the bare loop drawing only where each frame changed (%.3g-%.3g)",
                   changed.min(), changed.max());
-    bench::report(std::string("table_") + sc.name + "_changed_cpu", "%", figure.median(), changed.median(), 0,
-                  pairs, note);
+    bench::report(std::string("scripted_") + sc.name + "_changed_cpu", "%", figure.median(), changed.median(),
+                  0, pairs, note);
 }
 
 } // namespace

@@ -503,7 +503,14 @@ void Renderer::drawTexture(const Texture& tex, const Rect& dst, uint32_t rgb, fl
         float sx = dst.width / f.width, sy = dst.height / f.height;
         d = {dst.x - f.x * sx, dst.y - f.y * sy, reg.width * sx, reg.height * sy};
     }
+    // An opaque picture at full strength over normal blending hides what lies under it: a plain
+    // copy gives the same pixels, and the software blitter copies twice as fast as it blends.
+    const SDL_BlendMode blend = state_.blend;
+    if (blend == SDL_BLENDMODE_BLEND && tex.opaque() &&
+        std::lround(std::clamp(state_.alpha * alpha, 0.0f, 1.0f) * 255) == 255)
+        state_.blend = SDL_BLENDMODE_NONE;
     drawQuad(page, tex.pageWidth(), tex.pageHeight(), d, reg, rgb, alpha, smoothing);
+    state_.blend = blend;
 }
 
 void Renderer::flush() {

@@ -77,7 +77,8 @@ public:
     }
     ~Child() {
         if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
+            // The system call: the member kill(signal, ms) would take pid_ for the signal.
+            ::kill(pid_, SIGTERM);
             wait(20000);
         }
         if (out_ >= 0) close(out_);

@@ -405,6 +405,25 @@ TEST(Render, NothingUnderAnOpaqueFullWindowPictureIsDrawn) {
     EXPECT_PIXEL(app, 50, 50, kBlue);
 }
 
+// An opaque picture at full strength is copied over what lies under it, faded it blends; a picture
+// with transparent pixels always blends.
+TEST(Render, OpaquePicturesCoverAndFadedOnesBlend) {
+    TestApp app(1440, 900);
+    app.stage().addChild(make<Quad>(1440, 900, 0xff0000));
+    auto opaque = imageAt(app.stage(), Bitmap::create(32, 32, 0xff0000ff)->toTexture(false), 100, 100);
+    auto holed = Bitmap::create(32, 32, 0xff00ff00);
+    holed->setPixel(10, 10, 0x00000000);
+    auto see = imageAt(app.stage(), holed->toTexture(false), 200, 100);
+    ASSERT_TRUE(opaque->texture()->opaque());
+    app.readPixels();
+    EXPECT_PIXEL(app, 110, 110, kBlue);
+    EXPECT_PIXEL(app, 215, 115, kGreen);
+    EXPECT_PIXEL(app, 210, 110, kRed);
+    opaque->setAlpha(0.5f);
+    app.readPixels();
+    EXPECT_PIXEL(app, 110, 110, 0xff800080);
+}
+
 // A window frame that would draw what the window holds is not drawn when asked to skip it; any
 // change, a picture made or drawn into, or invalidate() draws again. The counters stay those of
 // the frame either way.
