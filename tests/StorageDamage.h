@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -65,6 +68,18 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// The first `size` bytes of a file (all of it by default).
+inline std::string readPrefix(const fs::path& p, std::size_t size = std::string::npos) {
+    std::ifstream in(p, std::ios::binary);
+    std::string out;
+    char buf[1 << 16];
+    while (in && out.size() < size) {
+        in.read(buf, std::streamsize(std::min(sizeof buf, size - out.size())));
+        out.append(buf, std::size_t(in.gcount()));
+    }
+    return out;
+}
+
 // Damages `path` in place. What stood there is removed first, never changed where it lies (a
 // hard-linked copy keeps its other names whole). `outside` is a folder outside storage, where the
 // link of LinkOut leads (to a copy of the original bytes, so that following it would "work").
@@ -73,9 +88,20 @@ inline void writeFile(const fs::path& p, const std::string& bytes) {
 inline void damage(const fs::path& path, Damage d, const fs::path& outside,
                    bool modesWork = modesStopReading()) {
     std::error_code ec;
-    const std::string original = fs::is_regular_file(path, ec) ? readFile(path) : std::string();
+    const bool regular = fs::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? fs::file_size(path, ec) : 0;
+    // The original is moved aside, not read whole: a module file is large.
+    const fs::path keep = fs::path(path).concat(".damage-original");
+    fs::remove_all(keep, ec);
+    if (regular) fs::rename(path, keep, ec);
     fs::remove_all(path, ec);
     fs::create_directories(path.parent_path(), ec);
+    auto original = [&](const fs::path& to) {
+        if (regular)
+            fs::copy_file(keep, to, fs::copy_options::overwrite_existing, ec);
+        else
+            writeFile(to, "x");
+    };
     switch (d) {
     case Damage::Missing:
         break;
@@ -83,13 +109,15 @@ inline void damage(const fs::path& path, Damage d, const fs::path& outside,
         writeFile(path, "");
         break;
     case Damage::CutShort:
-        writeFile(path, original.substr(0, original.size() / 2));
+        writeFile(path, regular ? readPrefix(keep, std::size_t(size / 2)) : std::string());
         break;
     case Damage::Random: {
-        std::mt19937 rng(std::hash<std::string>{}(path.string()));
-        std::string bytes(std::max<std::size_t>(original.size(), 64), '\0');
-        for (auto& c : bytes)
-            c = char(rng());
+        std::mt19937_64 rng(std::hash<std::string>{}(path.string()));
+        std::string bytes(std::max<std::size_t>(std::size_t(size), 64), '\0');
+        for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+            const std::uint64_t v = rng();
+            std::memcpy(bytes.data() + i, &v, 8);
+        }
         writeFile(path, bytes);
         break;
     }
@@ -100,7 +128,7 @@ inline void damage(const fs::path& path, Damage d, const fs::path& outside,
     case Damage::LinkOut: {
         fs::create_directories(outside, ec);
         const fs::path target = outside / (path.filename().string() + ".outside");
-        writeFile(target, original.empty() ? std::string("outside") : original);
+        original(target);
         fs::create_symlink(target, path, ec);
         break;
     }
@@ -109,13 +137,14 @@ inline void damage(const fs::path& path, Damage d, const fs::path& outside,
         break;
     case Damage::Unreadable:
         if (modesWork) {
-            writeFile(path, original.empty() ? std::string("x") : original);
+            original(path);
             ::chmod(path.c_str(), 0);
         } else {
             fs::create_symlink(path.filename(), path, ec);
         }
         break;
     }
+    fs::remove(keep, ec);
 }
 
 // Puts a FIFO at `path` and, should anything still be waiting on it after `limit`, opens its other

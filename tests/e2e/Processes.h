@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -59,12 +60,17 @@ public:
             if (fds[0] < 0 || fds[1] < 0) return;
             file_ = true;
         }
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // Ends with a test that is killed or crashes, instead of living on under init; the
+            // parent may have gone before the request took hold.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(127);
             dup2(fds[1], 1);
             dup2(fds[1], 2);
-            close(fds[0]);
-            close(fds[1]);
+            // Nothing else the test holds (a lock a caller took, for one) goes with the child.
+            close_range(3, ~0u, 0);
             std::vector<char*> args;
             for (auto& a : argv)
                 args.push_back(a.data());
@@ -76,10 +82,13 @@ public:
         out_ = fds[0];
     }
     ~Child() {
+        // ::kill: the member kill(signal, ms) would take the pid for a signal.
         if (pid_ > 0 && !exited_) {
-            // The system call: the member kill(signal, ms) would take pid_ for the signal.
             ::kill(pid_, SIGTERM);
-            wait(20000);
+            if (wait(20000) < 0) {
+                ::kill(pid_, SIGKILL);
+                wait(20000);
+            }
         }
         if (out_ >= 0) close(out_);
     }
@@ -171,11 +180,32 @@ struct WorldOptions {
     std::string facebookAppId; // server.xml's <facebook>: empty, no Facebook login
 };
 
+// A copy of a folder whose files are hard links of the originals, else a plain copy where links
+// cannot be made. Nothing changes a file of such a copy in place: what is changed is written anew
+// (writeAnew), so the original stays as it is.
+inline void copyTree(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (!ec) return;
+    fs::remove_all(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// A file of such a copy replaced by `text`, never written through its link.
+inline void writeAnew(const fs::path& p, const std::string& text) {
+    std::error_code ec;
+    fs::remove(p, ec);
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
 // The update archive `from` without its sound files, signed with the development key as `to`
 // (and `to`.sig). Entries are removed in place, so nothing is compressed again. Empty when all
 // went well, else what failed.
 inline std::string archiveWithoutSounds(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    fs::remove(to, ec); // a link into the install tree: the copy must be a file of its own
+    fs::remove(fs::path(to).concat(".sig"), ec);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return "cannot copy " + from.string() + ": " + ec.message();
     int error = 0;
@@ -207,13 +237,13 @@ public:
           state(work / "state.json") {
         fs::remove_all(work);
         fs::create_directories(work);
-        fs::copy(buildDir() / "install", tree, fs::copy_options::recursive);
+        copyTree(buildDir() / "install", tree);
         if (options.update) fs::remove(tree / "assets/Dravik_main/config.xml");
         fs::path serverTree = tree;
         if (options.soundsOnAssetHost) {
             // The server keeps the sounds for its asset host and serves an archive without them.
             serverTree = work / "server";
-            fs::copy(buildDir() / "install", serverTree, fs::copy_options::recursive);
+            copyTree(buildDir() / "install", serverTree);
             problem =
                 archiveWithoutSounds(buildDir() / "install/Dravik_main.zip", serverTree / "Dravik_main.zip");
             if (!problem.empty()) return;
@@ -250,11 +280,11 @@ public:
         std::regex_search(out, m, listening);
         servletUrl = "http://127.0.0.1:" + m[1].str() + "/vantaro/TeenpattiClientServlet";
         assetHost = "http://127.0.0.1:" + m[2].str();
-        std::ofstream xml(tree / "server.xml", std::ios::trunc);
-        xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><platform>google</platform>"
-               "<version>0.1</version><facebook>"
-            << options.facebookAppId << "</facebook><httpUrl>" << servletUrl << "</httpUrl><httpUrlDebug>"
-            << servletUrl << "</httpUrlDebug></data>\n";
+        writeAnew(tree / "server.xml",
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<data><platform>google</platform>"
+                  "<version>0.1</version><facebook>" +
+                      options.facebookAppId + "</facebook><httpUrl>" + servletUrl +
+                      "</httpUrl><httpUrlDebug>" + servletUrl + "</httpUrlDebug></data>\n");
         // The asset host (sounds, avatars) is the one just started.
         std::ifstream in(tree / "settings.json");
         std::stringstream settings;
@@ -263,7 +293,7 @@ public:
         const std::string text =
             std::regex_replace(settings.str(), std::regex("\"assetHost\"\\s*:\\s*\"[^\"]*\""),
                                "\"assetHost\": \"" + assetHost + "\"");
-        std::ofstream(tree / "settings.json", std::ios::trunc) << text;
+        writeAnew(tree / "settings.json", text);
     }
     ~DevWorld() {
         server_.reset();

@@ -39,18 +39,11 @@ constexpr const char* kModule = "assets/Dravik_main";
 constexpr const char* kMusic = "assets/Dravik_main/assets/audio/hall/bgplay.mp3";
 constexpr const char* kSound = "assets/Dravik_main/assets/audio/teenpatti/poker_chaal.mp3";
 constexpr const char* kPending = "pending_purchases.json";
-constexpr int kCaseSeconds = 240; // a run that takes longer has hung
-constexpr std::size_t kParallel = 4;
+constexpr int kCaseSeconds = 240;    // a run that takes longer has hung
+constexpr std::size_t kParallel = 3; // runs at once in each group
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// A copy of a folder whose files are hard links of the originals: the client replaces files
-// (temporary file and rename), never changes them in place, and every damage removes first.
-void linkCopy(const fs::path& from, const fs::path& to) {
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
 }
 
 // How a run's storage folder stands.
@@ -119,6 +112,8 @@ protected:
         return out;
     }
 
+    void runMatrix(const std::string& name, std::vector<Case> cases);
+
     // The baseline storage folder, made by one run from nothing.
     ::testing::AssertionResult makeBaseline() {
         baseline = world->work / "baseline";
@@ -148,14 +143,14 @@ protected:
         fs::copy_file(world->work / "baseline.store.json", store);
         fs::path source = storage;
         if (c.jail == Jail::None) {
-            linkCopy(baseline, storage);
+            e2e::copyTree(baseline, storage);
             if (c.damage) storage_damage::damage(storage / c.file, *c.damage, c.dir / "outside");
             if (c.damage == Damage::Fifo)
                 c.fifo = std::make_unique<storage_damage::FifoWatch>(storage / c.file);
         } else {
             // Without the module in storage (the packaged one runs): its copy would fill memory.
             source = c.dir / "source";
-            linkCopy(baseline, source);
+            e2e::copyTree(baseline, source);
             for (const char* f : {"Dravik_main.so", "manifest.sha256", "config.xml"})
                 fs::remove(source / kModule / f);
             fs::create_directories(storage);
@@ -175,34 +170,29 @@ protected:
     }
 };
 
-std::vector<Case> matrix() {
+// Each file (with whether its run visits a table) in every damage; with `jails`, the folder full
+// and read-only.
+std::vector<Case> matrix(const std::vector<std::pair<std::string, bool>>& files, bool jails) {
     std::vector<Case> cases;
-    const std::vector<std::pair<std::string, bool>> files = {
-        {std::string(kModule) + "/config.xml", false},
-        {std::string(kModule) + "/manifest.sha256", false},
-        {std::string(kModule) + "/Dravik_main.so", false},
-        {"device-id", false},
-        {".advertising.json", false},
-        {kPending, false},
-        {"armmy_info.data", false},
-        {kMusic, false},
-        {kSound, true},
-    };
     for (const auto& [file, atTable] : files)
         for (Damage d : storage_damage::allDamages())
             cases.emplace_back(file + " " + storage_damage::name(d), file, d, Jail::None, atTable);
-    cases.emplace_back("the storage folder full", "", std::nullopt, Jail::Full, false);
-    cases.emplace_back("the storage folder read-only", "", std::nullopt, Jail::ReadOnly, false);
+    if (jails) {
+        cases.emplace_back("the storage folder full", "", std::nullopt, Jail::Full, false);
+        cases.emplace_back("the storage folder read-only", "", std::nullopt, Jail::ReadOnly, false);
+    }
     return cases;
 }
 
 } // namespace
 
-TEST_F(StorageFaults, EveryStoredFileDamagedEachWayAndAFullOrReadOnlyFolderStillReachTheLobby) {
+// The runs of one group of cases against a world and a baseline of their own (the groups run as
+// CTest tests of their own, side by side).
+void StorageFaults::runMatrix(const std::string& name, std::vector<Case> cases) {
     e2e::WorldOptions options;
     options.update = false; // the install tree's module, announced as it is
     options.soundsOnAssetHost = true;
-    world = std::make_unique<e2e::DevWorld>("e2e_storage_faults",
+    world = std::make_unique<e2e::DevWorld>(name,
                                             std::vector<std::string>{"--bots", "2", "--seed", "7", "--fault",
                                                                      "purchaseSuccessVerify=drop:repeats*1"},
                                             options);
@@ -213,7 +203,6 @@ TEST_F(StorageFaults, EveryStoredFileDamagedEachWayAndAFullOrReadOnlyFolderStill
     const std::string baselineId = readAll(baseline / "device-id");
     const std::string music = readAll(baseline / kMusic), sound = readAll(baseline / kSound);
 
-    auto cases = matrix();
     std::deque<std::pair<Case*, std::size_t>> waiting;
     for (std::size_t i = 0; i < cases.size(); ++i)
         waiting.push_back({&cases[i], i});
@@ -301,6 +290,30 @@ TEST_F(StorageFaults, EveryStoredFileDamagedEachWayAndAFullOrReadOnlyFolderStill
     EXPECT_EQ(purchases, 1);
 }
 
+TEST_F(StorageFaults, TheModuleVersionAndManifestDamagedEachWayStillReachTheLobby) {
+    runMatrix("e2e_storage_version", matrix({{std::string(kModule) + "/config.xml", false},
+                                             {std::string(kModule) + "/manifest.sha256", false}},
+                                            false));
+}
+
+TEST_F(StorageFaults, TheModuleFileDamagedEachWayStillReachesTheLobby) {
+    runMatrix("e2e_storage_module", matrix({{std::string(kModule) + "/Dravik_main.so", false}}, false));
+}
+
+TEST_F(StorageFaults, TheIdentityAndReceiptFilesDamagedEachWayLoseNoAccountAndNoReceipt) {
+    runMatrix("e2e_storage_identity",
+              matrix({{"device-id", false}, {".advertising.json", false}, {kPending, false}}, false));
+}
+
+TEST_F(StorageFaults, TheSoundsAndTheAccountsFileDamagedEachWayStillReachTheLobby) {
+    runMatrix("e2e_storage_sounds",
+              matrix({{"armmy_info.data", false}, {kMusic, false}, {kSound, true}}, false));
+}
+
+TEST_F(StorageFaults, AFullOrReadOnlyStorageFolderStillReachesTheLobby) {
+    runMatrix("e2e_storage_jails", matrix({}, true));
+}
+
 // The purchase the full storage could not keep, the game killed right after: the next start, with
 // room again, has the store's own record verified at the lobby entry and credited once.
 TEST_F(StorageFaults, APurchaseOnAFullStorageSurvivesAKillAndIsCreditedOnceAtTheNextLobbyEntry) {
@@ -319,7 +332,7 @@ TEST_F(StorageFaults, APurchaseOnAFullStorageSurvivesAKillAndIsCreditedOnceAtThe
         ASSERT_EQ(p.wait(300000), 0) << p.output();
     }
     const fs::path source = world->work / "source", fullStorage = world->work / "full-storage";
-    linkCopy(storage, source);
+    e2e::copyTree(storage, source);
     fs::create_directories(fullStorage);
     e2e::Child full(jailed(Jail::Full, fullStorage, source,
                            playerArgs(fullStorage, store, script("storage-full-purchase.play"),

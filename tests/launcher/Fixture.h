@@ -166,6 +166,7 @@ protected:
         platform::Files::setWriteHook(nullptr);
         launcher::util::StorageCheck::setAvailableBytesForTests(std::nullopt);
         launcher::util::LoadServerFile::setTimeoutMs(launcher::util::LoadServerFile::TIMEOUT_MS);
+        launcher::util::LoadServerFile::setMaxBytes(launcher::util::LoadServerFile::MAX_BYTES);
         stopLauncher();
         launcher::util::LauncherAssets::clear();
         server.reset();

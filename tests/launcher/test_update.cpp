@@ -324,6 +324,19 @@ TEST_F(UpdateOverOld, EmptyDownloadFailsTheVerification) {
     expectOldModule();
 }
 
+// An archive over the download cap is no bad connection, and another try would fetch it again:
+// the update alert, nothing written.
+TEST_F(UpdateOverOld, AnArchiveOverTheSizeCapShowsTheUpdateAlertAndWritesNothing) {
+    publish(goodFiles(), "0.2");
+    launcher::util::LoadServerFile::setMaxBytes(64);
+    start();
+    expectAlertRetries("", launcher::Dravik::ABNORMAL_UPDATE_TEXT);
+    const auto& trace = app->trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "launcher download failed: reply larger than the limit"),
+              trace.end());
+    expectOldModule();
+}
+
 TEST_F(Update, UpdateRequestFailuresShowTheMessageAlertWhoseOkAsksAgain) {
     struct Row {
         devserver::Fault fault;

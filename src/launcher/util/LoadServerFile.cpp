@@ -33,7 +33,7 @@ void LoadServerFile::startLoad(const std::string& url, const std::string&, bool)
     });
     platform::HttpOptions options;
     options.timeoutMs = timeoutMs_;
-    options.maxBodyBytes = MAX_BYTES;
+    options.maxBodyBytes = maxBytes_;
     handle_ = platform::HttpClient::post(url, {{"cache", std::to_string(now)}}, std::move(cb), options);
 }
 

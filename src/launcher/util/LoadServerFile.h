@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,10 +33,12 @@ public:
     virtual void alertSceneVisible(const std::string& text) = 0;
 
     static void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+    static void setMaxBytes(std::size_t bytes) { maxBytes_ = bytes; }
 
 private:
     platform::HttpHandle handle_;
     static inline int timeoutMs_ = TIMEOUT_MS;
+    static inline std::size_t maxBytes_ = MAX_BYTES;
 };
 
 // The launcher's downloader: errors show the launcher alert with an empty title.
