@@ -320,6 +320,12 @@ Pool& Pool::get() {
 
 void Pool::start() {
     started_ = true;
+#ifdef M_ARENA_MAX
+    // Each thread would get a heap (arena) of its own, and what is freed in one stays resident
+    // for that one alone: 7 MiB at the table. The workers allocate little, so they share the
+    // main heap, where the frame thread reuses what they free.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
     const unsigned n = std::min(unsigned(kOpenPictures), hw - 1);
     try {
